@@ -1,0 +1,33 @@
+#pragma once
+
+#include "layout/sheet_types.h"
+
+#include <QList>
+
+#include <array>
+
+// Paper size and grid offsets that the margin arithmetic uses (offsets in twips).
+struct MarginPaper {
+  double w = 0;    // mm
+  double h = 0;    // mm
+  double c = 0;    // start of the right column
+  double r2 = 0;   // start of row 2
+  double r3 = 0;   // start of row 3
+  double r2c = 0;  // comment layout: start of row 2 with two comment strips
+};
+
+// Layout commands take はがき as 147 mm tall; the paper command and the margin
+// check take 148.
+MarginPaper LayoutMarginPaper(PaperKind paper);
+MarginPaper CheckMarginPaper(PaperKind paper);
+
+// Distances in mm from the left and top margin to the outermost pictures, as
+// lists of terms that are subtracted left to right.
+struct MarginExtents {
+  QList<double> right;
+  QList<double> bottom;
+};
+
+// sizes: the leading-number values of Text1..Text6.
+MarginExtents LayoutExtents(LayoutKind layout, const MarginPaper& paper,
+                            const std::array<double, kSizeBoxes>& sizes);

@@ -1,0 +1,17 @@
+#include "layout/printer_offset.h"
+
+#include "layout/numbers.h"
+#include "print/printer_caps.h"
+
+double PrinterOffsetMmExact(const PrinterCaps* printer, Axis axis) {
+  if (printer == nullptr || !printer->Available()) return 0.0;
+  const bool h = axis == Axis::Horizontal;
+  const double offset = h ? printer->PhysicalOffsetX() : printer->PhysicalOffsetY();
+  const double resolution = h ? printer->LogPixelsX() : printer->LogPixelsY();
+  if (resolution <= 0) return 0.0;
+  return offset / (resolution / 2.54) * 10;
+}
+
+int PrinterOffsetMm(const PrinterCaps* printer, Axis axis) {
+  return static_cast<int>(numbers::RoundEven(PrinterOffsetMmExact(printer, axis)));
+}

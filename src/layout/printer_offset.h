@@ -1,0 +1,13 @@
+#pragma once
+
+class PrinterCaps;
+
+enum class Axis { Horizontal, Vertical };
+
+// The printer's unprintable offset on one axis in whole millimetres: offset pixels
+// / (pixels per inch / 2.54) x 10, ties to even. Without a printer, or with a
+// resolution of 0, there is no known offset and the answer is 0.
+int PrinterOffsetMm(const PrinterCaps* printer, Axis axis);
+
+// The same quotient unrounded, as the printable-limit checks use it.
+double PrinterOffsetMmExact(const PrinterCaps* printer, Axis axis);

@@ -1,0 +1,502 @@
+#include "layout/sheet.h"
+
+#include "app/messenger.h"
+#include "intake/picture_source.h"
+#include "layout/layout_extents.h"
+#include "layout/numbers.h"
+#include "layout/printer_offset.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+using numbers::DecimalText;
+using numbers::LeadingNumber;
+using numbers::RoundEven;
+
+namespace {
+
+constexpr float kColumnLeft[2] = {240, 1560};
+constexpr float kRowTop[4] = {240, 1240, 2240, 3240};
+constexpr float kCommentRowTop[2] = {1523.5f, 2807};  // rows 1 and 2 in comment mode
+
+// Texts that reset a size box to its maximum, per paper.
+QStringList ResetTexts(PaperKind paper, int box) {
+  const QString two = QStringLiteral("00");
+  const QString three = QStringLiteral("000");
+  switch (paper) {
+    case PaperKind::A4:
+      return box < 2 ? QStringList{two} : QStringList{three, two};
+    case PaperKind::B5:
+      if (box == 3 || box == 4) return {three};
+      return {two};
+    case PaperKind::Hagaki:
+      return {two};
+  }
+  return {};
+}
+
+struct SlotUse {
+  bool visible;
+  QChar cls;
+  float width;
+  float height;
+};
+
+// The slot table of a layout: visibility, class and nominal on-screen size.
+std::array<SlotUse, kSlots> SlotTable(LayoutKind layout) {
+  const SlotUse s{true, QChar(u'小'), 1205, 900};
+  const SlotUse s0{true, QChar(u'小'), 1200, 900};
+  const SlotUse m{true, QChar(u'中'), 1275, 1800};
+  const SlotUse l{true, QChar(u'大'), 2400, 1800};
+  const SlotUse h{false, QChar(), 0, 0};
+  switch (layout) {
+    case LayoutKind::Small8: return {s, s, s, s, s, s, s, s};
+    case LayoutKind::S4m2: return {s0, s0, s0, s0, m, m, h, h};
+    case LayoutKind::S4l1: return {s0, s0, s0, s0, l, h, h, h};
+    case LayoutKind::L1m1s2: return {s, m, s, h, l, h, h, h};
+    case LayoutKind::Middle4: return {m, m, h, h, m, m, h, h};
+    case LayoutKind::M2l1: return {m, m, h, h, l, h, h, h};
+    case LayoutKind::Large2: return {l, h, h, h, l, h, h, h};
+    case LayoutKind::Small6t: return {s, s, s, s, s, s, h, h};
+  }
+  return {};
+}
+
+}  // namespace
+
+// Commands nest (a paper command writes sizes, which run their own handling):
+// views hear about it once, when the outermost command ends.
+class Batch {
+ public:
+  explicit Batch(int& depth) : m_depth(depth) { ++m_depth; }
+  ~Batch() { --m_depth; }
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+ private:
+  int& m_depth;
+};
+
+Sheet::Sheet(const PrinterCaps* printer, QObject* parent) : QObject(parent), m_printer(printer) {
+  for (int i = 0; i < kSlots; ++i) {
+    Slot& s = m_slots[size_t(i)];
+    s.caption = QString(QChar(u'小'));
+    s.left = kColumnLeft[i % 2];
+    s.top = kRowTop[i / 2];
+    s.picture = BlankPicture();
+  }
+  for (int b = 0; b < kSizeBoxes; ++b) {
+    m_sizeText[size_t(b)] = QString::number(DefaultSize(PaperKind::A4, b));
+    m_spin[size_t(b)] = {0, DefaultSize(PaperKind::A4, b)};
+  }
+  // The buttons take the size of the texts they show, so that the designed sheet
+  // prints at the sizes in the boxes.
+  ResizeAllClasses();
+}
+
+void Sheet::SetPrinter(const PrinterCaps* printer) { m_printer = printer; }
+
+const QImage& Sheet::BlankPicture() {
+  static const QImage blank = [] {
+    QImage img(76, 76, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+  }();
+  return blank;
+}
+
+bool Sheet::PaperChecked(PaperKind paper) const {
+  return m_paperChecked[size_t(static_cast<int>(paper))];
+}
+
+bool Sheet::LayoutChecked(LayoutKind layout) const {
+  return m_layoutChecked[size_t(LayoutIndex(layout))];
+}
+
+std::optional<LayoutKind> Sheet::Layout() const {
+  for (LayoutKind k : kLayoutCheckOrder) {
+    if (LayoutChecked(k)) return k;
+  }
+  return std::nullopt;
+}
+
+double Sheet::SizeValue(int box) const { return LeadingNumber(m_sizeText[size_t(box)]); }
+
+QSizeF Sheet::SampleBox(SizeClass cls) const { return m_sample[size_t(ClassIndex(cls))]; }
+
+double Sheet::ShiftValue(int axis) const { return LeadingNumber(m_shiftText[size_t(axis)]); }
+
+double Sheet::MarginValue(int i) const { return LeadingNumber(m_marginText[size_t(i)]); }
+
+double Sheet::OffsetMm(bool horizontal) const {
+  return PrinterOffsetMm(m_printer, horizontal ? Axis::Horizontal : Axis::Vertical);
+}
+
+void Sheet::Notify() {
+  if (m_batch == 0) Q_EMIT Changed();
+}
+
+// ---------------------------------------------------------------- paper
+
+void Sheet::ApplyPaper(PaperKind paper) {
+  {
+    Batch batch(m_batch);
+    for (PaperKind p : kAllPapers) m_paperChecked[size_t(static_cast<int>(p))] = p == paper;
+    CheckLayoutOnly(LayoutKind::Small8);
+
+    if (paper == PaperKind::A4) m_commentCanvasWidth = 4800;
+    if (paper == PaperKind::B5) m_commentCanvasWidth = 4400;
+    m_idTextEnabled = false;
+    m_commentWindowPaper = PaperText(paper);
+    m_small6tEnabled = paper != PaperKind::Hagaki;
+    if (paper != PaperKind::Hagaki) m_bmpSaveEnabled = true;
+    if (CommentMode()) LeaveCommentMode();
+    for (int i = 0; i < kCommentSlots; ++i) {
+      m_slots[size_t(i)].comment.clear();
+      m_slots[size_t(i)].measuredWidth.clear();
+    }
+    m_marginsEnabled = false;
+    m_marginFrameCaption = QStringLiteral("余白情報");
+
+    m_frameCaption = PaperText(paper);
+    m_frameHeight = paper == PaperKind::Hagaki ? 4404 : 4210;
+    if (paper == PaperKind::A4) m_frameWidth = 2976;
+
+    for (Slot& s : m_slots) {
+      s.visible = true;
+      s.caption = QString(QChar(u'小'));
+      s.width = 1205;
+      s.height = 900;
+      s.picture = BlankPicture();
+    }
+    // Limits first, so that the three-digit defaults fit after はがき.
+    for (int b = 0; b < kSizeBoxes; ++b) m_sizeMaxLength[size_t(b)] = DigitLimit(paper, b);
+    WriteDefaults(paper);
+
+    m_shiftText = {QStringLiteral("0"), QStringLiteral("0")};
+
+    const MarginPaper mp = CheckMarginPaper(paper);
+    RecomputeMargins(paper, mp.w, mp.h, {mp.c / kTwipsPerMm + SizeValue(0)},
+                     {mp.r3 / kTwipsPerMm + SizeValue(1)});
+  }
+  Notify();
+}
+
+void Sheet::WriteDefaults(PaperKind paper) {
+  for (int b = 0; b < kSizeBoxes; ++b) SetSizeText(b, QString::number(DefaultSize(paper, b)));
+  // Writing a text the box already holds runs no change handling, yet the buttons
+  // were just given nominal sizes: bring them back to the sizes in the boxes.
+  ResizeAllClasses();
+}
+
+void Sheet::LeaveCommentMode() {
+  m_slots[2].top = m_slots[3].top = kRowTop[1];
+  m_slots[4].top = m_slots[5].top = kRowTop[2];
+  m_slots[6].visible = m_slots[7].visible = true;
+  m_label7.clear();
+}
+
+void Sheet::CheckLayoutOnly(LayoutKind layout) {
+  for (LayoutKind k : kAllLayouts) m_layoutChecked[size_t(LayoutIndex(k))] = k == layout;
+}
+
+void Sheet::CheckStartupItems() {
+  m_paperChecked[0] = true;
+  m_layoutChecked[size_t(LayoutIndex(LayoutKind::Small8))] = true;
+  Notify();
+}
+
+void Sheet::RecomputeMargins(PaperKind /*paper*/, double w, double h,
+                             const QList<double>& rightExtent, const QList<double>& bottomExtent) {
+  m_marginText[1] = DecimalText(OffsetMm(true) + ShiftValue(0));
+  m_marginText[0] = DecimalText(OffsetMm(false) + ShiftValue(1));
+  double right = w - MarginValue(1);
+  for (double term : rightExtent) right -= term;
+  double bottom = h - MarginValue(0);
+  for (double term : bottomExtent) bottom -= term;
+  m_marginText[3] = DecimalText(RoundEven(right));
+  m_marginText[2] = DecimalText(RoundEven(bottom));
+  Notify();
+}
+
+void Sheet::SetLabel4(int index, const QString& text) {
+  m_label4[size_t(index)] = text;
+  if (index == 0) {
+    if (auto paper = PaperFromText(text)) {
+      ApplyPaper(*paper);
+      return;
+    }
+  } else if (auto layout = LayoutFromLabelName(text)) {
+    ApplyLayout(*layout);
+    return;
+  }
+  Notify();
+}
+
+// ---------------------------------------------------------------- layout
+
+void Sheet::ApplySlotTable(LayoutKind layout) {
+  const auto table = SlotTable(layout);
+  for (int i = 0; i < kSlots; ++i) {
+    const SlotUse& use = table[size_t(i)];
+    Slot& s = m_slots[size_t(i)];
+    s.visible = use.visible;
+    if (!use.visible) continue;  // hidden slots keep caption and size
+    s.caption = QString(use.cls);
+    s.width = use.width;
+    s.height = use.height;
+  }
+}
+
+void Sheet::ApplyLayout(LayoutKind layout) {
+  {
+    Batch batch(m_batch);
+    const LayoutKind base = layout == LayoutKind::Small6t ? LayoutKind::Small8 : layout;
+    CheckLayoutOnly(base);
+    m_idTextEnabled = false;
+    const auto paper = Paper();
+    if (paper == PaperKind::A4) m_bmpSaveEnabled = true;
+    if (CommentMode()) LeaveCommentMode();
+    m_shiftText = {QStringLiteral("0"), QStringLiteral("0")};
+    for (int i = 0; i < kCommentSlots; ++i) m_slots[size_t(i)].comment.clear();
+    for (Slot& s : m_slots) s.picture = BlankPicture();
+    ApplySlotTable(base);
+    if (paper) {
+      WriteDefaults(*paper);
+      const MarginPaper mp = LayoutMarginPaper(*paper);
+      const auto ext = LayoutExtents(base, mp, {SizeValue(0), SizeValue(1), SizeValue(2),
+                                                SizeValue(3), SizeValue(4), SizeValue(5)});
+      RecomputeMargins(*paper, mp.w, mp.h, ext.right, ext.bottom);
+    }
+
+    if (layout == LayoutKind::Small6t) {
+      CheckLayoutOnly(LayoutKind::Small6t);
+      m_idTextEnabled = true;
+      m_slots[2].top = m_slots[3].top = kCommentRowTop[0];
+      m_slots[4].top = m_slots[5].top = kCommentRowTop[1];
+      m_slots[6].visible = m_slots[7].visible = false;
+      m_label7 = QStringLiteral("text");
+      m_marginsEnabled = true;
+      // On はがき the layout is not offered; the margins stay those of small8.
+      if (paper == PaperKind::A4 || paper == PaperKind::B5) {
+        const MarginPaper mp = LayoutMarginPaper(*paper);
+        const auto ext = LayoutExtents(LayoutKind::Small6t, mp,
+                                       {SizeValue(0), SizeValue(1), SizeValue(2), SizeValue(3),
+                                        SizeValue(4), SizeValue(5)});
+        RecomputeMargins(*paper, mp.w, mp.h, ext.right, ext.bottom);
+      }
+    }
+  }
+  Notify();
+}
+
+// ---------------------------------------------------------------- sizes
+
+Sheet::KeyVerdict Sheet::FilterSizeKey(int box, QChar key) {
+  const bool ok = (key >= u'0' && key <= u'9') || key == QChar(8);
+  return {ok, !ok && box == 0};
+}
+
+void Sheet::SetSizeText(int box, const QString& text) {
+  if (m_sizeText[size_t(box)] == text) return;
+  m_sizeText[size_t(box)] = text;
+  {
+    Batch batch(m_batch);
+    ChangeSize(box);
+  }
+  Notify();
+}
+
+void Sheet::SetSizeMaxLength(int box, int length) {
+  m_sizeMaxLength[size_t(box)] = length;
+  Notify();
+}
+
+void Sheet::ChangeSize(int box) {
+  const auto paper = Paper();
+  if (paper) {
+    const int max = DefaultSize(*paper, box);
+    const QString& text = m_sizeText[size_t(box)];
+    if (ResetTexts(*paper, box).contains(text) || LeadingNumber(text) > max) {
+      // The write runs this handling again on the maximum; nothing is left to do here.
+      SetSizeText(box, QString::number(max));
+      return;
+    }
+  }
+  ResizeClass(box);
+  const int cls = box / 2;
+  const double w = SizeValue(2 * cls);
+  const double h = SizeValue(2 * cls + 1);
+  // A zero width leaves the ratio undefined: the label then shows nothing.
+  m_ratio[size_t(cls)] = w == 0 ? QString() : DecimalText(numbers::RoundEven2(h / w));
+}
+
+void Sheet::ResizeClass(int box) {
+  const auto paper = Paper();
+  if (!paper) return;
+  const int cls = box / 2;
+  const bool isHeight = box % 2 == 1;
+  const float v = static_cast<float>(SizeValue(box) * kTwipsPerMm / SheetScale(*paper));
+  QSizeF& sample = m_sample[size_t(cls)];
+  if (isHeight) {
+    sample.setHeight(v);
+  } else {
+    sample.setWidth(v);
+  }
+  const QChar c = ClassChar(ClassFromIndex(cls));
+  for (Slot& s : m_slots) {
+    if (s.caption.isEmpty() || s.caption.front() != c) continue;
+    if (isHeight) {
+      s.height = v;
+    } else {
+      s.width = v;
+    }
+  }
+}
+
+void Sheet::ResizeAllClasses() {
+  for (int b = 0; b < kSizeBoxes; ++b) ResizeClass(b);
+}
+
+void Sheet::SpinSize(int box, int delta) {
+  const SpinRange range = m_spin[size_t(box)];
+  const int current = static_cast<int>(SizeValue(box));
+  const int next = std::clamp(current + delta, range.minimum, range.maximum);
+  if (next == current && !m_sizeText[size_t(box)].isEmpty()) return;
+  SetSizeText(box, QString::number(next));
+  if (const auto paper = Paper()) m_spin[size_t(box)] = {1, DefaultSize(*paper, box)};
+  Notify();
+}
+
+void Sheet::FillRatioLabels() {
+  for (int cls = 0; cls < 3; ++cls) {
+    const double w = SizeValue(2 * cls);
+    const double h = SizeValue(2 * cls + 1);
+    m_ratio[size_t(cls)] = w == 0 ? QString() : DecimalText(numbers::RoundEven2(h / w));
+  }
+  Notify();
+}
+
+void Sheet::Fit(int classIndex, const PictureSource& picture, Messenger& messenger) {
+  if (!picture.HasSelection()) {
+    messenger.Inform(QStringLiteral("画像ファイルが選択されていません。"));
+    return;
+  }
+  const int wBox = 2 * classIndex;
+  const int hBox = wBox + 1;
+  {
+    Batch batch(m_batch);
+    if (const auto paper = Paper()) {
+      SetSizeText(wBox, QString::number(DefaultSize(*paper, wBox)));
+      SetSizeText(hBox, QString::number(DefaultSize(*paper, hBox)));
+    }
+    const QSize size = picture.LoadedSize();
+    if (size.width() > 0 && size.height() > 0) {
+      const double r = numbers::Significant15(double(size.height()) / double(size.width()));
+      m_label2 = DecimalText(r);
+      const double x = SizeValue(wBox);
+      const double y = SizeValue(hBox);
+      if (y >= x * r) {
+        SetSizeText(hBox, DecimalText(RoundEven(x * r)));
+      } else {
+        SetSizeText(wBox, DecimalText(RoundEven((1 / r) * y)));
+      }
+      m_label6 = DecimalText(r);
+    }
+  }
+  Notify();
+}
+
+// ---------------------------------------------------------------- shift
+
+bool Sheet::FilterShiftKey(QChar key) { return (key >= u'0' && key <= u'9') || key == QChar(8); }
+
+void Sheet::SetShiftText(int axis, const QString& text) {
+  if (m_shiftText[size_t(axis)] == text) return;
+  m_shiftText[size_t(axis)] = text;
+  if (Paper() && text == QStringLiteral("00")) m_shiftText[size_t(axis)] = QStringLiteral("0");
+  Notify();
+}
+
+void Sheet::SpinShift(int axis, int delta) {
+  const int current = static_cast<int>(ShiftValue(axis));
+  const int next = std::clamp(current + delta, 0, 99);
+  if (next == current && !m_shiftText[size_t(axis)].isEmpty()) return;
+  SetShiftText(axis, QString::number(next));
+}
+
+// ---------------------------------------------------------------- margins
+
+void Sheet::SetMarginText(int i, const QString& text) {
+  m_marginText[size_t(i)] = text;
+  Notify();
+}
+
+void Sheet::SetMarginsEnabled(bool enabled) {
+  m_marginsEnabled = enabled;
+  Notify();
+}
+
+void Sheet::SetMarginFrameCaption(const QString& caption) {
+  m_marginFrameCaption = caption;
+  Notify();
+}
+
+// ---------------------------------------------------------------- slots
+
+void Sheet::SetSlotCaption(int i, const QString& caption) {
+  m_slots[size_t(i)].caption = caption;
+  Notify();
+}
+
+void Sheet::SetSlotPicture(int i, const QImage& picture) {
+  m_slots[size_t(i)].picture = picture.isNull() ? BlankPicture() : picture;
+  Notify();
+}
+
+void Sheet::SetComment(int i, const QString& text, const CommentStyle& style) {
+  if (i < 0 || i >= kCommentSlots) return;
+  m_slots[size_t(i)].comment = text;
+  m_slots[size_t(i)].commentStyle = style;
+  Notify();
+}
+
+void Sheet::SetCommentText(int i, const QString& text) {
+  if (i < 0 || i >= kCommentSlots) return;
+  m_slots[size_t(i)].comment = text;
+  Notify();
+}
+
+void Sheet::SetCommentStyle(int i, const CommentStyle& style) {
+  if (i < 0 || i >= kCommentSlots) return;
+  m_slots[size_t(i)].commentStyle = style;
+  Notify();
+}
+
+void Sheet::SetMeasuredWidth(int i, const QString& text) {
+  if (i < 0 || i >= kCommentSlots) return;
+  m_slots[size_t(i)].measuredWidth = text;
+  Notify();
+}
+
+void Sheet::SetFileLabel(int i, const QString& text) {
+  if (i < 0 || i >= kCommentSlots) return;
+  m_slots[size_t(i)].fileLabel = text;
+  Notify();
+}
+
+void Sheet::SetCommentItemVisible(bool visible) {
+  m_idTextVisible = visible;
+  Notify();
+}
+
+void Sheet::SetBmpSaveEnabled(bool enabled) {
+  m_bmpSaveEnabled = enabled;
+  Notify();
+}
+
+void Sheet::SetCurrentStyle(const CommentStyle& style) {
+  m_style = style;
+  Notify();
+}

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "comment/comment_style.h"
+#include "layout/sheet_types.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class Messenger;
+class PictureSource;
+class PrinterCaps;
+
+// One of the eight picture positions of the sheet, with the on-screen button state
+// that printing reads back.
+struct Slot {
+  QString caption;     // class character, then "." and the picture's description
+  bool visible = true; // part of the layout
+  // On-screen rectangle in twips relative to the sheet frame. Single precision on
+  // purpose: printing scales these exact values back up.
+  float left = 0;
+  float top = 0;
+  float width = 1200;
+  float height = 900;
+  QImage picture;  // the blank placeholder while empty; shared, never copied per slot
+
+  // Comment record, used on slots 0..5 in the comment layout.
+  QString comment;
+  CommentStyle commentStyle;
+  QString measuredWidth;  // millimetres as decimal text
+  QString fileLabel;      // file name of the picture last assigned in the comment layout
+};
+
+// Spinner range of a size box.
+struct SpinRange {
+  int minimum = 0;
+  int maximum = 0;
+};
+
+// The single page state: paper, layout, slots, sizes, margins, shift and comment
+// mode, with every command that rebuilds or edits it. Widgets only show it.
+class Sheet : public QObject {
+  Q_OBJECT
+
+ public:
+  // The printer may be null (no printer installed): offsets then read as 0.
+  explicit Sheet(const PrinterCaps* printer = nullptr, QObject* parent = nullptr);
+
+  void SetPrinter(const PrinterCaps* printer);
+  const PrinterCaps* Printer() const { return m_printer; }
+
+  // The all-white placeholder that an empty slot holds.
+  static const QImage& BlankPicture();
+
+  // --- queries ---
+  QString FrameCaption() const { return m_frameCaption; }
+  std::optional<PaperKind> Paper() const { return PaperFromText(m_frameCaption); }
+  float FrameWidth() const { return m_frameWidth; }
+  float FrameHeight() const { return m_frameHeight; }
+  bool PaperChecked(PaperKind paper) const;
+  bool LayoutChecked(LayoutKind layout) const;
+  // The checked layout item, first in the fixed test order.
+  std::optional<LayoutKind> Layout() const;
+  QString CommentModeCaption() const { return m_label7; }  // Label7
+  bool CommentMode() const { return m_label7 == QStringLiteral("text"); }
+
+  const Slot& SlotAt(int i) const { return m_slots[size_t(i)]; }
+  std::optional<SizeClass> SlotClass(int i) const { return ClassFromCaption(SlotAt(i).caption); }
+
+  QString SizeText(int box) const { return m_sizeText[size_t(box)]; }
+  double SizeValue(int box) const;
+  int SizeMaxLength(int box) const { return m_sizeMaxLength[size_t(box)]; }
+  QSizeF SampleBox(SizeClass cls) const;  // Picture1, Picture3, Picture4 in twips
+  QString RatioText(SizeClass cls) const { return m_ratio[size_t(ClassIndex(cls))]; }
+  SpinRange SizeSpinRange(int box) const { return m_spin[size_t(box)]; }
+
+  QString ShiftText(int axis) const { return m_shiftText[size_t(axis)]; }  // 0 = X, 1 = Y
+  double ShiftValue(int axis) const;
+
+  QString MarginText(int i) const { return m_marginText[size_t(i)]; }  // 0 top 1 left 2 bottom 3 right
+  double MarginValue(int i) const;
+  bool MarginsEnabled() const { return m_marginsEnabled; }
+  QString MarginFrameCaption() const { return m_marginFrameCaption; }  // Frame5
+
+  bool CommentItemEnabled() const { return m_idTextEnabled; }  // IDText
+  bool CommentItemVisible() const { return m_idTextVisible; }
+  bool CommentLayoutItemEnabled() const { return m_small6tEnabled; }  // IDSmall6t
+  bool BmpSaveEnabled() const { return m_bmpSaveEnabled; }  // Form3.Command3
+  QString CommentWindowPaper() const { return m_commentWindowPaper; }  // Form4.Label2
+  float CommentCanvasWidth() const { return m_commentCanvasWidth; }  // Formp0.Picture1
+  QString PaperLabel() const { return m_label4[0]; }
+  QString LayoutLabel() const { return m_label4[1]; }
+  QString FitRatioText() const { return m_label6; }
+
+  CommentStyle CurrentStyle() const { return m_style; }
+
+  // --- paper and layout commands ---
+  void ApplyPaper(PaperKind paper);
+  void ApplyLayout(LayoutKind layout);
+  // Margins from the printer offsets and the shift. Each extent is a list of
+  // millimetre terms subtracted left to right, as the layouts write them.
+  void RecomputeMargins(PaperKind paper, double w, double h, const QList<double>& rightExtent,
+                        const QList<double>& bottomExtent);
+  // Start-up step 1: check A4 and small8 without unchecking anything.
+  void CheckStartupItems();
+  // Writing into the hidden dispatch labels runs the paper or layout command.
+  void SetLabel4(int index, const QString& text);
+
+  // --- sizes (Text1..Text6) ---
+  struct KeyVerdict {
+    bool accept;
+    bool beep;
+  };
+  static KeyVerdict FilterSizeKey(int box, QChar key);
+  // Runs the change handling when the text changes, as typing does.
+  void SetSizeText(int box, const QString& text);
+  void SetSizeMaxLength(int box, int length);
+  // A spinner click: +1 or -1 within the spinner's range, then the range update.
+  void SpinSize(int box, int delta);
+  void FillRatioLabels();
+  // FIT for class index 0..2 against the loaded picture.
+  void Fit(int classIndex, const PictureSource& picture, Messenger& messenger);
+
+  // --- shift (Text7, Text8) ---
+  static bool FilterShiftKey(QChar key);
+  void SetShiftText(int axis, const QString& text);
+  void SpinShift(int axis, int delta);
+
+  // --- margins ---
+  void SetMarginText(int i, const QString& text);
+  void SetMarginsEnabled(bool enabled);
+  void SetMarginFrameCaption(const QString& caption);
+
+  // --- slots and comments ---
+  void SetSlotCaption(int i, const QString& caption);
+  void SetSlotPicture(int i, const QImage& picture);
+  void SetComment(int i, const QString& text, const CommentStyle& style);
+  void SetCommentText(int i, const QString& text);
+  void SetCommentStyle(int i, const CommentStyle& style);
+  void SetMeasuredWidth(int i, const QString& text);
+  void SetFileLabel(int i, const QString& text);
+  void SetCommentItemVisible(bool visible);
+  void SetBmpSaveEnabled(bool enabled);
+  void SetCurrentStyle(const CommentStyle& style);
+
+ Q_SIGNALS:
+  // Any state changed; views refresh from the queries.
+  void Changed();
+
+ private:
+  void ChangeSize(int box);
+  void ResizeClass(int box);
+  void ResizeAllClasses();
+  void WriteDefaults(PaperKind paper);
+  void LeaveCommentMode();
+  void CheckLayoutOnly(LayoutKind layout);
+  void ApplySlotTable(LayoutKind layout);
+  double OffsetMm(bool horizontal) const;
+  void Notify();
+
+  const PrinterCaps* m_printer = nullptr;
+
+  QString m_frameCaption = QStringLiteral("A4");
+  float m_frameWidth = 2976;
+  float m_frameHeight = 4210;
+  std::array<bool, 3> m_paperChecked{true, false, false};
+  std::array<bool, 8> m_layoutChecked{true, false, false, false, false, false, false, false};
+  QString m_label7;
+  std::array<Slot, kSlots> m_slots;
+
+  std::array<QString, kSizeBoxes> m_sizeText;
+  std::array<int, kSizeBoxes> m_sizeMaxLength{2, 2, 2, 3, 3, 3};
+  std::array<QSizeF, 3> m_sample;
+  std::array<QString, 3> m_ratio;
+  std::array<SpinRange, kSizeBoxes> m_spin;
+  QString m_label2;  // FIT scratch
+  QString m_label6;
+
+  std::array<QString, 2> m_shiftText{QStringLiteral("0"), QStringLiteral("0")};
+  std::array<QString, 4> m_marginText{QStringLiteral("0"), QStringLiteral("0"),
+                                      QStringLiteral("0"), QStringLiteral("0")};
+  bool m_marginsEnabled = false;
+  QString m_marginFrameCaption = QStringLiteral("余白情報");
+
+  bool m_idTextEnabled = false;
+  bool m_idTextVisible = false;
+  bool m_small6tEnabled = true;
+  bool m_bmpSaveEnabled = true;
+  QString m_commentWindowPaper;
+  float m_commentCanvasWidth = 4800;
+  std::array<QString, 2> m_label4;
+
+  CommentStyle m_style;
+  int m_batch = 0;  // nested commands notify once at the end
+};

@@ -1,0 +1,7 @@
+target_sources(zunela_model PRIVATE
+  layout/numbers.cpp
+  layout/sheet_types.cpp
+  layout/printer_offset.cpp
+  layout/layout_extents.cpp
+  layout/sheet.cpp
+)

@@ -1,0 +1,19 @@
+#pragma once
+
+// What the program needs to know about the current printer. Offsets are device
+// pixels, resolutions pixels per inch, printable sizes whole millimetres.
+class PrinterCaps {
+ public:
+  virtual ~PrinterCaps() = default;
+
+  // False when there is no printer at all; every other answer is then 0.
+  virtual bool Available() const = 0;
+  // The standard paper size code of the current setting (9 A4, 13 B5, 43 postcard, ...).
+  virtual int PaperCode() const = 0;
+  virtual int PhysicalOffsetX() const = 0;  // PHYSICALOFFSETX
+  virtual int PhysicalOffsetY() const = 0;  // PHYSICALOFFSETY
+  virtual int LogPixelsX() const = 0;       // LOGPIXELSX
+  virtual int LogPixelsY() const = 0;       // LOGPIXELSY
+  virtual int HorzSizeMm() const = 0;       // HORZSIZE: printable width
+  virtual int VertSizeMm() const = 0;       // VERTSIZE: printable height
+};

@@ -1,0 +1,424 @@
+#include "fake_printer.h"
+#include "scripted_messenger.h"
+
+#include "intake/picture_source.h"
+#include "layout/numbers.h"
+#include "layout/printer_offset.h"
+#include "layout/sheet.h"
+
+#include <QTest>
+
+namespace {
+
+class FixedPicture : public PictureSource {
+ public:
+  FixedPicture(bool selected, QSize size) : m_selected(selected), m_size(size) {}
+  bool HasSelection() const override { return m_selected; }
+  QSize LoadedSize() const override { return m_size; }
+
+ private:
+  bool m_selected;
+  QSize m_size;
+};
+
+QString Margins(const Sheet& s) {
+  return s.MarginText(3) + u',' + s.MarginText(2);
+}
+
+}  // namespace
+
+class SheetTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void layoutMargins_data();
+  void layoutMargins();
+  void paperMargins_data();
+  void paperMargins();
+  void invariantsAfterCommands_data();
+  void invariantsAfterCommands();
+  void sizeReset_data();
+  void sizeReset();
+  void ratioLabels_data();
+  void ratioLabels();
+  void onScreenSizes_data();
+  void onScreenSizes();
+  void fit_data();
+  void fit();
+  void fitWithoutSelection();
+  void printerOffset_data();
+  void printerOffset();
+  void noPrinter();
+  void shiftRules();
+  void keyFilters();
+  void spinners();
+  void commentLayoutMovesRows();
+  void labelDispatch();
+  void leadingNumber_data();
+  void leadingNumber();
+};
+
+void SheetTest::layoutMargins_data() {
+  QTest::addColumn<int>("paper");
+  QTest::addColumn<int>("layout");
+  QTest::addColumn<QString>("rightBottom");
+  const char* expected[8][3] = {
+      {"25,29", "22,17", "11,13"}, {"20,32", "18,22", "8,16"}, {"25,32", "22,22", "11,16"},
+      {"20,32", "18,22", "8,16"},  {"20,32", "18,22", "8,16"}, {"20,32", "18,22", "8,16"},
+      {"36,32", "30,22", "15,16"}, {"25,40", "22,22", "11,13"},
+  };
+  for (LayoutKind k : kAllLayouts) {
+    for (PaperKind p : kAllPapers) {
+      const QString tag = PaperText(p) + u' ' + QString::fromUtf8(Spelling(k).labelName);
+      QTest::newRow(tag.toUtf8().constData())
+          << int(p) << int(k)
+          << QString::fromUtf8(expected[LayoutIndex(k)][int(p)]);
+    }
+  }
+}
+
+void SheetTest::layoutMargins() {
+  QFETCH(int, paper);
+  QFETCH(int, layout);
+  QFETCH(QString, rightBottom);
+  const FakePrinter printer = FakePrinter::WithOffsetsMm(5);
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(PaperKind(paper));
+  sheet.SetSizeText(0, QStringLiteral("70"));  // the layout command restores the defaults
+  sheet.ApplyLayout(LayoutKind(layout));
+  QCOMPARE(sheet.MarginText(1), QStringLiteral("5"));
+  QCOMPARE(sheet.MarginText(0), QStringLiteral("5"));
+  QCOMPARE(Margins(sheet), rightBottom);
+}
+
+void SheetTest::paperMargins_data() {
+  QTest::addColumn<int>("paper");
+  QTest::addColumn<QString>("rightBottom");
+  QTest::newRow("A4") << int(PaperKind::A4) << QStringLiteral("25,29");
+  QTest::newRow("B5") << int(PaperKind::B5) << QStringLiteral("22,17");
+  QTest::newRow("hagaki 148 mm") << int(PaperKind::Hagaki) << QStringLiteral("11,14");
+}
+
+void SheetTest::paperMargins() {
+  QFETCH(int, paper);
+  QFETCH(QString, rightBottom);
+  const FakePrinter printer = FakePrinter::WithOffsetsMm(5);
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(PaperKind(paper));
+  QCOMPARE(Margins(sheet), rightBottom);
+  QVERIFY(!sheet.MarginsEnabled());
+  QCOMPARE(sheet.MarginFrameCaption(), QStringLiteral("余白情報"));
+}
+
+void SheetTest::invariantsAfterCommands_data() {
+  QTest::addColumn<int>("paper");
+  QTest::addColumn<int>("layout");
+  QTest::addColumn<QString>("visible");   // one character a slot: class or '-'
+  for (PaperKind p : kAllPapers) {
+    const char* sets[8] = {"小小小小小小小小", "小小小小中中--", "小小小小大---",
+                           "小中小-大---",     "中中--中中--",     "中中--大---",
+                           "大---大---",       "小小小小小小--"};
+    for (LayoutKind k : kAllLayouts) {
+      const QString tag = PaperText(p) + u' ' + QString::fromUtf8(Spelling(k).labelName);
+      QTest::newRow(tag.toUtf8().constData())
+          << int(p) << int(k) << QString::fromUtf8(sets[LayoutIndex(k)]);
+    }
+  }
+}
+
+void SheetTest::invariantsAfterCommands() {
+  QFETCH(int, paper);
+  QFETCH(int, layout);
+  QFETCH(QString, visible);
+  const FakePrinter printer;
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(PaperKind(paper));
+  QImage red(4, 4, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  for (int i = 0; i < kSlots; ++i) sheet.SetSlotPicture(i, red);
+  for (int i = 0; i < kCommentSlots; ++i) sheet.SetCommentText(i, QStringLiteral("x"));
+  sheet.SetShiftText(0, QStringLiteral("7"));
+  sheet.ApplyLayout(LayoutKind(layout));
+
+  QString seen;
+  for (int i = 0; i < kSlots; ++i) {
+    const Slot& s = sheet.SlotAt(i);
+    seen += s.visible ? s.caption.front() : QChar(u'-');
+    QCOMPARE(s.picture, Sheet::BlankPicture());
+  }
+  QCOMPARE(seen, visible);
+  for (int i = 0; i < kCommentSlots; ++i) QVERIFY(sheet.SlotAt(i).comment.isEmpty());
+  QCOMPARE(sheet.ShiftText(0), QStringLiteral("0"));
+  QCOMPARE(sheet.CommentMode(), LayoutKind(layout) == LayoutKind::Small6t);
+  QCOMPARE(sheet.CommentItemEnabled(), LayoutKind(layout) == LayoutKind::Small6t);
+  int checked = 0;
+  for (LayoutKind k : kAllLayouts) checked += sheet.LayoutChecked(k) ? 1 : 0;
+  QCOMPARE(checked, 1);
+  QVERIFY(sheet.LayoutChecked(LayoutKind(layout)));
+  QVERIFY(sheet.PaperChecked(PaperKind(paper)));
+  QCOMPARE(sheet.FrameCaption(), PaperText(PaperKind(paper)));
+  // The buttons show the default sizes, whatever nominal size the layout gave them.
+  for (int i = 0; i < kSlots; ++i) {
+    const Slot& s = sheet.SlotAt(i);
+    if (!s.visible) continue;
+    const int cls = ClassIndex(*sheet.SlotClass(i));
+    const double scale = SheetScale(PaperKind(paper));
+    QCOMPARE(s.width, float(DefaultSize(PaperKind(paper), 2 * cls) * 56.7 / scale));
+    QCOMPARE(s.height, float(DefaultSize(PaperKind(paper), 2 * cls + 1) * 56.7 / scale));
+  }
+}
+
+void SheetTest::sizeReset_data() {
+  QTest::addColumn<int>("paper");
+  QTest::addColumn<int>("box");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("result");
+  const QString z2 = QStringLiteral("00"), z3 = QStringLiteral("000");
+  struct Row {
+    PaperKind p;
+    int box;
+    QString typed, result;
+  };
+  // Every box's reset texts and maximum on every paper.
+  const int maxima[3][6] = {{85, 64, 90, 127, 169, 127}, {74, 56, 78, 111, 147, 111},
+                            {40, 30, 43, 60, 80, 60}};
+  const bool reset00[3][6] = {{1, 1, 1, 1, 1, 1}, {1, 1, 1, 0, 0, 1}, {1, 1, 1, 1, 1, 1}};
+  const bool reset000[3][6] = {{0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 1, 0}, {0, 0, 0, 0, 0, 0}};
+  for (PaperKind p : kAllPapers) {
+    for (int b = 0; b < 6; ++b) {
+      const QString max = QString::number(maxima[int(p)][b]);
+      const QString tag = PaperText(p) + QStringLiteral(" Text") + QString::number(b + 1);
+      QTest::newRow((tag + QStringLiteral(" 00")).toUtf8().constData())
+          << int(p) << b << z2 << (reset00[int(p)][b] ? max : z2);
+      QTest::newRow((tag + QStringLiteral(" 000")).toUtf8().constData())
+          << int(p) << b << z3 << (reset000[int(p)][b] ? max : z3);
+      QTest::newRow((tag + QStringLiteral(" over")).toUtf8().constData())
+          << int(p) << b << QString::number(maxima[int(p)][b] + 1) << max;
+      QTest::newRow((tag + QStringLiteral(" 0")).toUtf8().constData())
+          << int(p) << b << QStringLiteral("0") << QStringLiteral("0");
+    }
+  }
+}
+
+void SheetTest::sizeReset() {
+  QFETCH(int, paper);
+  QFETCH(int, box);
+  QFETCH(QString, typed);
+  QFETCH(QString, result);
+  Sheet sheet;
+  sheet.ApplyPaper(PaperKind(paper));
+  sheet.SetSizeText(box, QString());
+  sheet.SetSizeText(box, typed);
+  QCOMPARE(sheet.SizeText(box), result);
+}
+
+void SheetTest::ratioLabels_data() {
+  QTest::addColumn<int>("paper");
+  QTest::addColumn<QString>("ratios");
+  QTest::newRow("A4") << int(PaperKind::A4) << QStringLiteral("0.75 1.41 0.75");
+  QTest::newRow("B5") << int(PaperKind::B5) << QStringLiteral("0.76 1.42 0.76");
+  QTest::newRow("hagaki") << int(PaperKind::Hagaki) << QStringLiteral("0.75 1.4 0.75");
+}
+
+void SheetTest::ratioLabels() {
+  QFETCH(int, paper);
+  QFETCH(QString, ratios);
+  Sheet sheet;
+  sheet.ApplyPaper(PaperKind(paper));
+  sheet.FillRatioLabels();
+  QCOMPARE(sheet.RatioText(SizeClass::Small) + u' ' + sheet.RatioText(SizeClass::Middle) + u' ' +
+               sheet.RatioText(SizeClass::Large),
+           ratios);
+}
+
+void SheetTest::onScreenSizes_data() {
+  QTest::addColumn<int>("paper");
+  QTest::addColumn<QString>("width");
+  QTest::addColumn<float>("twips");
+  QTest::newRow("A4 85") << int(PaperKind::A4) << QStringLiteral("85") << 1204.875f;
+  QTest::newRow("A4 74") << int(PaperKind::A4) << QStringLiteral("74") << 1048.95f;
+  QTest::newRow("B5 74") << int(PaperKind::B5) << QStringLiteral("74") << float(74 * 56.7 / 3.47);
+  QTest::newRow("hagaki 40") << int(PaperKind::Hagaki) << QStringLiteral("40")
+                             << float(40 * 56.7 / 1.9);
+}
+
+void SheetTest::onScreenSizes() {
+  QFETCH(int, paper);
+  QFETCH(QString, width);
+  QFETCH(float, twips);
+  Sheet sheet;
+  sheet.ApplyPaper(PaperKind(paper));
+  sheet.SetSizeText(0, QString());
+  sheet.SetSizeText(0, width);
+  QCOMPARE(float(sheet.SampleBox(SizeClass::Small).width()), twips);
+  for (int i = 0; i < kSlots; ++i) QCOMPARE(sheet.SlotAt(i).width, twips);
+}
+
+void SheetTest::fit_data() {
+  QTest::addColumn<int>("paper");
+  QTest::addColumn<int>("cls");
+  QTest::addColumn<QSize>("picture");
+  QTest::addColumn<QString>("size");
+  QTest::newRow("A4 small 640x480") << int(PaperKind::A4) << 0 << QSize(640, 480) << "85x64";
+  QTest::newRow("A4 middle 640x480") << int(PaperKind::A4) << 1 << QSize(640, 480) << "90x68";
+  QTest::newRow("A4 large 640x480") << int(PaperKind::A4) << 2 << QSize(640, 480) << "169x127";
+  QTest::newRow("A4 small 480x640") << int(PaperKind::A4) << 0 << QSize(480, 640) << "48x64";
+  QTest::newRow("A4 middle 480x640") << int(PaperKind::A4) << 1 << QSize(480, 640) << "90x120";
+  QTest::newRow("A4 large 480x640") << int(PaperKind::A4) << 2 << QSize(480, 640) << "95x127";
+  QTest::newRow("hagaki small 1600x900") << int(PaperKind::Hagaki) << 0 << QSize(1600, 900)
+                                         << "40x22";
+  QTest::newRow("hagaki small 480x640") << int(PaperKind::Hagaki) << 0 << QSize(480, 640)
+                                        << "23x30";
+}
+
+void SheetTest::fit() {
+  QFETCH(int, paper);
+  QFETCH(int, cls);
+  QFETCH(QSize, picture);
+  QFETCH(QString, size);
+  Sheet sheet;
+  sheet.ApplyPaper(PaperKind(paper));
+  sheet.SetSizeText(2 * cls, QStringLiteral("1"));
+  ScriptedMessenger messages;
+  sheet.Fit(cls, FixedPicture(true, picture), messages);
+  QVERIFY(messages.shown.isEmpty());
+  QCOMPARE(sheet.SizeText(2 * cls) + u'x' + sheet.SizeText(2 * cls + 1), size);
+}
+
+void SheetTest::fitWithoutSelection() {
+  Sheet sheet;
+  sheet.SetSizeText(0, QStringLiteral("50"));
+  ScriptedMessenger messages;
+  sheet.Fit(0, FixedPicture(false, QSize(640, 480)), messages);
+  QCOMPARE(messages.shown, QStringList{QStringLiteral("画像ファイルが選択されていません。")});
+  QCOMPARE(sheet.SizeText(0), QStringLiteral("50"));
+}
+
+void SheetTest::printerOffset_data() {
+  QTest::addColumn<int>("pixels");
+  QTest::addColumn<int>("dpi");
+  QTest::addColumn<int>("mm");
+  QTest::newRow("0 px") << 0 << 600 << 0;
+  QTest::newRow("59 px at 600") << 59 << 600 << 2;
+  QTest::newRow("60 px at 600") << 60 << 600 << 3;
+  QTest::newRow("25 px at 254 tie to even") << 25 << 254 << 2;
+  QTest::newRow("35 px at 254 tie to even") << 35 << 254 << 4;
+  QTest::newRow("100 px at 600") << 100 << 600 << 4;
+  QTest::newRow("resolution 0") << 100 << 0 << 0;
+}
+
+void SheetTest::printerOffset() {
+  QFETCH(int, pixels);
+  QFETCH(int, dpi);
+  QFETCH(int, mm);
+  FakePrinter p;
+  p.offsetX = p.offsetY = pixels;
+  p.dpiX = p.dpiY = dpi;
+  QCOMPARE(PrinterOffsetMm(&p, Axis::Horizontal), mm);
+  QCOMPARE(PrinterOffsetMm(&p, Axis::Vertical), mm);
+}
+
+void SheetTest::noPrinter() {
+  FakePrinter gone;
+  gone.available = false;
+  Sheet sheet(&gone);
+  sheet.ApplyPaper(PaperKind::A4);
+  QCOMPARE(sheet.MarginText(1), QStringLiteral("0"));
+  QCOMPARE(Margins(sheet), QStringLiteral("30,34"));
+  Sheet none(nullptr);
+  none.ApplyLayout(LayoutKind::Large2);
+  QCOMPARE(Margins(none), QStringLiteral("41,37"));
+}
+
+void SheetTest::shiftRules() {
+  Sheet sheet;
+  sheet.SetShiftText(0, QString());
+  sheet.SetShiftText(0, QStringLiteral("0"));
+  sheet.SetShiftText(0, QStringLiteral("00"));
+  QCOMPARE(sheet.ShiftText(0), QStringLiteral("0"));
+  sheet.SetShiftText(1, QStringLiteral("05"));
+  QCOMPARE(sheet.ShiftText(1), QStringLiteral("05"));
+  QCOMPARE(sheet.ShiftValue(1), 5.0);
+}
+
+void SheetTest::keyFilters() {
+  QVERIFY(Sheet::FilterSizeKey(0, u'7').accept);
+  QVERIFY(Sheet::FilterSizeKey(3, QChar(8)).accept);
+  const auto letterInText1 = Sheet::FilterSizeKey(0, u'a');
+  QVERIFY(!letterInText1.accept && letterInText1.beep);
+  const auto letterInText2 = Sheet::FilterSizeKey(1, u'a');
+  QVERIFY(!letterInText2.accept && !letterInText2.beep);
+  QVERIFY(!Sheet::FilterShiftKey(u'-'));
+  QVERIFY(!Sheet::FilterShiftKey(u'.'));
+  QVERIFY(Sheet::FilterShiftKey(u'9'));
+}
+
+void SheetTest::spinners() {
+  Sheet sheet;
+  sheet.ApplyPaper(PaperKind::B5);
+  // Before its first change the range is the A4 one; afterwards the paper's.
+  QCOMPARE(sheet.SizeSpinRange(4).maximum, 169);
+  sheet.SpinSize(4, -1);
+  QCOMPARE(sheet.SizeText(4), QStringLiteral("146"));
+  QCOMPARE(sheet.SizeSpinRange(4).minimum, 1);
+  QCOMPARE(sheet.SizeSpinRange(4).maximum, 147);
+  sheet.SpinSize(4, +1);
+  sheet.SpinSize(4, +1);
+  QCOMPARE(sheet.SizeText(4), QStringLiteral("147"));
+  for (int i = 0; i < 3; ++i) sheet.SpinShift(1, +1);
+  QCOMPARE(sheet.ShiftText(1), QStringLiteral("3"));
+  sheet.SetShiftText(1, QStringLiteral("99"));
+  sheet.SpinShift(1, +1);
+  QCOMPARE(sheet.ShiftText(1), QStringLiteral("99"));
+}
+
+void SheetTest::commentLayoutMovesRows() {
+  Sheet sheet;
+  sheet.ApplyLayout(LayoutKind::Small6t);
+  QCOMPARE(sheet.SlotAt(2).top, 1523.5f);
+  QCOMPARE(sheet.SlotAt(5).top, 2807.0f);
+  QVERIFY(sheet.MarginsEnabled());
+  sheet.ApplyPaper(PaperKind::Hagaki);
+  QVERIFY(!sheet.CommentMode());
+  QCOMPARE(sheet.SlotAt(2).top, 1240.0f);
+  QCOMPARE(sheet.SlotAt(4).top, 2240.0f);
+  QVERIFY(sheet.SlotAt(7).visible);
+  QVERIFY(!sheet.CommentLayoutItemEnabled());
+  sheet.ApplyPaper(PaperKind::A4);
+  QCOMPARE(sheet.SizeText(4), QStringLiteral("169"));
+  QCOMPARE(sheet.SizeMaxLength(4), 3);
+}
+
+void SheetTest::labelDispatch() {
+  Sheet sheet;
+  int changes = 0;
+  connect(&sheet, &Sheet::Changed, &sheet, [&] { ++changes; });
+  sheet.SetLabel4(0, QStringLiteral("B5"));
+  QCOMPARE(sheet.FrameCaption(), QStringLiteral("B5"));
+  QCOMPARE(changes, 1);  // one command, one refresh
+  sheet.SetLabel4(1, QStringLiteral("small6t"));
+  QVERIFY(sheet.CommentMode());
+  sheet.SetLabel4(0, QStringLiteral("A5"));
+  QCOMPARE(sheet.FrameCaption(), QStringLiteral("B5"));
+  sheet.SetLabel4(1, QStringLiteral("s8"));  // a settings code is no layout name
+  QVERIFY(sheet.CommentMode());
+}
+
+void SheetTest::leadingNumber_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<double>("value");
+  QTest::newRow("12mm") << QStringLiteral("12mm") << 12.0;
+  QTest::newRow("empty") << QString() << 0.0;
+  QTest::newRow("blanks sign fraction") << QStringLiteral("  -3.5x") << -3.5;
+  QTest::newRow("letters") << QStringLiteral("abc") << 0.0;
+  QTest::newRow("10.5") << QStringLiteral("10.5") << 10.5;
+}
+
+void SheetTest::leadingNumber() {
+  QFETCH(QString, text);
+  QFETCH(double, value);
+  QCOMPARE(numbers::LeadingNumber(text), value);
+}
+
+QTEST_GUILESS_MAIN(SheetTest)
+#include "sheet_test.moc"

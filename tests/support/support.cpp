@@ -1,0 +1,2 @@
+#include "fake_printer.h"
+#include "scripted_messenger.h"
