@@ -1,4 +1,6 @@
 target_sources(zunela_model PRIVATE
+  print/paper_detection.cpp
 )
 target_sources(zunela_ui PRIVATE
+  print/qt_printer.cpp
 )

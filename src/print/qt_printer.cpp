@@ -1,0 +1,49 @@
+#include "print/qt_printer.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinterInfo>
+
+#include <cmath>
+
+QtPrinter::QtPrinter() : m_printer(QPrinter::HighResolution) {
+  // Printing stays inside the printable area: the painter origin is its corner.
+  m_printer.setFullPage(false);
+}
+
+bool QtPrinter::Available() const {
+  if (m_printer.outputFormat() == QPrinter::PdfFormat) return !m_printer.outputFileName().isEmpty();
+  return !m_printer.printerName().isEmpty() && m_printer.isValid();
+}
+
+int QtPrinter::PaperCode() const {
+  if (!Available()) return 0;
+  return m_printer.pageLayout().pageSize().windowsId();
+}
+
+int QtPrinter::PhysicalOffsetX() const {
+  if (!Available()) return 0;
+  const QRectF page = m_printer.pageRect(QPrinter::DevicePixel);
+  const QRectF paper = m_printer.paperRect(QPrinter::DevicePixel);
+  return int(std::lround(page.left() - paper.left()));
+}
+
+int QtPrinter::PhysicalOffsetY() const {
+  if (!Available()) return 0;
+  const QRectF page = m_printer.pageRect(QPrinter::DevicePixel);
+  const QRectF paper = m_printer.paperRect(QPrinter::DevicePixel);
+  return int(std::lround(page.top() - paper.top()));
+}
+
+int QtPrinter::LogPixelsX() const { return Available() ? m_printer.logicalDpiX() : 0; }
+int QtPrinter::LogPixelsY() const { return Available() ? m_printer.logicalDpiY() : 0; }
+
+int QtPrinter::HorzSizeMm() const {
+  if (!Available()) return 0;
+  return int(std::lround(m_printer.pageRect(QPrinter::Millimeter).width()));
+}
+
+int QtPrinter::VertSizeMm() const {
+  if (!Available()) return 0;
+  return int(std::lround(m_printer.pageRect(QPrinter::Millimeter).height()));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "print/printer_caps.h"
+
+#include <QPrinter>
+
+// The session's one printer: the CUPS default queue (or a PDF file, when the user
+// picks that in the printer set-up). Set-up, printing, preview and checks all use it.
+class QtPrinter : public PrinterCaps {
+ public:
+  QtPrinter();
+
+  QPrinter& Device() { return m_printer; }
+  const QPrinter& Device() const { return m_printer; }
+
+  bool Available() const override;
+  int PaperCode() const override;
+  int PhysicalOffsetX() const override;
+  int PhysicalOffsetY() const override;
+  int LogPixelsX() const override;
+  int LogPixelsY() const override;
+  int HorzSizeMm() const override;
+  int VertSizeMm() const override;
+
+ private:
+  QPrinter m_printer;
+};
