@@ -500,3 +500,8 @@ void Sheet::SetCurrentStyle(const CommentStyle& style) {
   m_style = style;
   Notify();
 }
+
+void Sheet::SetPrinterPaperText(const QString& text) {
+  m_text10 = text;
+  Notify();
+}

@@ -98,6 +98,8 @@ class Sheet : public QObject {
   QString FitRatioText() const { return m_label6; }
 
   CommentStyle CurrentStyle() const { return m_style; }
+  // Text10: the printer's paper as last detected; compared with the frame caption.
+  QString PrinterPaperText() const { return m_text10; }
 
   // --- paper and layout commands ---
   void ApplyPaper(PaperKind paper);
@@ -147,6 +149,7 @@ class Sheet : public QObject {
   void SetCommentItemVisible(bool visible);
   void SetBmpSaveEnabled(bool enabled);
   void SetCurrentStyle(const CommentStyle& style);
+  void SetPrinterPaperText(const QString& text);
 
  Q_SIGNALS:
   // Any state changed; views refresh from the queries.
@@ -196,5 +199,6 @@ class Sheet : public QObject {
   std::array<QString, 2> m_label4;
 
   CommentStyle m_style;
+  QString m_text10;
   int m_batch = 0;  // nested commands notify once at the end
 };
