@@ -1,4 +1,5 @@
 target_sources(zunela_model PRIVATE
+  check/margin_check.cpp
 )
 target_sources(zunela_ui PRIVATE
 )
