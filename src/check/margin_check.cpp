@@ -54,8 +54,8 @@ void CommentMargins(Sheet& sheet, const MarginPaper& p) {
     widest = std::max(widest, RoundEven(LeadingNumber(sheet.SlotAt(slot).measuredWidth)));
   }
   sheet.SetMarginText(3, DecimalText(RoundEven(p.w - l - p.c / kTwipsPerMm - widest)));
-  sheet.SetMarginText(2,
-                      DecimalText(RoundEven(p.h - t - p.r2c / kTwipsPerMm - sheet.SizeValue(1) - 15)));
+  sheet.SetMarginText(
+      2, DecimalText(RoundEven(p.h - t - p.r2c / kTwipsPerMm - sheet.SizeValue(1) - 15)));
 }
 
 }  // namespace
@@ -99,8 +99,7 @@ MarginVerdict CheckMargins(Sheet& sheet) {
                       {sheet.SizeValue(0), sheet.SizeValue(1), sheet.SizeValue(2),
                        sheet.SizeValue(3), sheet.SizeValue(4), sheet.SizeValue(5)});
     // The paper argument only names the sheet; a sheet without paper computes with zeros.
-    sheet.RecomputeMargins(sheet.Paper().value_or(PaperKind::A4), p.w, p.h, ext.right,
-                           ext.bottom);
+    sheet.RecomputeMargins(sheet.Paper().value_or(PaperKind::A4), p.w, p.h, ext.right, ext.bottom);
   }
 
   MarginVerdict v;

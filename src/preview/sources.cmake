@@ -1,4 +1,10 @@
 target_sources(zunela_model PRIVATE
+  preview/preview_canvas.cpp
+  preview/preview_renderer.cpp
 )
 target_sources(zunela_ui PRIVATE
+  preview/qt_save_file_dialog.cpp
+  preview/cancel_window.cpp
+  preview/preview_window.cpp
+  preview/preview_command.cpp
 )

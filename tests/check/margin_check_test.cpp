@@ -62,31 +62,38 @@ void MarginCheckTest::verdict_data() {
 
   const QString ok = QStringLiteral("正常に印刷できます。");
   const QString a4 = QStringLiteral("A4");
-  QTest::newRow("A4 small8 fits") << PaperKind::A4 << LayoutKind::Small8 << "0" << "0" << a4
-                                  << true << 201 << Ints{4, 4, 30, 26} << ok;
+  QTest::newRow("A4 small8 fits") << PaperKind::A4 << LayoutKind::Small8 << "0"
+                                  << "0" << a4 << true << 201 << Ints{4, 4, 30, 26} << ok;
   QTest::newRow("A4 small8 shifted right 30")
-      << PaperKind::A4 << LayoutKind::Small8 << "30" << "0" << a4 << true << 201
-      << Ints{4, 34, 30, -4} << QStringLiteral("印刷が右にはみ出ます。右の余白を 5以上確保してください。");
+      << PaperKind::A4 << LayoutKind::Small8 << "30"
+      << "0" << a4 << true << 201 << Ints{4, 34, 30, -4}
+      << QStringLiteral("印刷が右にはみ出ます。右の余白を 5以上確保してください。");
   QTest::newRow("A4 small8 shifted down 30")
-      << PaperKind::A4 << LayoutKind::Small8 << "0" << "30" << a4 << true << 201
-      << Ints{34, 4, 0, 26} << QStringLiteral("印刷が下にはみ出ます。下の余白を 6以上確保してください。");
-  QTest::newRow("A4 large2") << PaperKind::A4 << LayoutKind::Large2 << "0" << "0" << a4 << true
-                             << 201 << Ints{4, 4, 33, 37} << ok;
+      << PaperKind::A4 << LayoutKind::Small8 << "0"
+      << "30" << a4 << true << 201 << Ints{34, 4, 0, 26}
+      << QStringLiteral("印刷が下にはみ出ます。下の余白を 6以上確保してください。");
+  QTest::newRow("A4 large2") << PaperKind::A4 << LayoutKind::Large2 << "0"
+                             << "0" << a4 << true << 201 << Ints{4, 4, 33, 37} << ok;
   QTest::newRow("printer set to B5 for an A4 sheet")
-      << PaperKind::A4 << LayoutKind::Small8 << "0" << "0" << "B5" << true << 201
-      << Ints{4, 4, 30, 26} << QStringLiteral(" プリンタの設定が合っているか確認してください。");
+      << PaperKind::A4 << LayoutKind::Small8 << "0"
+      << "0"
+      << "B5" << true << 201 << Ints{4, 4, 30, 26}
+      << QStringLiteral(" プリンタの設定が合っているか確認してください。");
   QTest::newRow("negative limit keeps its minus sign")
-      << PaperKind::A4 << LayoutKind::Small8 << "31" << "0" << a4 << true << 210
-      << Ints{4, 35, 30, -5} << QStringLiteral("印刷が右にはみ出ます。右の余白を-4以上確保してください。");
+      << PaperKind::A4 << LayoutKind::Small8 << "31"
+      << "0" << a4 << true << 210 << Ints{4, 35, 30, -5}
+      << QStringLiteral("印刷が右にはみ出ます。右の余白を-4以上確保してください。");
   QTest::newRow("margin equal to its limit passes")
-      << PaperKind::A4 << LayoutKind::Small8 << "0" << "0" << a4 << true << 180
-      << Ints{4, 4, 30, 26} << ok;
+      << PaperKind::A4 << LayoutKind::Small8 << "0"
+      << "0" << a4 << true << 180 << Ints{4, 4, 30, 26} << ok;
   QTest::newRow("no printer: offsets and limits 0")
-      << PaperKind::A4 << LayoutKind::Small8 << "0" << "0" << a4 << false << 0
-      << Ints{0, 0, 34, 30} << ok;
+      << PaperKind::A4 << LayoutKind::Small8 << "0"
+      << "0" << a4 << false << 0 << Ints{0, 0, 34, 30} << ok;
   QTest::newRow("no printer, no paper detected")
-      << PaperKind::A4 << LayoutKind::Small8 << "0" << "0" << "" << false << 0
-      << Ints{0, 0, 34, 30} << QStringLiteral(" プリンタの設定が合っているか確認してください。");
+      << PaperKind::A4 << LayoutKind::Small8 << "0"
+      << "0"
+      << "" << false << 0 << Ints{0, 0, 34, 30}
+      << QStringLiteral(" プリンタの設定が合っているか確認してください。");
 }
 
 void MarginCheckTest::verdict() {
@@ -134,10 +141,10 @@ void MarginCheckTest::recomputesEveryLayout_data() {
       {LayoutKind::Small6t, "small6t", 25, 40, 22, 22},
   };
   for (const auto& r : rows) {
-    QTest::addRow("A4 %s", r.name) << PaperKind::A4 << r.layout
-                                   << Ints{5, 15, r.a4Bottom, r.a4Right - 10};
-    QTest::addRow("B5 %s", r.name) << PaperKind::B5 << r.layout
-                                   << Ints{5, 15, r.b5Bottom, r.b5Right - 10};
+    QTest::addRow("A4 %s", r.name)
+        << PaperKind::A4 << r.layout << Ints{5, 15, r.a4Bottom, r.a4Right - 10};
+    QTest::addRow("B5 %s", r.name)
+        << PaperKind::B5 << r.layout << Ints{5, 15, r.b5Bottom, r.b5Right - 10};
   }
   QTest::newRow("hagaki small8 checks 148 mm")
       << PaperKind::Hagaki << LayoutKind::Small8 << Ints{5, 15, 14, 1};
@@ -174,8 +181,8 @@ void MarginCheckTest::rightColumnWidths_data() {
       << PaperKind::A4 << LayoutKind::Small6t << "90"
       << QStringList{u"120"_s, u""_s, u""_s, u""_s, u""_s, u""_s} << 41 << 26;
   QTest::newRow("B5 m2l1 large width beats column plus middle 60")
-      << PaperKind::B5 << LayoutKind::M2l1 << "60" << QStringList{u""_s, u""_s, u""_s, u""_s, u""_s, u""_s} << 23
-      << 31;
+      << PaperKind::B5 << LayoutKind::M2l1 << "60"
+      << QStringList{u""_s, u""_s, u""_s, u""_s, u""_s, u""_s} << 23 << 31;
 }
 
 void MarginCheckTest::rightColumnWidths() {

@@ -1,0 +1,43 @@
+#include "preview/cancel_window.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+int Px(double twips) { return int(std::lround(twips / 15)); }
+
+QRect PxRect(double left, double top, double width, double height) {
+  return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+}  // namespace
+
+CancelWindow::CancelWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("Formcancel"));
+  setWindowTitle(QStringLiteral("Zunela "));
+  setFixedSize(Px(3810), Px(1305));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  m_label = new QLabel(QStringLiteral("プレビュー処理中・・・"), this);
+  m_label->setObjectName(QStringLiteral("Label1"));
+  m_label->setGeometry(PxRect(240, 240, 3375, 375));
+
+  m_cancel = new QPushButton(QStringLiteral("中止"), this);
+  m_cancel->setObjectName(QStringLiteral("Command1"));
+  m_cancel->setGeometry(PxRect(1320, 720, 1095, 495));
+  connect(m_cancel, &QPushButton::clicked, this, &CancelWindow::CancelRequested);
+}
+
+void CancelWindow::closeEvent(QCloseEvent* event) {
+  // Closing the window by its close box means the same as 中止.
+  Q_EMIT CancelRequested();
+  QWidget::closeEvent(event);
+}

@@ -1,0 +1,68 @@
+#include "preview/preview_canvas.h"
+
+#include <QPainter>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+
+int Px(double twips) { return int(std::lround(twips / PreviewCanvas::kTwipsPerPixel)); }
+
+// 96 dpi, the screen resolution that 15 twips per pixel stands for.
+constexpr int kDotsPerMeter = 3780;
+
+QImage MakeImage(int w, int h, QColor fill) {
+  QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+  img.setDotsPerMeterX(kDotsPerMeter);
+  img.setDotsPerMeterY(kDotsPerMeter);
+  img.fill(fill);
+  return img;
+}
+
+}  // namespace
+
+PreviewCanvas::PreviewCanvas(QColor background)
+    : m_background(background), m_image(MakeImage(1, 1, background)) {}
+
+void PreviewCanvas::Clear() { m_image.fill(m_background); }
+
+void PreviewCanvas::SetBoxSize(double widthTwips, double heightTwips) {
+  m_image = MakeImage(Px(widthTwips), Px(heightTwips), m_background);
+}
+
+QRect PreviewCanvas::ToPixels(const QRectF& twips) {
+  const int left = Px(twips.left());
+  const int top = Px(twips.top());
+  return QRect(left, top, Px(twips.left() + twips.width()) - left,
+               Px(twips.top() + twips.height()) - top);
+}
+
+void PreviewCanvas::DrawStretched(const QImage& picture, const QRectF& twips) {
+  const QRect target = ToPixels(twips);
+  if (target.width() <= 0 || target.height() <= 0 || picture.isNull()) return;
+  // One smooth scaling pass straight to the target size; painting the source
+  // through a transform would touch every source pixel again for each paint.
+  const QImage scaled =
+      picture.size() == target.size()
+          ? picture
+          : picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QPainter p(&m_image);
+  p.drawImage(target.topLeft(), scaled);
+}
+
+void PreviewCanvas::DrawLine(const LineF& twips, QColor color) {
+  QPainter p(&m_image);
+  p.setPen(QPen(color, 0));
+  p.drawLine(QPoint(Px(twips.x1), Px(twips.y1)), QPoint(Px(twips.x2), Px(twips.y2)));
+}
+
+bool PreviewCanvas::SaveBmp(const QString& path) const {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (!m_image.save(&file, "BMP")) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}

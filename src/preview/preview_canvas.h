@@ -1,0 +1,38 @@
+#pragma once
+
+#include "print/sheet_geometry.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+// The preview picture: a persistent screen image addressed in preview twips, so what
+// is shown, what the red lines mark and what is saved are one and the same bitmap.
+class PreviewCanvas {
+ public:
+  static constexpr double kTwipsPerPixel = 15;
+
+  explicit PreviewCanvas(QColor background = Qt::lightGray);
+
+  // Fills the whole picture with the box background; the size stays.
+  void Clear();
+  // Sets the box size; the picture is cleared.
+  void SetBoxSize(double widthTwips, double heightTwips);
+  // The whole picture stretched into the rectangle, aspect ratio not kept.
+  void DrawStretched(const QImage& picture, const QRectF& twips);
+  void DrawLine(const LineF& twips, QColor color);
+
+  const QImage& Image() const { return m_image; }
+  QColor Background() const { return m_background; }
+  // A plain uncompressed BMP. The file is replaced only when it was written whole.
+  bool SaveBmp(const QString& path) const;
+
+  // The pixel rectangle a twips rectangle covers: edges rounded, so that neighbours
+  // share their edges without gaps or overlaps.
+  static QRect ToPixels(const QRectF& twips);
+
+ private:
+  QColor m_background;
+  QImage m_image;
+};

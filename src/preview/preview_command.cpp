@@ -1,0 +1,144 @@
+#include "preview/preview_command.h"
+
+#include "app/messenger.h"
+#include "check/margin_check.h"
+#include "layout/sheet.h"
+#include "preview/cancel_window.h"
+#include "preview/preview_renderer.h"
+#include "preview/preview_window.h"
+#include "preview/save_file_dialog.h"
+#include "print/sheet_geometry.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPalette>
+
+namespace {
+
+QString WindowCaption(PaperKind paper) {
+  switch (paper) {
+    case PaperKind::A4:
+      return QStringLiteral("印刷プレビュー　A4用紙");
+    case PaperKind::B5:
+      return QStringLiteral("印刷プレビュー　B5用紙");
+    case PaperKind::Hagaki:
+      return QStringLiteral("印刷プレビュー　はがき");
+  }
+  return {};
+}
+
+constexpr double kWindowExtraWidth = 2200;   // twips right of the picture for the buttons
+constexpr double kWindowExtraHeight = 1000;  // twips
+
+}  // namespace
+
+PreviewCommand::PreviewCommand(Sheet& sheet, Messenger& messenger, SaveFileDialog& saveDialog,
+                               QWidget* mainWindow, QString programFolder, Actions actions,
+                               QObject* parent)
+    : QObject(parent),
+      m_sheet(sheet),
+      m_messenger(messenger),
+      m_saveDialog(saveDialog),
+      m_mainWindow(mainWindow),
+      m_programFolder(std::move(programFolder)),
+      m_actions(std::move(actions)) {
+  connect(&m_sheet, &Sheet::Changed, this, &PreviewCommand::SyncBmpSave);
+}
+
+PreviewCommand::~PreviewCommand() = default;
+
+void PreviewCommand::EnsureWindows() {
+  if (!m_window) {
+    m_window = std::make_unique<PreviewWindow>(QApplication::palette().color(QPalette::Button));
+    connect(m_window.get(), &PreviewWindow::PrintClicked, this, [this] {
+      if (m_actions.printSheet) m_actions.printSheet();
+    });
+    connect(m_window.get(), &PreviewWindow::SaveClicked, this, &PreviewCommand::SaveBmp);
+    connect(m_window.get(), &PreviewWindow::OverflowClicked, this,
+            &PreviewCommand::ShowOverflowLines);
+    connect(m_window.get(), &PreviewWindow::Closed, this, &PreviewCommand::OnWindowClosed);
+    SyncBmpSave();
+  }
+  if (!m_cancel) {
+    m_cancel = std::make_unique<CancelWindow>();
+    connect(m_cancel.get(), &CancelWindow::CancelRequested, this, [this] { m_cancelFlag = true; });
+  }
+}
+
+void PreviewCommand::ShowPreview() {
+  // Drawing yields to the event queue; a second preview started then would draw
+  // into the same picture from inside the first.
+  if (m_drawing) return;
+  m_cancelFlag = false;
+  if (m_actions.enableCommentFileButton) m_actions.enableCommentFileButton();
+
+  RunMarginCheck(m_sheet, m_messenger);
+  if (m_sheet.PrinterPaperText() != m_sheet.FrameCaption()) {
+    const auto answer = m_messenger.AskYesNoCancel(QStringLiteral("プリンタを設定しますか？"));
+    if (answer == Messenger::Answer::Cancel) return;
+    if (answer == Messenger::Answer::Yes && m_actions.printerSetup) m_actions.printerSetup();
+  }
+
+  // Computed after the printer set-up, so a newly chosen printer's offsets count.
+  const auto geometry = PreviewLayout(m_sheet, m_sheet.Printer());
+  if (!geometry) return;
+
+  EnsureWindows();
+  PreviewRenderer renderer(m_window->Canvas(), m_sheet, *geometry);
+  renderer.DrawSheet();
+  if (const auto paper = m_sheet.Paper()) m_window->setWindowTitle(WindowCaption(*paper));
+  const QImage& picture = m_window->Canvas().Image();
+  m_window->SetClientSizeTwips(
+      picture.width() * PreviewCanvas::kTwipsPerPixel + kWindowExtraWidth,
+      picture.height() * PreviewCanvas::kTwipsPerPixel + kWindowExtraHeight);
+  m_window->Refresh();
+  m_window->show();
+  m_cancel->show();
+
+  m_drawing = true;
+  const bool complete = renderer.DrawSlots({[this](int) {
+                                              QCoreApplication::processEvents();
+                                              return !m_cancelFlag;
+                                            },
+                                            [this](int slot) {
+                                              if (slot < kSlots - 1) m_window->Refresh();
+                                              Q_EMIT SlotDrawn(slot);
+                                            }});
+  m_drawing = false;
+  if (complete) renderer.DrawComments();
+  m_window->Refresh();
+  m_cancel->hide();
+  if (complete && m_mainWindow) m_mainWindow->setEnabled(false);
+}
+
+void PreviewCommand::SaveBmp() {
+  if (!m_window) return;
+  const auto name = m_saveDialog.AskSaveFileName(m_programFolder, QStringLiteral("preview"),
+                                                 QStringLiteral("*.bmp(ビットマップ) (*.bmp)"));
+  if (!name || name->isEmpty()) return;
+  // A failed write is not reported; the previous file, if any, stays as it was.
+  m_window->Canvas().SaveBmp(*name);
+}
+
+void PreviewCommand::ShowOverflowLines() {
+  m_sheet.SetBmpSaveEnabled(false);
+  if (!m_window) return;
+  if (const auto lines = OverflowLines(m_sheet, m_sheet.Printer())) {
+    const QColor red(255, 0, 0);
+    m_window->Canvas().DrawLine(lines->vertical, red);
+    m_window->Canvas().DrawLine(lines->horizontal, red);
+    m_window->Refresh();
+  }
+}
+
+void PreviewCommand::OnWindowClosed() {
+  // Closed while drawing: stop before the next slot rather than draw into a hidden window.
+  if (m_drawing) m_cancelFlag = true;
+  // A closed window is gone with its state; the next one starts with BMP保存 enabled.
+  m_sheet.SetBmpSaveEnabled(true);
+  if (m_mainWindow) m_mainWindow->setEnabled(true);
+}
+
+void PreviewCommand::SyncBmpSave() {
+  if (m_window) m_window->SetBmpSaveEnabled(m_sheet.BmpSaveEnabled());
+}

@@ -1,0 +1,69 @@
+#include "preview/preview_renderer.h"
+
+#include "layout/sheet.h"
+#include "preview/preview_canvas.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+QRectF Twips(const Rect16& r) { return QRectF(r.x, r.y, r.width, r.height); }
+
+}  // namespace
+
+PreviewRenderer::PreviewRenderer(PreviewCanvas& canvas, const Sheet& sheet,
+                                 const PreviewGeometry& geometry)
+    : m_canvas(canvas), m_sheet(sheet), m_geometry(geometry) {}
+
+void PreviewRenderer::DrawSheet() {
+  m_canvas.Clear();
+  if (!m_geometry.hasPaper) return;
+  m_canvas.SetBoxSize(m_geometry.boxWidth, m_geometry.boxHeight);
+  m_canvas.DrawStretched(Sheet::BlankPicture(),
+                         QRectF(0, 0, m_geometry.sheetWidth, m_geometry.sheetHeight));
+}
+
+bool PreviewRenderer::DrawSlots(const SlotHooks& hooks) {
+  for (int i = 0; i < kSlots; ++i) {
+    if (hooks.before && !hooks.before(i)) return false;
+    if (m_geometry.inLayout[size_t(i)]) {
+      const QImage& picture = m_sheet.SlotAt(i).picture;
+      m_canvas.DrawStretched(picture.isNull() ? Sheet::BlankPicture() : picture,
+                             Twips(m_geometry.rects[size_t(i)]));
+    }
+    if (hooks.after) hooks.after(i);
+  }
+  return true;
+}
+
+void PreviewRenderer::DrawComments() {
+  if (!m_geometry.hasBands) return;
+  for (int k = 0; k < kCommentSlots; ++k) {
+    const Slot& slot = m_sheet.SlotAt(k);
+    const QImage line =
+        CommentCanvas(m_sheet.CommentCanvasWidth(), slot.comment, slot.commentStyle);
+    const Point16 at = m_geometry.bandAnchors[size_t(k)];
+    m_canvas.DrawStretched(
+        line, QRectF(at.x, at.y, PreviewGeometry::kBandWidth, PreviewGeometry::kBandHeight));
+  }
+}
+
+QImage PreviewRenderer::CommentCanvas(double widthTwips, const QString& text,
+                                      const CommentStyle& style) {
+  const int w = std::max(1, int(std::lround(widthTwips / PreviewCanvas::kTwipsPerPixel)));
+  const int h = int(std::lround(kCommentCanvasHeight / PreviewCanvas::kTwipsPerPixel));
+  QImage canvas(w, h, QImage::Format_RGB32);
+  // Point sizes are meant for the screen the canvas stands for.
+  canvas.setDotsPerMeterX(3780);
+  canvas.setDotsPerMeterY(3780);
+  canvas.fill(Qt::white);
+  if (!text.isEmpty()) {
+    QPainter p(&canvas);
+    p.setFont(style.Font());
+    p.setPen(style.color);
+    p.drawText(QRect(0, 0, w, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  }
+  return canvas;
+}
