@@ -123,6 +123,7 @@ class PreviewTest : public QObject {
   void commentBands();
   void overflowLines_data();
   void overflowLines();
+  void cancelStopsBeforeTheNextSlot_data();
   void cancelStopsBeforeTheNextSlot();
   void secondPreviewStartsClear();
   void closingEnablesMainWindow_data();
@@ -297,7 +298,15 @@ void PreviewTest::overflowLines() {
   QVERIFY(save->isEnabled());
 }
 
+void PreviewTest::cancelStopsBeforeTheNextSlot_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("中止") << u"button"_s;
+  QTest::newRow("cancel window's close box") << u"cancel closed"_s;
+  QTest::newRow("preview window closed") << u"preview closed"_s;
+}
+
 void PreviewTest::cancelStopsBeforeTheNextSlot() {
+  QFETCH(QString, how);
   Rig rig(PaperKind::A4);
   rig.sheet->ApplyLayout(LayoutKind::Small6t);
   rig.FillSlots();
@@ -307,8 +316,14 @@ void PreviewTest::cancelStopsBeforeTheNextSlot() {
   // The click arrives while slot 2 is drawn, as a person's would: through the event queue.
   connect(rig.command.get(), &PreviewCommand::SlotDrawn, this, [&](int slot) {
     if (slot != 2) return;
-    auto* stop = rig.command->Cancel()->findChild<QPushButton*>(u"Command1"_s);
-    QMetaObject::invokeMethod(stop, &QPushButton::click, Qt::QueuedConnection);
+    if (how == u"button"_s) {
+      auto* stop = rig.command->Cancel()->findChild<QPushButton*>(u"Command1"_s);
+      QMetaObject::invokeMethod(stop, &QPushButton::click, Qt::QueuedConnection);
+    } else {
+      QWidget* w = how == u"cancel closed"_s ? static_cast<QWidget*>(rig.command->Cancel())
+                                             : rig.command->Window();
+      QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
+    }
   });
   QSignalSpy drawn(rig.command.get(), &PreviewCommand::SlotDrawn);
   rig.command->ShowPreview();
@@ -324,7 +339,7 @@ void PreviewTest::cancelStopsBeforeTheNextSlot() {
   }
   QCOMPARE(CountPixels(img, IsRed), 0);
   QVERIFY(!rig.command->Cancel()->isVisible());
-  QVERIFY(rig.command->Window()->isVisible());
+  QCOMPARE(rig.command->Window()->isVisible(), how != u"preview closed"_s);
   QVERIFY(rig.mainWindow.isEnabled());
 }
 
