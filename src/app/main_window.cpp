@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -379,6 +380,8 @@ void MainWindow::CreateClientArea() {
   m_area->setObjectName(QStringLiteral("ClientArea"));
   m_area->setFixedSize(TwipsRect(0, 0, 9180, 7065).size());
   setCentralWidget(m_area);
+  // Every control has a designed place: the window does not stretch.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void MainWindow::CreateMenus() {
