@@ -42,7 +42,7 @@ QString Indexed(const char* name, int index) {
 }
 
 // Client area rectangles kept for the file browser's three lists.
-constexpr ControlSpec kBrowserControls[] = {
+constexpr ControlDesign kBrowserControls[] = {
     {"Drive1", 120, 480, 2295, 315, nullptr, nullptr},
     {"Dir1", 120, 840, 2295, 1665, nullptr, nullptr},
     {"File1", 2520, 480, 2535, 2040, nullptr, "ファイルを選択します。"},
@@ -50,7 +50,7 @@ constexpr ControlSpec kBrowserControls[] = {
 
 // In each group table the first row is the frame on the client area; the other
 // rows are placed inside it.
-constexpr ControlSpec kSizeGroup[] = {
+constexpr ControlDesign kSizeGroup[] = {
     {"Frame2", 5160, 480, 3855, 2415, "印刷サイズ", "印刷サイズを指定できます。"},
     {"Label5_2", 240, 390, 300, 255, "小", nullptr},
     {"Text1", 600, 360, 450, 285, "85", "小・横サイズ"},
@@ -81,12 +81,12 @@ constexpr ControlSpec kSizeGroup[] = {
 };
 
 // The slot buttons inside it follow the sheet; only the frame is designed.
-constexpr ControlSpec kSheetFrame[] = {
+constexpr ControlDesign kSheetFrame[] = {
     {"Frame1", 120, 2520, 2976, 4210, "A4", kSheetTip},
 };
 
 // The three sample boxes take their size from the sheet; their corners are fixed.
-constexpr ControlSpec kPreviewGroup[] = {
+constexpr ControlDesign kPreviewGroup[] = {
     {"Frame7", 3240, 3000, 4335, 3135, "画像プレビュー", nullptr},
     {"Picture1", 3000, 240, 1200, 900, nullptr, "小プレビュー"},
     {"Picture3", 120, 1200, 1515, 1800, nullptr, "中プレビュー"},
@@ -95,7 +95,7 @@ constexpr ControlSpec kPreviewGroup[] = {
     {"Label8", 120, 840, 2415, 255, "", nullptr},
 };
 
-constexpr ControlSpec kShiftGroup[] = {
+constexpr ControlDesign kShiftGroup[] = {
     {"Frame4", 7680, 3120, 1335, 1815, "印刷調整", "数値の分だけ全体の印刷がシフトします。"},
     {"Label9_0", 240, 360, 495, 255, "+X", "数値の分だけ印刷がシフトします。"},
     {"Text7", 240, 600, 495, 285, "0", "右へシフト"},
@@ -105,7 +105,7 @@ constexpr ControlSpec kShiftGroup[] = {
     {"UpDown2_1", 840, 1320, 240, 285, nullptr, nullptr},
 };
 
-constexpr ControlSpec kMarginGroup[] = {
+constexpr ControlDesign kMarginGroup[] = {
     {"Frame5", 7680, 5160, 1335, 1455, "余白情報",
      "用紙サイズがプリンタの設定と合っていないと、正常に表示されません。"},
     {"Text9_0", 480, 240, 495, 285, "0", "上余白"},
@@ -114,7 +114,7 @@ constexpr ControlSpec kMarginGroup[] = {
     {"Text9_3", 720, 600, 495, 285, "0", "右余白"},
 };
 
-constexpr ControlSpec kPaperGroup[] = {
+constexpr ControlDesign kPaperGroup[] = {
     {"Frame6", 6000, 6120, 1095, 615, "用紙", nullptr},
     {"Text10", 120, 240, 855, 285, "",
      "現在プリンタで設定されている用紙が表示されます。特殊な用紙は表示されません。"},
@@ -126,7 +126,7 @@ constexpr const char* kSaveTip =
 // clang-format on
 
 // Command4..6 lie below the client area: the toolbar and the menu reach them.
-constexpr ControlSpec kCommandButtons[] = {
+constexpr ControlDesign kCommandButtons[] = {
     {"Command1", 4200, 6240, 1095, 615, " 印 刷", "印刷を開始します。"},
     {"Command6", 120, 7080, 1095, 375, "設定保存", kSaveTip},
     {"Command5", 1320, 7080, 1095, 375, "プレビュー", "印刷プレビューを表示します。"},
@@ -134,7 +134,7 @@ constexpr ControlSpec kCommandButtons[] = {
 };
 
 // Labels that only hold state; never shown.
-constexpr ControlSpec kHiddenControls[] = {
+constexpr ControlDesign kHiddenControls[] = {
     {"Label4_0", 0, 7080, 1200, 255, "", nullptr},  {"Label4_1", 0, 7080, 1200, 255, "", nullptr},
     {"Label7", 0, 7080, 1200, 255, "", nullptr},    {"Label2", 0, 7080, 1200, 255, "", nullptr},
     {"Label6", 0, 7080, 1200, 255, "", nullptr},    {"Label11_0", 0, 7080, 1200, 255, "", nullptr},
@@ -145,7 +145,7 @@ constexpr ControlSpec kHiddenControls[] = {
 
 enum class MenuRow { Menu, Item, Separator };
 
-struct MenuSpec {
+struct MenuEntry {
   int depth;  // 0 on the menu bar
   MenuRow kind;
   const char* name;
@@ -153,7 +153,7 @@ struct MenuSpec {
   bool shown;
 };
 
-constexpr MenuSpec kMenuTree[] = {
+constexpr MenuEntry kMenuTree[] = {
     {0, MenuRow::Menu, "IDMenu", "MENU(&M)", true},
     {1, MenuRow::Item, "ID_New", "新規作成(&N)", true},
     {1, MenuRow::Separator, "ID_Separator1", nullptr, true},
@@ -215,18 +215,18 @@ constexpr const char* kPopupHidden[] = {"ID_Print",      "IDVersion",     "ID_Se
                                         "ID_Separator5", "ID_Separator6", "ID_Separator7",
                                         "IDMExit",       "ID_New",        "ID_Set"};
 
-struct ToolSpec {
+struct ToolEntry {
   const char* key;
   const char* tooltip;
 };
-constexpr ToolSpec kToolButtons[] = {
+constexpr ToolEntry kToolButtons[] = {
     {"new", "新規作成"},
     {"yohaku", "余白を確認します。"},
     {"print", "プリンタを設定します。"},
     {"prev", "印刷プレビューを表示します。"},
     {"save", "設定を保存します。"},
 };
-constexpr ControlSpec kToolbar = {"Toolbar1", 0, 0, 9180, 405, nullptr, nullptr};
+constexpr ControlDesign kToolbar = {"Toolbar1", 0, 0, 9180, 405, nullptr, nullptr};
 
 // The toolbar's 16 x 15 pictures, drawn rather than shipped.
 QPixmap ToolImage(const QString& key) {
@@ -279,9 +279,9 @@ QPixmap ToolImage(const QString& key) {
 }
 
 // Picks the control kind from the name, as the design names them.
-QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
-  const QString name = Utf8(spec.name);
-  const QString caption = Utf8(spec.caption);
+QWidget* MakeControl(const ControlDesign& design, QWidget* parent) {
+  const QString name = Utf8(design.name);
+  const QString caption = Utf8(design.caption);
   QWidget* w = nullptr;
   if (name.startsWith(u"Frame")) {
     w = new QGroupBox(caption, parent);
@@ -301,15 +301,15 @@ QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
     w = new QWidget(parent);
   }
   w->setObjectName(name);
-  w->setGeometry(spec.Rect());
-  if (spec.tooltip) w->setToolTip(Utf8(spec.tooltip));
+  w->setGeometry(design.Rect());
+  if (design.tooltip) w->setToolTip(Utf8(design.tooltip));
   return w;
 }
 
 // Builds one group: the frame from the first row, the rest inside it.
-QGroupBox* MakeGroup(std::span<const ControlSpec> table, QWidget* area) {
+QGroupBox* MakeGroup(std::span<const ControlDesign> table, QWidget* area) {
   auto* frame = static_cast<QGroupBox*>(MakeControl(table.front(), area));
-  for (const ControlSpec& spec : table.subspan(1)) MakeControl(spec, frame);
+  for (const ControlDesign& design : table.subspan(1)) MakeControl(design, frame);
   return frame;
 }
 
@@ -386,7 +386,7 @@ void MainWindow::CreateClientArea() {
 
 void MainWindow::CreateMenus() {
   std::array<QMenu*, 3> open{};  // the menu at each depth being filled
-  for (const MenuSpec& row : kMenuTree) {
+  for (const MenuEntry& row : kMenuTree) {
     const QString name = Utf8(row.name);
     QAction* action = nullptr;
     if (row.kind == MenuRow::Menu) {
@@ -428,7 +428,7 @@ void MainWindow::CreateToolbar() {
   toolbar->setGeometry(kToolbar.Rect());
   toolbar->setMovable(false);
   toolbar->setIconSize(QSize(16, 15));
-  for (const ToolSpec& tool : kToolButtons) {
+  for (const ToolEntry& tool : kToolButtons) {
     const QString key = Utf8(tool.key);
     QAction* action = toolbar->addAction(QIcon(ToolImage(key)), QString());
     action->setObjectName(key);
@@ -509,7 +509,7 @@ void MainWindow::CreatePaperGroup() {
 }
 
 void MainWindow::CreateCommandButtons() {
-  for (const ControlSpec& spec : kCommandButtons) MakeControl(spec, m_area);
+  for (const ControlDesign& design : kCommandButtons) MakeControl(design, m_area);
   const struct {
     const char* name;
     void (MainWindow::*run)();
@@ -525,7 +525,7 @@ void MainWindow::CreateCommandButtons() {
 }
 
 void MainWindow::CreateHiddenControls() {
-  for (const ControlSpec& spec : kHiddenControls) MakeControl(spec, m_area)->hide();
+  for (const ControlDesign& design : kHiddenControls) MakeControl(design, m_area)->hide();
   m_label4 = {Child<QLabel>(m_area, QStringLiteral("Label4_0")),
               Child<QLabel>(m_area, QStringLiteral("Label4_1"))};
   m_label6 = Child<QLabel>(m_area, QStringLiteral("Label6"));
@@ -536,12 +536,12 @@ void MainWindow::CreateHiddenControls() {
 }
 
 bool MainWindow::PlaceBrowserWidget(const QString& name, QWidget* widget) {
-  for (const ControlSpec& spec : kBrowserControls) {
-    if (name != Utf8(spec.name)) continue;
+  for (const ControlDesign& design : kBrowserControls) {
+    if (name != Utf8(design.name)) continue;
     widget->setParent(m_area);
     widget->setObjectName(name);
-    widget->setGeometry(spec.Rect());
-    if (spec.tooltip) widget->setToolTip(Utf8(spec.tooltip));
+    widget->setGeometry(design.Rect());
+    if (design.tooltip) widget->setToolTip(Utf8(design.tooltip));
     widget->show();
     return true;
   }

@@ -19,7 +19,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolBar;
-struct ControlSpec;
+struct ControlDesign;
 
 // The main window form1: every command starts here. It owns the one Sheet and shows
 // it; the widgets forward typing and clicks to the sheet and redraw on Changed.

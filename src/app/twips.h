@@ -18,7 +18,7 @@ inline QRect TwipsRect(double left, double top, double width, double height) {
 }
 
 // One row of a window's design table. Texts are UTF-8; null means none.
-struct ControlSpec {
+struct ControlDesign {
   const char* name;
   double left;
   double top;
