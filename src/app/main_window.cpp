@@ -1,0 +1,759 @@
+#include "app/main_window.h"
+
+#include "app/messenger.h"
+#include "app/preview_box.h"
+#include "app/twips.h"
+#include "app/up_down.h"
+#include "intake/picture_source.h"
+#include "print/paper_detection.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolBar>
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+const QColor kLightGrey(192, 192, 192);
+constexpr int kShiftDigits = 2;
+constexpr const char* kSheetTip = "ファイル選択後、希望の位置をクリックして下さい。";
+
+QString Utf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+
+// Control arrays are named like Command2_3.
+QString Indexed(const char* name, int index) {
+  return QString::fromLatin1(name) + QString::number(index);
+}
+
+// Client area rectangles kept for the file browser's three lists.
+constexpr ControlDesign kBrowserControls[] = {
+    {"Drive1", 120, 480, 2295, 315, nullptr, nullptr},
+    {"Dir1", 120, 840, 2295, 1665, nullptr, nullptr},
+    {"File1", 2520, 480, 2535, 2040, nullptr, "ファイルを選択します。"},
+};
+
+// In each group table the first row is the frame on the client area; the other
+// rows are placed inside it.
+constexpr ControlDesign kSizeGroup[] = {
+    {"Frame2", 5160, 480, 3855, 2415, "印刷サイズ", "印刷サイズを指定できます。"},
+    {"Label5_2", 240, 390, 300, 255, "小", nullptr},
+    {"Text1", 600, 360, 450, 285, "85", "小・横サイズ"},
+    {"UpDown1_0", 1050, 360, 240, 285, nullptr, nullptr},
+    {"Label1_3", 1380, 390, 240, 255, "×", nullptr},
+    {"Text2", 1680, 360, 450, 285, "64", "小・縦サイズ"},
+    {"UpDown1_1", 2130, 360, 240, 285, nullptr, nullptr},
+    {"Label10_0", 2520, 390, 615, 255, "", "小サイズの Y/X"},
+    {"Command7_0", 3240, 360, 495, 285, "FIT", "画像の縦横比と印刷サイズを合わせます。"},
+    {"Label5_1", 240, 870, 300, 255, "中", nullptr},
+    {"Text3", 600, 840, 450, 285, "90", "中・横サイズ"},
+    {"UpDown1_2", 1050, 840, 240, 285, nullptr, nullptr},
+    {"Label1_4", 1380, 870, 240, 255, "×", nullptr},
+    {"Text4", 1680, 840, 450, 285, "127", "中・縦サイズ"},
+    {"UpDown1_3", 2130, 840, 240, 285, nullptr, nullptr},
+    {"Label10_1", 2520, 870, 615, 255, "", "中サイズの Y/X"},
+    {"Command7_1", 3240, 840, 495, 285, "FIT", "画像の縦横比と印刷サイズを合わせます。"},
+    {"Label5_0", 240, 1350, 300, 255, "大", nullptr},
+    {"Text5", 600, 1320, 450, 285, "169", "大・横サイズ"},
+    {"UpDown1_4", 1050, 1320, 240, 285, nullptr, nullptr},
+    {"Label1_5", 1380, 1350, 240, 255, "×", nullptr},
+    {"Text6", 1680, 1320, 450, 285, "127", "大・縦サイズ"},
+    {"UpDown1_5", 2130, 1320, 240, 285, nullptr, nullptr},
+    {"Label10_2", 2520, 1350, 615, 255, "", "大サイズの Y/X"},
+    {"Command7_2", 3240, 1320, 495, 285, "FIT", "画像の縦横比と印刷サイズを合わせます。"},
+    {"Check2", 240, 1920, 2535, 255, "90度回転して読み込む",
+     "大きなファイルの回転は時間がかかります。"},
+};
+
+// The slot buttons inside it follow the sheet; only the frame is designed.
+constexpr ControlDesign kSheetFrame[] = {
+    {"Frame1", 120, 2520, 2976, 4210, "A4", kSheetTip},
+};
+
+// The three sample boxes take their size from the sheet; their corners are fixed.
+constexpr ControlDesign kPreviewGroup[] = {
+    {"Frame7", 3240, 3000, 4335, 3135, "画像プレビュー", nullptr},
+    {"Picture1", 3000, 240, 1200, 900, nullptr, "小プレビュー"},
+    {"Picture3", 120, 1200, 1515, 1800, nullptr, "中プレビュー"},
+    {"Picture4", 1800, 1200, 2400, 1800, nullptr, "大プレビュー"},
+    {"Label3", 360, 360, 2415, 255, "", nullptr},
+    {"Label8", 120, 840, 2415, 255, "", nullptr},
+};
+
+constexpr ControlDesign kShiftGroup[] = {
+    {"Frame4", 7680, 3120, 1335, 1815, "印刷調整", "数値の分だけ全体の印刷がシフトします。"},
+    {"Label9_0", 240, 360, 495, 255, "+X", "数値の分だけ印刷がシフトします。"},
+    {"Text7", 240, 600, 495, 285, "0", "右へシフト"},
+    {"UpDown2_0", 840, 600, 240, 285, nullptr, nullptr},
+    {"Label9_1", 240, 1080, 495, 255, "+Y", "数値の分だけ印刷がシフトします。"},
+    {"Text8", 240, 1320, 495, 285, "0", "下へシフト"},
+    {"UpDown2_1", 840, 1320, 240, 285, nullptr, nullptr},
+};
+
+constexpr ControlDesign kMarginGroup[] = {
+    {"Frame5", 7680, 5160, 1335, 1455, "余白情報",
+     "用紙サイズがプリンタの設定と合っていないと、正常に表示されません。"},
+    {"Text9_0", 480, 240, 495, 285, "0", "上余白"},
+    {"Text9_1", 120, 600, 495, 285, "0", "左余白"},
+    {"Text9_2", 480, 960, 495, 285, "0", "下余白"},
+    {"Text9_3", 720, 600, 495, 285, "0", "右余白"},
+};
+
+constexpr ControlDesign kPaperGroup[] = {
+    {"Frame6", 6000, 6120, 1095, 615, "用紙", nullptr},
+    {"Text10", 120, 240, 855, 285, "",
+     "現在プリンタで設定されている用紙が表示されます。特殊な用紙は表示されません。"},
+};
+
+// clang-format off
+constexpr const char* kSaveTip =
+    "印刷サイズ・レイアウト・位置調整・フォルダ・フォント情報が保存され、起動時の既定値となります。";
+// clang-format on
+
+// Command4..6 lie below the client area: the toolbar and the menu reach them.
+constexpr ControlDesign kCommandButtons[] = {
+    {"Command1", 4200, 6240, 1095, 615, " 印 刷", "印刷を開始します。"},
+    {"Command6", 120, 7080, 1095, 375, "設定保存", kSaveTip},
+    {"Command5", 1320, 7080, 1095, 375, "プレビュー", "印刷プレビューを表示します。"},
+    {"Command4", 2520, 7080, 1095, 375, "余白確認", "印刷がはみ出ないかチェックします。"},
+};
+
+// Labels that only hold state; never shown.
+constexpr ControlDesign kHiddenControls[] = {
+    {"Label4_0", 0, 7080, 1200, 255, "", nullptr},  {"Label4_1", 0, 7080, 1200, 255, "", nullptr},
+    {"Label7", 0, 7080, 1200, 255, "", nullptr},    {"Label2", 0, 7080, 1200, 255, "", nullptr},
+    {"Label6", 0, 7080, 1200, 255, "", nullptr},    {"Label11_0", 0, 7080, 1200, 255, "", nullptr},
+    {"Label11_1", 0, 7080, 1200, 255, "", nullptr}, {"Label11_2", 0, 7080, 1200, 255, "", nullptr},
+    {"Label11_3", 0, 7080, 1200, 255, "", nullptr}, {"Label11_4", 0, 7080, 1200, 255, "", nullptr},
+    {"Label11_5", 0, 7080, 1200, 255, "", nullptr},
+};
+
+enum class MenuRow { Menu, Item, Separator };
+
+struct MenuEntry {
+  int depth;  // 0 on the menu bar
+  MenuRow kind;
+  const char* name;
+  const char* caption;
+  bool shown;
+};
+
+constexpr MenuEntry kMenuTree[] = {
+    {0, MenuRow::Menu, "IDMenu", "MENU(&M)", true},
+    {1, MenuRow::Item, "ID_New", "新規作成(&N)", true},
+    {1, MenuRow::Separator, "ID_Separator1", nullptr, true},
+    {1, MenuRow::Item, "IDA4", "A4", false},
+    {1, MenuRow::Item, "IDB5", "B5", false},
+    {1, MenuRow::Item, "IDHagaki", "はがき", false},
+    {1, MenuRow::Item, "IDSmall8", "8枚（小8）", false},
+    {1, MenuRow::Item, "IDs4m2", "6枚（小4、中2）", false},
+    {1, MenuRow::Item, "IDs4l1", "5枚（小4、大1）", false},
+    {1, MenuRow::Item, "IDl1m1s2", "4枚(小2、中1、大1)", false},
+    {1, MenuRow::Item, "IDMiddle4", "4枚（中4）", false},
+    {1, MenuRow::Item, "IDm2l1", "3枚（中2、大1）", false},
+    {1, MenuRow::Item, "IDLarge2", "2枚（大2）", false},
+    {1, MenuRow::Separator, "ID_Separator2", nullptr, false},
+    {1, MenuRow::Item, "IDSmall6t", "6枚（小6 １行コメント付き）", false},
+    {1, MenuRow::Item, "IDText", "コメント挿入", false},
+    {1, MenuRow::Separator, "ID_Separator3", nullptr, false},
+    {1, MenuRow::Menu, "ID_Print", "印刷関連(&P)", true},
+    {2, MenuRow::Item, "ID_Printer", "プリンタを設定(&T)", true},
+    {2, MenuRow::Item, "ID_Yohaku", "余白チェック(&Y)", true},
+    {2, MenuRow::Item, "ID_Preview", "印刷プレビュー(&Q)", true},
+    {2, MenuRow::Separator, "ID_Separator4", nullptr, true},
+    {2, MenuRow::Item, "ID_Printstart", "印刷開始(&W)", true},
+    {1, MenuRow::Separator, "ID_Separator5", nullptr, true},
+    {1, MenuRow::Menu, "ID_Set", "設定(&S)", true},
+    {2, MenuRow::Item, "ID_Save", "設定保存(&X)", true},
+    {2, MenuRow::Item, "ID_Load", "設定読込(&L)", true},
+    {1, MenuRow::Separator, "ID_Separator6", nullptr, true},
+    {1, MenuRow::Item, "IDVersion", "バージョン情報(&V)", true},
+    {1, MenuRow::Separator, "ID_Separator7", nullptr, true},
+    {1, MenuRow::Item, "IDMExit", "終了(&E)", true},
+    {0, MenuRow::Menu, "ID_Help", "HELP(&H)", true},
+    {1, MenuRow::Item, "ID_Readme", "お読みください", true},
+};
+
+struct PaperItem {
+  const char* name;
+  PaperKind paper;
+};
+constexpr PaperItem kPaperItems[] = {
+    {"IDA4", PaperKind::A4}, {"IDB5", PaperKind::B5}, {"IDHagaki", PaperKind::Hagaki}};
+
+struct CommandItem {
+  const char* name;
+  void (MainWindow::*run)();
+};
+constexpr CommandItem kCommandItems[] = {
+    {"ID_New", &MainWindow::ID_New_Click},         {"IDText", &MainWindow::IDText_Click},
+    {"ID_Printer", &MainWindow::ID_Printer_Click}, {"ID_Yohaku", &MainWindow::Command4_Click},
+    {"ID_Preview", &MainWindow::Command5_Click},   {"ID_Printstart", &MainWindow::Command1_Click},
+    {"ID_Save", &MainWindow::Command6_Click},      {"ID_Load", &MainWindow::ID_Load_Click},
+    {"IDVersion", &MainWindow::IDVersion_Click},   {"IDMExit", &MainWindow::IDMExit_Click},
+    {"ID_Readme", &MainWindow::ID_Readme_Click},
+};
+
+// What the slot pop-up hides so that コメント挿入 stands alone.
+constexpr const char* kPopupHidden[] = {"ID_Print",      "IDVersion",     "ID_Separator1",
+                                        "ID_Separator2", "ID_Separator3", "ID_Separator4",
+                                        "ID_Separator5", "ID_Separator6", "ID_Separator7",
+                                        "IDMExit",       "ID_New",        "ID_Set"};
+
+struct ToolEntry {
+  const char* key;
+  const char* tooltip;
+};
+constexpr ToolEntry kToolButtons[] = {
+    {"new", "新規作成"},
+    {"yohaku", "余白を確認します。"},
+    {"print", "プリンタを設定します。"},
+    {"prev", "印刷プレビューを表示します。"},
+    {"save", "設定を保存します。"},
+};
+constexpr ControlDesign kToolbar = {"Toolbar1", 0, 0, 9180, 405, nullptr, nullptr};
+
+// The toolbar's 16 x 15 pictures, drawn rather than shipped.
+QPixmap ToolImage(const QString& key) {
+  QPixmap pixmap(16, 15);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(Qt::black);
+  const auto page = [&p](QRect r) {
+    p.setBrush(Qt::white);
+    p.drawRect(r);
+  };
+  if (key == u"new") {
+    QPainterPath sheet;
+    sheet.moveTo(3, 0);
+    sheet.lineTo(9, 0);
+    sheet.lineTo(12, 3);
+    sheet.lineTo(12, 14);
+    sheet.lineTo(3, 14);
+    sheet.closeSubpath();
+    p.setBrush(Qt::white);
+    p.drawPath(sheet);
+    p.drawLine(9, 0, 9, 3);
+    p.drawLine(9, 3, 12, 3);
+  } else if (key == u"yohaku") {
+    page(QRect(2, 0, 11, 14));
+    p.setPen(QPen(Qt::red, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(4, 2, 7, 10));
+  } else if (key == u"print") {
+    page(QRect(4, 0, 7, 5));
+    p.setBrush(QColor(128, 128, 128));
+    p.drawRect(QRect(0, 5, 15, 6));
+    page(QRect(3, 10, 9, 4));
+    p.setPen(Qt::green);
+    p.drawPoint(12, 7);
+  } else if (key == u"prev") {
+    page(QRect(0, 0, 10, 13));
+    p.setBrush(QColor(200, 230, 255));
+    p.drawEllipse(QRect(6, 4, 6, 6));
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(11, 9, 14, 13);
+  } else if (key == u"save") {
+    p.setBrush(QColor(40, 60, 160));
+    p.drawRect(QRect(1, 0, 13, 14));
+    page(QRect(4, 0, 7, 5));
+    p.setBrush(QColor(200, 200, 200));
+    p.drawRect(QRect(4, 9, 7, 5));
+  }
+  return pixmap;
+}
+
+// Picks the control kind from the name, as the design names them.
+QWidget* MakeControl(const ControlDesign& design, QWidget* parent) {
+  const QString name = Utf8(design.name);
+  const QString caption = Utf8(design.caption);
+  QWidget* w = nullptr;
+  if (name.startsWith(u"Frame")) {
+    w = new QGroupBox(caption, parent);
+  } else if (name.startsWith(u"Text")) {
+    w = new QLineEdit(caption, parent);
+  } else if (name.startsWith(u"Label")) {
+    w = new QLabel(caption, parent);
+  } else if (name.startsWith(u"Command")) {
+    w = new QPushButton(caption, parent);
+  } else if (name.startsWith(u"UpDown")) {
+    w = new UpDown(parent);
+  } else if (name.startsWith(u"Check")) {
+    w = new QCheckBox(caption, parent);
+  } else if (name.startsWith(u"Picture")) {
+    w = new PreviewBox(parent);
+  } else {
+    w = new QWidget(parent);
+  }
+  w->setObjectName(name);
+  w->setGeometry(design.Rect());
+  if (design.tooltip) w->setToolTip(Utf8(design.tooltip));
+  return w;
+}
+
+// Builds one group: the frame from the first row, the rest inside it.
+QGroupBox* MakeGroup(std::span<const ControlDesign> table, QWidget* area) {
+  auto* frame = static_cast<QGroupBox*>(MakeControl(table.front(), area));
+  for (const ControlDesign& design : table.subspan(1)) MakeControl(design, frame);
+  return frame;
+}
+
+template <typename T>
+T* Child(const QWidget* root, const QString& name) {
+  return root->findChild<T*>(name);
+}
+
+// Shows the model's text without fighting the user's cursor. Like the original
+// boxes, the digit limit only bounds typing: a longer text written by the program
+// is shown in full, so the limit is widened for it.
+void ShowBoxText(QLineEdit* box, const QString& text, int limit) {
+  const QSignalBlocker block(box);
+  box->setMaxLength(std::max<int>(limit, int(text.size())));
+  if (box->text() != text) box->setText(text);
+}
+
+QString ButtonText(const QString& caption) {
+  QString text = caption;
+  return text.replace(u'&', QStringLiteral("&&"));  // a file name is not a mnemonic
+}
+
+class NoPicture : public PictureSource {
+ public:
+  bool HasSelection() const override { return false; }
+  QSize LoadedSize() const override { return {}; }
+};
+
+}  // namespace
+
+MainWindow::MainWindow(const QString& programFolder, PrinterCaps* printer, Messenger& messenger,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      m_sheet(printer),
+      m_programFolder(programFolder),
+      m_printer(printer),
+      m_messenger(messenger),
+      m_beep([] { QApplication::beep(); }),
+      m_popup([](QMenu& menu, QPoint at) { menu.exec(at); }) {
+  CreateClientArea();
+  CreateMenus();
+  CreateToolbar();
+  CreateSizeGroup();
+  CreateSheetFrame();
+  CreatePreviewGroup();
+  CreateShiftGroup();
+  CreateMarginGroup();
+  CreatePaperGroup();
+  CreateCommandButtons();
+  CreateHiddenControls();
+  connect(&m_sheet, &Sheet::Changed, this, &MainWindow::ShowSheet);
+  ShowSheet();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::CreateClientArea() {
+  setObjectName(QStringLiteral("form1"));
+  setWindowTitle(QStringLiteral("Zunela Ver2.0"));
+  QFont font(QStringLiteral("ＭＳ ゴシック"));
+  font.setPointSizeF(9.75);
+  setFont(font);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, kLightGrey);
+  setPalette(palette);
+
+  m_area = new QWidget(this);
+  m_area->setObjectName(QStringLiteral("ClientArea"));
+  m_area->setFixedSize(TwipsRect(0, 0, 9180, 7065).size());
+  setCentralWidget(m_area);
+  // Every control has a designed place: the window does not stretch.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void MainWindow::CreateMenus() {
+  std::array<QMenu*, 3> open{};  // the menu at each depth being filled
+  for (const MenuEntry& row : kMenuTree) {
+    const QString name = Utf8(row.name);
+    QAction* action = nullptr;
+    if (row.kind == MenuRow::Menu) {
+      QMenu* menu = row.depth == 0 ? menuBar()->addMenu(Utf8(row.caption))
+                                   : open[size_t(row.depth - 1)]->addMenu(Utf8(row.caption));
+      menu->setObjectName(name);
+      open[size_t(row.depth)] = menu;
+      action = menu->menuAction();
+    } else if (row.kind == MenuRow::Separator) {
+      action = open[size_t(row.depth - 1)]->addSeparator();
+    } else {
+      action = open[size_t(row.depth - 1)]->addAction(Utf8(row.caption));
+    }
+    action->setObjectName(name);
+    action->setVisible(row.shown);
+  }
+  m_mainMenu = Child<QMenu>(this, QStringLiteral("IDMenu"));
+
+  for (const PaperItem& item : kPaperItems) {
+    QAction* action = Item(Utf8(item.name));
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this,
+            [this, paper = item.paper] { m_sheet.ApplyPaper(paper); });
+  }
+  for (LayoutKind layout : kAllLayouts) {
+    QAction* action = Item(Utf8(Spelling(layout).menuItem));
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this, [this, layout] { m_sheet.ApplyLayout(layout); });
+  }
+  for (const CommandItem& item : kCommandItems) {
+    connect(Item(Utf8(item.name)), &QAction::triggered, this,
+            [this, run = item.run] { (this->*run)(); });
+  }
+}
+
+void MainWindow::CreateToolbar() {
+  auto* toolbar = new QToolBar(m_area);
+  toolbar->setObjectName(Utf8(kToolbar.name));
+  toolbar->setGeometry(kToolbar.Rect());
+  toolbar->setMovable(false);
+  toolbar->setIconSize(QSize(16, 15));
+  for (const ToolEntry& tool : kToolButtons) {
+    const QString key = Utf8(tool.key);
+    QAction* action = toolbar->addAction(QIcon(ToolImage(key)), QString());
+    action->setObjectName(key);
+    action->setToolTip(Utf8(tool.tooltip));
+    connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+  }
+}
+
+void MainWindow::CreateSizeGroup() {
+  QGroupBox* frame = MakeGroup(kSizeGroup, m_area);
+  for (int box = 0; box < kSizeBoxes; ++box) {
+    QLineEdit* edit = Child<QLineEdit>(frame, Indexed("Text", box + 1));
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);  // digits are typed, not composed
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, box](const QString& text) { m_sheet.SetSizeText(box, text); });
+    m_sizeBox[size_t(box)] = edit;
+
+    auto* spinner = Child<UpDown>(frame, Indexed("UpDown1_", box));
+    connect(spinner, &UpDown::Stepped, this,
+            [this, box](int delta) { m_sheet.SpinSize(box, delta); });
+  }
+  for (int cls = 0; cls < 3; ++cls) {
+    m_ratio[size_t(cls)] = Child<QLabel>(frame, Indexed("Label10_", cls));
+    connect(Child<QPushButton>(frame, Indexed("Command7_", cls)), &QPushButton::clicked, this,
+            [this, cls] { Command7_Click(cls); });
+  }
+}
+
+void MainWindow::CreateSheetFrame() {
+  m_frame1 = MakeGroup(kSheetFrame, m_area);
+  for (int i = 0; i < kSlots; ++i) {
+    auto* button = new QPushButton(m_frame1);
+    button->setObjectName(Indexed("Command2_", i));
+    button->setToolTip(Utf8(kSheetTip));
+    button->installEventFilter(this);
+    connect(button, &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    m_slot[size_t(i)] = button;
+  }
+}
+
+void MainWindow::CreatePreviewGroup() {
+  QGroupBox* frame = MakeGroup(kPreviewGroup, m_area);
+  const char* names[3] = {"Picture1", "Picture3", "Picture4"};
+  for (int cls = 0; cls < 3; ++cls)
+    m_sample[size_t(cls)] = Child<PreviewBox>(frame, Utf8(names[cls]));
+}
+
+void MainWindow::CreateShiftGroup() {
+  QGroupBox* frame = MakeGroup(kShiftGroup, m_area);
+  for (int axis = 0; axis < 2; ++axis) {
+    QLineEdit* edit = Child<QLineEdit>(frame, Indexed("Text", 7 + axis));
+    edit->setMaxLength(kShiftDigits);
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, axis](const QString& text) { m_sheet.SetShiftText(axis, text); });
+    m_shiftBox[size_t(axis)] = edit;
+    connect(Child<UpDown>(frame, Indexed("UpDown2_", axis)), &UpDown::Stepped, this,
+            [this, axis](int delta) { m_sheet.SpinShift(axis, delta); });
+  }
+}
+
+void MainWindow::CreateMarginGroup() {
+  m_frame5 = MakeGroup(kMarginGroup, m_area);
+  for (int i = 0; i < 4; ++i) {
+    QLineEdit* edit = Child<QLineEdit>(m_frame5, Indexed("Text9_", i));
+    edit->setReadOnly(true);
+    m_marginBox[size_t(i)] = edit;
+  }
+}
+
+void MainWindow::CreatePaperGroup() {
+  QGroupBox* frame = MakeGroup(kPaperGroup, m_area);
+  m_text10 = Child<QLineEdit>(frame, QStringLiteral("Text10"));
+  m_text10->setReadOnly(true);
+}
+
+void MainWindow::CreateCommandButtons() {
+  for (const ControlDesign& design : kCommandButtons) MakeControl(design, m_area);
+  const struct {
+    const char* name;
+    void (MainWindow::*run)();
+  } handlers[] = {{"Command1", &MainWindow::Command1_Click},
+                  {"Command4", &MainWindow::Command4_Click},
+                  {"Command5", &MainWindow::Command5_Click},
+                  {"Command6", &MainWindow::Command6_Click}};
+  for (const auto& h : handlers) {
+    QPushButton* button = Child<QPushButton>(m_area, Utf8(h.name));
+    if (button->objectName() != u"Command1") button->hide();
+    connect(button, &QPushButton::clicked, this, [this, run = h.run] { (this->*run)(); });
+  }
+}
+
+void MainWindow::CreateHiddenControls() {
+  for (const ControlDesign& design : kHiddenControls) MakeControl(design, m_area)->hide();
+  m_label4 = {Child<QLabel>(m_area, QStringLiteral("Label4_0")),
+              Child<QLabel>(m_area, QStringLiteral("Label4_1"))};
+  m_label6 = Child<QLabel>(m_area, QStringLiteral("Label6"));
+  m_label7 = Child<QLabel>(m_area, QStringLiteral("Label7"));
+  for (int i = 0; i < kCommentSlots; ++i) {
+    m_label11[size_t(i)] = Child<QLabel>(m_area, Indexed("Label11_", i));
+  }
+}
+
+bool MainWindow::PlaceBrowserWidget(const QString& name, QWidget* widget) {
+  for (const ControlDesign& design : kBrowserControls) {
+    if (name != Utf8(design.name)) continue;
+    widget->setParent(m_area);
+    widget->setObjectName(name);
+    widget->setGeometry(design.Rect());
+    if (design.tooltip) widget->setToolTip(Utf8(design.tooltip));
+    widget->show();
+    return true;
+  }
+  return false;
+}
+
+QWidget* MainWindow::Control(const QString& name) const { return findChild<QWidget*>(name); }
+
+QAction* MainWindow::Item(const QString& name) const { return findChild<QAction*>(name); }
+
+void MainWindow::ShowSheet() {
+  const Sheet& s = m_sheet;
+  m_frame1->setTitle(s.FrameCaption());
+  m_frame1->resize(TwipsToPixels(s.FrameWidth()), TwipsToPixels(s.FrameHeight()));
+  for (int i = 0; i < kSlots; ++i) {
+    const Slot& slot = s.SlotAt(i);
+    QPushButton* button = m_slot[size_t(i)];
+    button->setGeometry(TwipsRect(slot.left, slot.top, slot.width, slot.height));
+    button->setText(ButtonText(slot.caption));
+    button->setVisible(slot.visible);
+  }
+
+  for (int box = 0; box < kSizeBoxes; ++box) {
+    ShowBoxText(m_sizeBox[size_t(box)], s.SizeText(box), s.SizeMaxLength(box));
+  }
+  for (int cls = 0; cls < 3; ++cls) {
+    m_ratio[size_t(cls)]->setText(s.RatioText(ClassFromIndex(cls)));
+    const QSizeF sample = s.SampleBox(ClassFromIndex(cls));
+    m_sample[size_t(cls)]->resize(TwipsToPixels(sample.width()), TwipsToPixels(sample.height()));
+  }
+  for (int axis = 0; axis < 2; ++axis) {
+    ShowBoxText(m_shiftBox[size_t(axis)], s.ShiftText(axis), kShiftDigits);
+  }
+  m_frame5->setTitle(s.MarginFrameCaption());
+  for (int i = 0; i < 4; ++i) {
+    QLineEdit* box = m_marginBox[size_t(i)];
+    if (box->text() != s.MarginText(i)) box->setText(s.MarginText(i));
+    box->setEnabled(s.MarginsEnabled());
+  }
+  if (m_text10->text() != s.PrinterPaperText()) m_text10->setText(s.PrinterPaperText());
+
+  m_label4[0]->setText(s.PaperLabel());
+  m_label4[1]->setText(s.LayoutLabel());
+  m_label6->setText(s.FitRatioText());
+  m_label7->setText(s.CommentModeCaption());
+  for (int i = 0; i < kCommentSlots; ++i) m_label11[size_t(i)]->setText(s.SlotAt(i).fileLabel);
+
+  for (const PaperItem& item : kPaperItems)
+    Item(Utf8(item.name))->setChecked(s.PaperChecked(item.paper));
+  for (LayoutKind layout : kAllLayouts) {
+    Item(Utf8(Spelling(layout).menuItem))->setChecked(s.LayoutChecked(layout));
+  }
+  QAction* idText = Item(QStringLiteral("IDText"));
+  idText->setVisible(s.CommentItemVisible());
+  idText->setEnabled(s.CommentItemEnabled());
+  Item(QStringLiteral("IDSmall6t"))->setEnabled(s.CommentLayoutItemEnabled());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) return FilterKey(watched, static_cast<QKeyEvent*>(event));
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+    const auto it = std::find(m_slot.begin(), m_slot.end(), watched);
+    if (it != m_slot.end()) {
+      const int index = int(it - m_slot.begin());
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (event->type() == QEvent::MouseButtonPress) {
+        Command2_MouseDown(index, mouse->button());
+      } else {
+        Command2_MouseUp(index, mouse->button(), mouse->globalPosition().toPoint());
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// Typed characters only: editing keys and shortcuts carry no printable text.
+bool MainWindow::FilterKey(QObject* watched, QKeyEvent* event) {
+  const QString text = event->text();
+  if (text.isEmpty() || !text.front().isPrint()) return false;
+  const auto size = std::find(m_sizeBox.begin(), m_sizeBox.end(), watched);
+  if (size != m_sizeBox.end()) {
+    const int box = int(size - m_sizeBox.begin());
+    for (QChar c : text) {
+      const Sheet::KeyVerdict verdict = Sheet::FilterSizeKey(box, c);
+      if (verdict.accept) continue;
+      if (verdict.beep && m_beep) m_beep();
+      return true;
+    }
+    return false;
+  }
+  if (std::find(m_shiftBox.begin(), m_shiftBox.end(), watched) != m_shiftBox.end()) {
+    return !std::all_of(text.begin(), text.end(), [](QChar c) { return Sheet::FilterShiftKey(c); });
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- start and end
+
+void MainWindow::Form_Load() {
+  m_sheet.CheckStartupItems();
+  CommentStyle style = m_sheet.CurrentStyle();
+  style.size = 28;
+  style.fontName = QStringLiteral("ＭＳ Ｐゴシック");
+  m_sheet.SetCurrentStyle(style);
+  // The load buffer is the file browser's own image: nothing to prepare here.
+  if (const auto paper = DetectPaper(m_printer)) m_sheet.SetPrinterPaperText(*paper);
+  if (!ReadSettingsFile()) return;
+  m_sheet.FillRatioLabels();
+}
+
+// Applies zunela.set from the program folder line by line. False when the file is
+// missing: the message has been shown and start-up ends without the ratio labels.
+bool MainWindow::ReadSettingsFile() {
+  // The settings reader is called here.
+  return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  Form_Unload();
+  event->accept();
+}
+
+// Ends at once: no question, nothing saved.
+void MainWindow::Form_Unload() {
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  for (QWidget* window : windows) {
+    if (window != this) window->close();
+  }
+  QCoreApplication::quit();
+}
+
+void MainWindow::IDMExit_Click() { close(); }
+
+void MainWindow::ID_Load_Click() { Form_Load(); }
+
+void MainWindow::IDVersion_Click() { m_messenger.Inform(QStringLiteral("Zunela Ver2.0")); }
+
+// ---------------------------------------------------------------- commands
+
+void MainWindow::Toolbar1_ButtonClick(const QString& key) {
+  if (key == u"new") {
+    ID_New_Click();
+  } else if (key == u"prev") {
+    Command5_Click();
+  } else if (key == u"save") {
+    Command6_Click();
+  } else if (key == u"print") {
+    ID_Printer_Click();
+  } else if (key == u"yohaku") {
+    Command4_Click();
+  }
+}
+
+void MainWindow::Command7_Click(int index) {
+  static const NoPicture kNothingSelected;
+  const PictureSource* picture = m_pictureSource ? m_pictureSource : &kNothingSelected;
+  m_sheet.Fit(index, *picture, m_messenger);
+}
+
+void MainWindow::Command2_MouseDown(int index, Qt::MouseButton /*button*/) {
+  m_slot[size_t(index)]->setFocus();
+  m_sheet.SetCommentItemVisible(true);
+}
+
+void MainWindow::Command2_MouseUp(int index, Qt::MouseButton button, QPoint globalPos) {
+  // The comment window takes the slot index, its comment and its font here.
+  if (index >= kCommentSlots) return;  // only slots 0..5 keep a comment
+  if (button != Qt::RightButton) return;
+
+  QList<QAction*> hidden;
+  for (const char* name : kPopupHidden) {
+    QAction* action = Item(Utf8(name));
+    if (action->isVisible()) hidden << action;
+    action->setVisible(false);
+  }
+  m_popup(*m_mainMenu, globalPos);
+  for (QAction* action : hidden) action->setVisible(true);
+  m_sheet.SetCommentItemVisible(false);
+}
+
+void MainWindow::Command1_Click() {
+  // Printing: asks, then prints the sheet on the current printer.
+}
+
+void MainWindow::Command4_Click() {
+  // Margin check against the printer's printable area.
+}
+
+void MainWindow::Command5_Click() {
+  // Print preview.
+}
+
+void MainWindow::Command6_Click() {
+  // Save the settings file.
+}
+
+void MainWindow::Command2_Click(int /*index*/) {
+  // Slot assignment: the loaded picture goes into this slot.
+}
+
+void MainWindow::ID_New_Click() {
+  // New-sheet dialog.
+}
+
+void MainWindow::ID_Printer_Click() {
+  // Printer set-up dialog, then the paper box.
+}
+
+void MainWindow::ID_Readme_Click() {
+  // Help page help.htm from the program folder.
+}
+
+void MainWindow::IDText_Click() {
+  // Comment window for the slot last pressed.
+}

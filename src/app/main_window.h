@@ -1,0 +1,123 @@
+#pragma once
+
+#include "layout/sheet.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class Messenger;
+class PictureSource;
+class PreviewBox;
+class PrinterCaps;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolBar;
+struct ControlDesign;
+
+// The main window form1: every command starts here. It owns the one Sheet and shows
+// it; the widgets forward typing and clicks to the sheet and redraw on Changed.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // printer may be null; the messenger outlives the window.
+  MainWindow(const QString& programFolder, PrinterCaps* printer, Messenger& messenger,
+             QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  Sheet& Page() { return m_sheet; }
+  const Sheet& Page() const { return m_sheet; }
+  QString ProgramFolder() const { return m_programFolder; }
+  PrinterCaps* Printer() const { return m_printer; }
+  Messenger& Messages() const { return m_messenger; }
+
+  // The picture last loaded from the file list; null reads as "no file selected".
+  void SetPictureSource(PictureSource* source) { m_pictureSource = source; }
+  // Replaceable so that tests can count beeps.
+  void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
+  // Shows a pop-up menu at a screen position and returns when it has closed.
+  void SetPopupRunner(std::function<void(QMenu&, QPoint)> run) { m_popup = std::move(run); }
+
+  // Drive1, Dir1 and File1 are made by the file browser; this puts one into the
+  // rectangle the window keeps for it. False for any other name.
+  bool PlaceBrowserWidget(const QString& name, QWidget* widget);
+
+  // Controls and menu items by objectName.
+  QWidget* Control(const QString& name) const;
+  QAction* Item(const QString& name) const;
+  QLineEdit* SizeBox(int box) const { return m_sizeBox[size_t(box)]; }
+  QPushButton* SlotButton(int i) const { return m_slot[size_t(i)]; }
+  PreviewBox* SampleBox(SizeClass cls) const { return m_sample[size_t(ClassIndex(cls))]; }
+
+  // --- commands ---
+  void Form_Load();
+  void Command1_Click();
+  void Command4_Click();
+  void Command5_Click();
+  void Command6_Click();
+  void Command7_Click(int index);
+  void Command2_Click(int index);
+  void Command2_MouseDown(int index, Qt::MouseButton button);
+  void Command2_MouseUp(int index, Qt::MouseButton button, QPoint globalPos);
+  void ID_New_Click();
+  void ID_Printer_Click();
+  void ID_Load_Click();
+  void ID_Readme_Click();
+  void IDText_Click();
+  void IDVersion_Click();
+  void IDMExit_Click();
+  void Toolbar1_ButtonClick(const QString& key);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateClientArea();
+  void CreateMenus();
+  void CreateToolbar();
+  void CreateSizeGroup();
+  void CreateSheetFrame();
+  void CreatePreviewGroup();
+  void CreateShiftGroup();
+  void CreateMarginGroup();
+  void CreatePaperGroup();
+  void CreateCommandButtons();
+  void CreateHiddenControls();
+
+  bool FilterKey(QObject* watched, QKeyEvent* event);
+  bool ReadSettingsFile();
+  void Form_Unload();
+  void ShowSheet();
+
+  Sheet m_sheet;
+  QString m_programFolder;
+  PrinterCaps* m_printer;
+  Messenger& m_messenger;
+  PictureSource* m_pictureSource = nullptr;
+  std::function<void()> m_beep;
+  std::function<void(QMenu&, QPoint)> m_popup;
+
+  QWidget* m_area = nullptr;  // the client area, below the menu bar
+  QMenu* m_mainMenu = nullptr;
+  QGroupBox* m_frame1 = nullptr;
+  QGroupBox* m_frame5 = nullptr;
+  std::array<QPushButton*, kSlots> m_slot{};
+  std::array<QLineEdit*, kSizeBoxes> m_sizeBox{};
+  std::array<QLabel*, 3> m_ratio{};
+  std::array<PreviewBox*, 3> m_sample{};
+  std::array<QLineEdit*, 2> m_shiftBox{};
+  std::array<QLineEdit*, 4> m_marginBox{};
+  QLineEdit* m_text10 = nullptr;
+  std::array<QLabel*, 2> m_label4{};
+  QLabel* m_label6 = nullptr;
+  QLabel* m_label7 = nullptr;
+  std::array<QLabel*, kCommentSlots> m_label11{};
+};

@@ -1,0 +1,39 @@
+#include "app/message_box_messenger.h"
+
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                 QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, kAppTitle, text, buttons, parent);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
+void MessageBoxMessenger::Inform(const QString& text) {
+  Show(m_parent, QMessageBox::NoIcon, text, QMessageBox::Ok);
+}
+
+bool MessageBoxMessenger::AskOkCancel(const QString& text) {
+  return Show(m_parent, QMessageBox::NoIcon, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+         QMessageBox::Ok;
+}
+
+Messenger::Answer MessageBoxMessenger::AskYesNoCancel(const QString& text) {
+  switch (Show(m_parent, QMessageBox::NoIcon, text,
+               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
+  }
+}
+
+bool MessageBoxMessenger::AskRetryCancel(const QString& text) {
+  return Show(m_parent, QMessageBox::Information, text, QMessageBox::Retry | QMessageBox::Cancel) ==
+         QMessageBox::Retry;
+}

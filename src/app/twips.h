@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRect>
+
+#include <cmath>
+
+// The window is designed in twips; Qt places widgets in logical pixels of a
+// 96-dpi screen and scales those itself on high-dpi screens.
+inline constexpr double kTwipsPerPixel = 15.0;
+
+inline int TwipsToPixels(double twips) {
+  return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+
+inline QRect TwipsRect(double left, double top, double width, double height) {
+  return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+               TwipsToPixels(height));
+}
+
+// One row of a window's design table. Texts are UTF-8; null means none.
+struct ControlDesign {
+  const char* name;
+  double left;
+  double top;
+  double width;
+  double height;
+  const char* caption;
+  const char* tooltip;
+
+  QRect Rect() const { return TwipsRect(left, top, width, height); }
+};
