@@ -4,7 +4,10 @@
 #include "app/preview_box.h"
 #include "app/twips.h"
 #include "app/up_down.h"
+#include "check/margin_check.h"
 #include "intake/picture_source.h"
+#include "preview/preview_command.h"
+#include "preview/qt_save_file_dialog.h"
 #include "print/paper_detection.h"
 
 #include <QAction>
@@ -360,8 +363,17 @@ MainWindow::MainWindow(const QString& programFolder, PrinterCaps* printer, Messe
   CreatePaperGroup();
   CreateCommandButtons();
   CreateHiddenControls();
+  CreateCommands();
   connect(&m_sheet, &Sheet::Changed, this, &MainWindow::ShowSheet);
   ShowSheet();
+}
+
+void MainWindow::CreateCommands() {
+  m_saveDialog = std::make_unique<QtSaveFileDialog>();
+  m_preview = std::make_unique<PreviewCommand>(
+      m_sheet, m_messenger, *m_saveDialog, this, m_programFolder,
+      PreviewCommand::Actions{[this] { Command1_Click(); }, [this] { ID_Printer_Click(); },
+                              [] {}});
 }
 
 MainWindow::~MainWindow() = default;
@@ -726,13 +738,9 @@ void MainWindow::Command1_Click() {
   // Printing: asks, then prints the sheet on the current printer.
 }
 
-void MainWindow::Command4_Click() {
-  // Margin check against the printer's printable area.
-}
+void MainWindow::Command4_Click() { RunMarginCheck(m_sheet, m_messenger); }
 
-void MainWindow::Command5_Click() {
-  // Print preview.
-}
+void MainWindow::Command5_Click() { m_preview->ShowPreview(); }
 
 void MainWindow::Command6_Click() {
   // Save the settings file.

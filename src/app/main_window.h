@@ -7,9 +7,12 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class Messenger;
 class PictureSource;
+class PreviewCommand;
+class SaveFileDialog;
 class PreviewBox;
 class PrinterCaps;
 class QAction;
@@ -55,6 +58,7 @@ class MainWindow : public QMainWindow {
   QLineEdit* SizeBox(int box) const { return m_sizeBox[size_t(box)]; }
   QPushButton* SlotButton(int i) const { return m_slot[size_t(i)]; }
   PreviewBox* SampleBox(SizeClass cls) const { return m_sample[size_t(ClassIndex(cls))]; }
+  PreviewCommand& Preview() const { return *m_preview; }
 
   // --- commands ---
   void Form_Load();
@@ -91,6 +95,7 @@ class MainWindow : public QMainWindow {
   void CreatePaperGroup();
   void CreateCommandButtons();
   void CreateHiddenControls();
+  void CreateCommands();
 
   bool FilterKey(QObject* watched, QKeyEvent* event);
   bool ReadSettingsFile();
@@ -120,4 +125,7 @@ class MainWindow : public QMainWindow {
   QLabel* m_label6 = nullptr;
   QLabel* m_label7 = nullptr;
   std::array<QLabel*, kCommentSlots> m_label11{};
+
+  std::unique_ptr<SaveFileDialog> m_saveDialog;
+  std::unique_ptr<PreviewCommand> m_preview;  // refers to the sheet: declared after it
 };

@@ -1,11 +1,15 @@
 #include "app/message_box_messenger.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace {
 
 QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                  QMessageBox::StandardButtons buttons) {
+  // A box over the disabled main window (an open preview) would be disabled too:
+  // centre it on whatever window is active instead.
+  if (parent != nullptr && !parent->isEnabled()) parent = QApplication::activeWindow();
   QMessageBox box(icon, kAppTitle, text, buttons, parent);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
