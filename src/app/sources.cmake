@@ -8,3 +8,16 @@ target_sources(zunela_ui PRIVATE
   app/termination_signals.cpp
   app/up_down.cpp
 )
+
+# Settings file, new-sheet dialog and help.
+target_sources(zunela_model PRIVATE
+  app/settings_file.cpp
+  app/settings_sheet_target.cpp
+  app/layout_thumbnail.cpp
+  app/help.cpp
+)
+target_sources(zunela_ui PRIVATE
+  app/new_sheet_dialog.cpp
+)
+# The help page stands beside the executable, where the program looks for it.
+configure_file(${PROJECT_SOURCE_DIR}/data/help.htm ${PROJECT_BINARY_DIR}/help.htm COPYONLY)

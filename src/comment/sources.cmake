@@ -1,4 +1,8 @@
 target_sources(zunela_model PRIVATE
+  comment/comment_editor.cpp
+  comment/font_substitutes.cpp
 )
 target_sources(zunela_ui PRIVATE
+  comment/comment_dialog.cpp
+  comment/font_dialog.cpp
 )

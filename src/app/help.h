@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class Messenger;
+
+// Opens a URL in the user's browser; QDesktopServices::openUrl unless a test puts its own.
+using UrlOpener = std::function<bool(const QUrl&)>;
+
+// The help page help.htm in the program's folder.
+QString HelpPagePath(const QString& programDir);
+
+// Shows the help page in a separate browser window, without blocking and without a
+// shell. When no browser starts, says so; the program carries on either way.
+bool OpenHelpPage(const QString& programDir, Messenger& messenger, const UrlOpener& open = {});
+
+inline const QString kHelpFailedMessage =
+    QStringLiteral("ヘルプを表示するブラウザを起動できませんでした。");

@@ -1,0 +1,150 @@
+#include "app/new_sheet_dialog.h"
+
+#include "app/layout_thumbnail.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+struct Control {
+  const char* name;
+  int left, top, width, height;  // twips, relative to the container
+  const char* caption;           // UTF-8
+};
+
+QRect PixelRect(const Control& c) {
+  return QRect(qRound(c.left / double(kTwipsPerPixel)), qRound(c.top / double(kTwipsPerPixel)),
+               qRound(c.width / double(kTwipsPerPixel)), qRound(c.height / double(kTwipsPerPixel)));
+}
+
+constexpr Control kFrame1{"Frame1", 360, 120, 3735, 855, "用紙"};
+constexpr Control kFrame2{"Frame2", 360, 1080, 4215, 4575, "画像の数"};
+constexpr Control kOkButton{"OKButton", 4320, 480, 1215, 375, "OK"};
+
+constexpr Control kPaperOptions[3] = {
+    {"Option1_0", 120, 360, 975, 255, "A4"},
+    {"Option1_1", 1200, 360, 975, 255, "B5"},
+    {"Option1_2", 2160, 360, 975, 255, "はがき"},
+};
+
+// Option2(k) with the layout it sends; captions come from the layout spellings.
+constexpr Control kLayoutOptions[8] = {
+    {"Option2_0", 240, 360, 1095, 255, nullptr},   {"Option2_1", 1560, 360, 1095, 255, nullptr},
+    {"Option2_2", 3120, 360, 855, 255, nullptr},   {"Option2_3", 1560, 1800, 1215, 375, nullptr},
+    {"Option2_4", 240, 1800, 855, 255, nullptr},   {"Option2_5", 3120, 1800, 855, 255, nullptr},
+    {"Option2_6", 240, 3240, 735, 255, nullptr},   {"Option2_7", 1560, 3240, 1695, 255, nullptr},
+};
+
+// Image1(j): where it stands and which layout it shows (Image1(3) and (4) sit under
+// the middle-row options the other way round).
+struct Thumbnail {
+  int left, top;
+  LayoutKind layout;
+};
+constexpr Thumbnail kThumbnails[8] = {
+    {240, 720, LayoutKind::Small8},    {1680, 720, LayoutKind::S4m2},
+    {3120, 720, LayoutKind::S4l1},     {240, 2160, LayoutKind::Middle4},
+    {1680, 2160, LayoutKind::L1m1s2},  {3120, 2160, LayoutKind::M2l1},
+    {240, 3600, LayoutKind::Large2},   {1680, 3600, LayoutKind::Small6t},
+};
+
+constexpr int kCommentOption = 7;
+
+}  // namespace
+
+NewSheetDialog::NewSheetDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Dialog"));
+  setWindowTitle(QStringLiteral("新規作成"));
+  setFixedSize(5640 / kTwipsPerPixel, 5850 / kTwipsPerPixel);
+  setModal(true);
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPointSizeF(9);
+  setFont(font);
+  CreateControls();
+}
+
+void NewSheetDialog::CreateControls() {
+  m_frame1 = new QGroupBox(QString::fromUtf8(kFrame1.caption), this);
+  m_frame1->setObjectName(QString::fromUtf8(kFrame1.name));
+  m_frame1->setGeometry(PixelRect(kFrame1));
+  for (int i = 0; i < 3; ++i) {
+    const Control& c = kPaperOptions[i];
+    m_paper[size_t(i)] = new QRadioButton(QString::fromUtf8(c.caption), m_frame1);
+    m_paper[size_t(i)]->setObjectName(QString::fromUtf8(c.name));
+    m_paper[size_t(i)]->setGeometry(PixelRect(c));
+    m_paper[size_t(i)]->installEventFilter(this);
+  }
+
+  m_frame2 = new QGroupBox(QString::fromUtf8(kFrame2.caption), this);
+  m_frame2->setObjectName(QString::fromUtf8(kFrame2.name));
+  m_frame2->setGeometry(PixelRect(kFrame2));
+  for (int k = 0; k < 8; ++k) {
+    const Control& c = kLayoutOptions[k];
+    const LayoutKind layout = *LayoutFromDialogIndex(k);
+    auto* option = new QRadioButton(QString::fromUtf8(Spelling(layout).dialogCaption), m_frame2);
+    option->setObjectName(QString::fromUtf8(c.name));
+    option->setGeometry(PixelRect(c));
+    option->installEventFilter(this);
+    m_layout[size_t(k)] = option;
+  }
+  for (int j = 0; j < 8; ++j) {
+    const Thumbnail& t = kThumbnails[j];
+    auto* image = new QLabel(m_frame2);
+    image->setObjectName(QStringLiteral("Image1_%1").arg(j));
+    image->setGeometry(qRound(t.left / double(kTwipsPerPixel)),
+                       qRound(t.top / double(kTwipsPerPixel)), kThumbnailWidth, kThumbnailHeight);
+    image->setPixmap(QPixmap::fromImage(LayoutThumbnail(t.layout)));
+  }
+
+  m_ok = new QPushButton(QString::fromUtf8(kOkButton.caption), this);
+  m_ok->setObjectName(QString::fromUtf8(kOkButton.name));
+  m_ok->setGeometry(PixelRect(kOkButton));
+  m_ok->setDefault(true);
+  connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+  m_ok->setFocus();
+}
+
+void NewSheetDialog::Prepare(const QString& paperCaption, std::optional<LayoutKind> checkedLayout) {
+  const auto paper = PaperFromText(paperCaption);
+  if (paper) m_paper[size_t(static_cast<int>(*paper))]->setChecked(true);
+  if (checkedLayout) m_layout[size_t(Spelling(*checkedLayout).dialogIndex)]->setChecked(true);
+  // The comment layout is not offered on はがき. The paper is not applied again here:
+  // opening the dialog must not empty the sheet.
+  const bool hagaki = paper == PaperKind::Hagaki;
+  m_layout[kCommentOption]->setEnabled(!hagaki);
+  if (hagaki && m_layout[kCommentOption]->isChecked()) m_layout[0]->setChecked(true);
+  m_ok->setFocus();
+}
+
+bool NewSheetDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    for (int i = 0; i < 3; ++i) {
+      if (watched == m_paper[size_t(i)]) Option1_GotFocus(i);
+    }
+    for (int k = 0; k < 8; ++k) {
+      if (watched == m_layout[size_t(k)]) Option2_GotFocus(k);
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void NewSheetDialog::Option1_GotFocus(int index) {
+  m_paper[size_t(index)]->setChecked(true);
+  Q_EMIT PaperRequested(PaperText(kAllPapers[size_t(index)]));
+  m_layout[kCommentOption]->setEnabled(index != 2);
+  // Every paper choice starts the sheet over with eight small pictures.
+  m_layout[0]->setChecked(true);
+  Q_EMIT LayoutRequested(QString::fromUtf8(Spelling(LayoutKind::Small8).labelName));
+}
+
+void NewSheetDialog::Option2_GotFocus(int index) {
+  m_layout[size_t(index)]->setChecked(true);
+  Q_EMIT LayoutRequested(QString::fromUtf8(Spelling(*LayoutFromDialogIndex(index)).labelName));
+}

@@ -1,0 +1,177 @@
+#include "app/settings_file.h"
+
+#include "app/messenger.h"
+#include "app/settings_target.h"
+#include "layout/numbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStringList>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Qt resolves this through ICU or iconv to the Windows flavour of Shift_JIS, the one
+// whose files the program has always written.
+constexpr const char* kCodePage = "windows-31j";
+
+std::optional<bool> ParseFlag(QStringView word) {
+  if (word == u"True") return true;
+  if (word == u"False") return false;
+  return std::nullopt;
+}
+
+void ApplyLine(QStringView line, SettingsTarget& target) {
+  const QStringView first2 = line.left(2);
+  if (first2 == u"A4") {
+    target.ApplyPaper(PaperKind::A4);
+  } else if (first2 == u"B5") {
+    target.ApplyPaper(PaperKind::B5);
+  } else if (first2 == u"はが") {
+    target.ApplyPaper(PaperKind::Hagaki);
+  }
+
+  if (const auto layout = LayoutFromSettingsCode(line.left(5).toString())) {
+    target.ApplyLayout(*layout);
+  }
+
+  if (line.size() >= 2 && line[1] == u':') {
+    const char16_t key = line[0].unicode();
+    if (key >= u'1' && key <= u'6') target.SetSizeText(int(key - u'1'), line.mid(2).toString());
+    if (key == u'X') target.SetShiftText(0, line.mid(2, 2).toString());
+    if (key == u'Y') target.SetShiftText(1, line.mid(2, 2).toString());
+  }
+
+  if (line.left(8) == u"norotate") {
+    target.SetRotation(false);
+  } else if (line == u"rotate") {
+    target.SetRotation(true);
+  }
+
+  if (line.startsWith(u"path:")) target.SetFolder(line.mid(5).toString());
+
+  if (line.size() < 5 || line[4] != u':') return;
+  const QStringView key = line.left(5);
+  CommentStyle style = target.Style();
+  if (key == u"font:") {
+    style.fontName = line.mid(5, 25).toString();
+  } else if (key == u"bold:" || key == u"ital:" || key == u"strk:" || key == u"unde:") {
+    const auto flag = ParseFlag(line.mid(5, key == u"bold:" ? 10 : 6));
+    if (!flag) return;
+    bool& field = key == u"bold:"   ? style.bold
+                  : key == u"ital:" ? style.italic
+                  : key == u"strk:" ? style.strikeout
+                                    : style.underline;
+    field = *flag;
+  } else if (key == u"colr:") {
+    bool ok = false;
+    const qint64 code = line.mid(5, 10).toLongLong(&ok);
+    if (!ok || code < 0 || code > 0xFFFFFF) return;
+    style.color = ColorFromCode(code);
+  } else if (key == u"size:") {
+    bool ok = false;
+    const double size = line.mid(5, 2).toDouble(&ok);
+    if (!ok || !std::isfinite(size) || size <= 0) return;
+    style.size = size;
+  } else {
+    return;
+  }
+  target.SetStyle(style);
+}
+
+}  // namespace
+
+QString SettingsFile::Locate(const QString& programDir) {
+  const QFileInfo dir(programDir);
+  if (dir.isDir() && dir.isWritable()) return QDir(programDir).filePath(kSettingsFileName);
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  return QDir(config).filePath(kSettingsFileName);
+}
+
+void SettingsFile::Parse(const QByteArray& bytes, SettingsTarget& target) {
+  // Lines are split on the raw bytes: 0x0A never occurs inside a cp932 character,
+  // so a damaged character cannot swallow a line end.
+  QStringDecoder decoder(kCodePage, QStringDecoder::Flag::Stateless);
+  qsizetype start = 0;
+  while (start < bytes.size()) {
+    qsizetype end = bytes.indexOf('\n', start);
+    const qsizetype next = end < 0 ? bytes.size() : end + 1;
+    if (end < 0) end = bytes.size();
+    QByteArrayView raw(bytes.constData() + start, end - start);
+    if (raw.endsWith('\r')) raw.chop(1);
+    start = next;
+    const QString line = decoder.decode(raw);
+    try {
+      ApplyLine(line, target);
+    } catch (...) {
+      // A line whose application fails is skipped; reading goes on.
+    }
+  }
+  target.Finished();
+}
+
+QByteArray SettingsFile::Format(const SettingsSnapshot& s) {
+  QStringList lines;
+  lines << s.paper;
+  if (s.layout) lines << QString::fromUtf8(Spelling(*s.layout).settingsCode);
+  for (int b = 0; b < 6; ++b) lines << QString::number(b + 1) + u':' + s.sizes[size_t(b)];
+  lines << u"X:"_s + s.shift[0] << u"Y:"_s + s.shift[1];
+  if (s.rotate) lines << (*s.rotate ? u"rotate"_s : u"norotate"_s);
+  lines << u"path:"_s + s.folder;
+  const auto word = [](bool b) { return b ? u"True"_s : u"False"_s; };
+  lines << u"font:"_s + s.style.fontName;
+  lines << u"bold:"_s + word(s.style.bold);
+  lines << u"colr:"_s + QString::number(ColorCode(s.style.color));
+  lines << u"size:"_s + numbers::DecimalText(s.style.size);
+  lines << u"ital:"_s + word(s.style.italic);
+  lines << u"strk:"_s + word(s.style.strikeout);
+  lines << u"unde:"_s + word(s.style.underline);
+
+  QStringEncoder encoder(kCodePage);
+  QByteArray out;
+  for (const QString& line : lines) {
+    out += encoder.encode(line);
+    out += "\r\n";
+  }
+  return out;
+}
+
+bool SettingsFile::Load(SettingsTarget& target, Messenger& messenger) const {
+  QFile file(m_path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    messenger.Inform(kSettingsMissingMessage);
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  file.close();
+  Parse(bytes, target);
+  return true;
+}
+
+bool SettingsFile::Save(const SettingsSnapshot& snapshot, Messenger& messenger) const {
+  QDir().mkpath(QFileInfo(m_path).absolutePath());
+  QSaveFile file(m_path);
+  const QByteArray bytes = Format(snapshot);
+  bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+            file.size() == bytes.size();
+  // commit() does not see a failed flush (a full disk) on its own and would put the
+  // short file in place of the old one.
+  if (!ok) file.cancelWriting();
+  ok = file.commit() && ok;
+  if (!ok) {
+    messenger.Inform(
+        QStringLiteral("設定ファイル「zunela.set」を保存できませんでした。\n保存先: ") +
+        QDir::toNativeSeparators(m_path));
+    return false;
+  }
+  messenger.Inform(kSettingsSavedMessage);
+  return true;
+}

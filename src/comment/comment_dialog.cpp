@@ -1,0 +1,119 @@
+#include "comment/comment_dialog.h"
+
+#include "app/messenger.h"
+#include "comment/font_dialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+struct Control {
+  const char* name;
+  int left, top, width, height;  // twips
+  const char* caption;           // UTF-8
+  const char* tooltip;           // UTF-8
+};
+
+constexpr Control kControls[] = {
+    {"Text1", 240, 240, 4860, 850, "", "印刷画像の下に追加するコメントを入力します。"},
+    {"Command1", 600, 1320, 975, 375, "OK", "入力を確定して終了します。"},
+    {"Command3", 2040, 1320, 1215, 375, "ファイル名", "ファイル名をコメントとして追加します。"},
+    {"Command2", 3720, 1320, 1095, 375, "フォント", "フォントの変更を行います。"},
+};
+
+constexpr int kTwipsPerPixel = 15;
+
+QRect PixelRect(const Control& c) {
+  return QRect(qRound(c.left / double(kTwipsPerPixel)), qRound(c.top / double(kTwipsPerPixel)),
+               qRound(c.width / double(kTwipsPerPixel)), qRound(c.height / double(kTwipsPerPixel)));
+}
+
+template <typename W>
+W* Place(QWidget* parent, const Control& c) {
+  auto* w = new W(parent);
+  w->setObjectName(QString::fromUtf8(c.name));
+  w->setGeometry(PixelRect(c));
+  w->setToolTip(QString::fromUtf8(c.tooltip));
+  return w;
+}
+
+}  // namespace
+
+CommentDialog::CommentDialog(Messenger& messenger, QWidget* parent)
+    : QDialog(parent), m_messenger(messenger), m_chooseFont(&FontDialog::GetStyle) {
+  setObjectName(QStringLiteral("Form4"));
+  setWindowTitle(QStringLiteral("Zunela コメント入力"));
+  setFixedSize(5310 / kTwipsPerPixel, 1830 / kTwipsPerPixel);
+  setModal(true);
+  // The window's own font is what the width is measured in.
+  QFont own(QStringLiteral("ＭＳ Ｐゴシック"));
+  own.setPointSizeF(27.75);
+  setFont(own);
+  CreateControls();
+  Prepare(Input{});
+}
+
+void CommentDialog::CreateControls() {
+  m_text = Place<QLineEdit>(this, kControls[0]);
+  auto* ok = Place<QPushButton>(this, kControls[1]);
+  auto* fileName = Place<QPushButton>(this, kControls[2]);
+  auto* font = Place<QPushButton>(this, kControls[3]);
+  // The buttons read in the usual dialog size; the big font is only for measuring.
+  QFont buttonFont(QStringLiteral("ＭＳ Ｐゴシック"));
+  buttonFont.setPointSizeF(9);
+  for (auto [button, c] : {std::pair{ok, kControls[1]}, {fileName, kControls[2]},
+                           {font, kControls[3]}}) {
+    button->setText(QString::fromUtf8(c.caption));
+    button->setFont(buttonFont);
+    button->setAutoDefault(false);
+  }
+  connect(m_text, &QLineEdit::textChanged, this, &CommentDialog::Text1_Change);
+  connect(ok, &QPushButton::clicked, this, &CommentDialog::Command1_Click);
+  connect(font, &QPushButton::clicked, this, &CommentDialog::Command2_Click);
+  connect(fileName, &QPushButton::clicked, this, &CommentDialog::Command3_Click);
+}
+
+void CommentDialog::Prepare(const Input& input) {
+  m_input = input;
+  m_editor.emplace(input.paper);
+  m_text->setMaxLength(32767);
+  m_text->clear();
+  // Font before text, so that the text is measured in the font it is shown in.
+  ShowStyle(input.style);
+  m_text->setText(input.text);
+}
+
+void CommentDialog::ShowStyle(const CommentStyle& style) {
+  m_editor->SetTextStyle(style);
+  m_text->setFont(style.Font());
+  QPalette pal = m_text->palette();
+  pal.setColor(QPalette::Text, style.color);
+  m_text->setPalette(pal);
+}
+
+void CommentDialog::Text1_Change(const QString& text) {
+  const QString width = m_editor->TextChanged(text);
+  if (const auto limit = m_editor->MaxLength()) m_text->setMaxLength(*limit);
+  Q_EMIT MeasuredWidthChanged(m_input.slot, width);
+}
+
+void CommentDialog::Command1_Click() {
+  Q_EMIT Confirmed(m_input.slot, m_text->text(), m_editor->TextStyle());
+  accept();
+}
+
+void CommentDialog::Command2_Click() {
+  const std::optional<CommentStyle> chosen =
+      m_chooseFont ? m_chooseFont(m_input.currentStyle, this) : std::nullopt;
+  if (!chosen) return;
+  ShowStyle(*chosen);
+  Q_EMIT StyleApplied(m_input.slot, *chosen);
+  m_input.currentStyle = *chosen;
+  if (m_editor->ApplyFont(*chosen, m_text->text())) {
+    m_messenger.Inform(kCommentTooLongMessage);
+    m_text->clear();
+  }
+}
+
+void CommentDialog::Command3_Click() { m_text->setText(m_input.fileLabel); }
