@@ -1,6 +1,5 @@
 target_sources(zunela_model PRIVATE
   comment/comment_editor.cpp
-  comment/font_substitutes.cpp
 )
 target_sources(zunela_ui PRIVATE
   comment/comment_dialog.cpp

@@ -3,7 +3,7 @@
 #include "comment/comment_dialog.h"
 #include "comment/comment_editor.h"
 #include "comment/font_dialog.h"
-#include "comment/font_substitutes.h"
+#include "app/fonts.h"
 #include "layout/sheet.h"
 
 #include <QCheckBox>
@@ -61,7 +61,7 @@ class CommentDialogTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     qRegisterMetaType<CommentStyle>();
-    InstallFontSubstitutes();
+    InstallFontSubstitutions();
   }
   void widthText_data();
   void widthText();

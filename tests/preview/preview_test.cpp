@@ -1,3 +1,4 @@
+#include "app/fonts.h"
 #include "fake_printer.h"
 #include "scripted_messenger.h"
 #include "scripted_save_dialog.h"
@@ -137,7 +138,7 @@ class PreviewTest : public QObject {
 };
 
 void PreviewTest::initTestCase() {
-  QFont::insertSubstitution(u"ＭＳ Ｐゴシック"_s, u"IPAPGothic"_s);
+  InstallFontSubstitutions();
 }
 
 void PreviewTest::sheetAndBox_data() {
