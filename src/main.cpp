@@ -11,6 +11,8 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The user configuration folder, used when the program folder is read-only, is ~/.config/zunela.
+  QCoreApplication::setApplicationName(QStringLiteral("zunela"));
   InstallFontSubstitutions();
 
   QtPrinter printer;  // one printer for the whole session

@@ -1,10 +1,15 @@
 #include "app/main_window.h"
 
+#include "app/help.h"
 #include "app/messenger.h"
+#include "app/new_sheet_dialog.h"
 #include "app/preview_box.h"
 #include "app/twips.h"
 #include "app/up_down.h"
+#include "app/settings_file.h"
+#include "app/settings_sheet_target.h"
 #include "check/margin_check.h"
+#include "comment/comment_dialog.h"
 #include "intake/picture_source.h"
 #include "preview/preview_command.h"
 #include "preview/qt_save_file_dialog.h"
@@ -351,7 +356,8 @@ MainWindow::MainWindow(const QString& programFolder, PrinterCaps* printer, Messe
       m_printer(printer),
       m_messenger(messenger),
       m_beep([] { QApplication::beep(); }),
-      m_popup([](QMenu& menu, QPoint at) { menu.exec(at); }) {
+      m_popup([](QMenu& menu, QPoint at) { menu.exec(at); }),
+      m_runDialog([](QDialog& dialog) { return dialog.exec(); }) {
   CreateClientArea();
   CreateMenus();
   CreateToolbar();
@@ -372,6 +378,7 @@ void MainWindow::CreateCommands() {
   m_saveDialog = std::make_unique<QtSaveFileDialog>();
   m_preview = std::make_unique<PreviewCommand>(
       m_sheet, m_messenger, *m_saveDialog, this, m_programFolder,
+      // ファイル名 of the comment window is never disabled, so there is nothing to enable.
       PreviewCommand::Actions{[this] { Command1_Click(); }, [this] { ID_Printer_Click(); },
                               [] {}});
 }
@@ -660,15 +667,15 @@ void MainWindow::Form_Load() {
   m_sheet.SetCurrentStyle(style);
   // The load buffer is the file browser's own image: nothing to prepare here.
   if (const auto paper = DetectPaper(m_printer)) m_sheet.SetPrinterPaperText(*paper);
-  if (!ReadSettingsFile()) return;
-  m_sheet.FillRatioLabels();
+  // The reader fills the ratio labels once it reaches the end of the file.
+  ReadSettingsFile();
 }
 
 // Applies zunela.set from the program folder line by line. False when the file is
 // missing: the message has been shown and start-up ends without the ratio labels.
 bool MainWindow::ReadSettingsFile() {
-  // The settings reader is called here.
-  return true;
+  SettingsSheetTarget target(m_sheet);
+  return SettingsFile(SettingsFile::Locate(m_programFolder)).Load(target, m_messenger);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -719,8 +726,8 @@ void MainWindow::Command2_MouseDown(int index, Qt::MouseButton /*button*/) {
 }
 
 void MainWindow::Command2_MouseUp(int index, Qt::MouseButton button, QPoint globalPos) {
-  // The comment window takes the slot index, its comment and its font here.
   if (index >= kCommentSlots) return;  // only slots 0..5 keep a comment
+  PrepareCommentWindow(index);
   if (button != Qt::RightButton) return;
 
   QList<QAction*> hidden;
@@ -743,7 +750,8 @@ void MainWindow::Command4_Click() { RunMarginCheck(m_sheet, m_messenger); }
 void MainWindow::Command5_Click() { m_preview->ShowPreview(); }
 
 void MainWindow::Command6_Click() {
-  // Save the settings file.
+  const SettingsSnapshot snapshot = SettingsSheetTarget::Snapshot(m_sheet, std::nullopt, QString());
+  SettingsFile(SettingsFile::Locate(m_programFolder)).Save(snapshot, m_messenger);
 }
 
 void MainWindow::Command2_Click(int /*index*/) {
@@ -751,17 +759,45 @@ void MainWindow::Command2_Click(int /*index*/) {
 }
 
 void MainWindow::ID_New_Click() {
-  // New-sheet dialog.
+  NewSheetDialog dialog(this);
+  connect(&dialog, &NewSheetDialog::PaperRequested, this,
+          [this](const QString& paper) { m_sheet.SetLabel4(0, paper); });
+  connect(&dialog, &NewSheetDialog::LayoutRequested, this,
+          [this](const QString& layout) { m_sheet.SetLabel4(1, layout); });
+  dialog.Prepare(m_sheet.FrameCaption(), m_sheet.Layout());
+  m_runDialog(dialog);
 }
 
 void MainWindow::ID_Printer_Click() {
   // Printer set-up dialog, then the paper box.
 }
 
-void MainWindow::ID_Readme_Click() {
-  // Help page help.htm from the program folder.
+void MainWindow::ID_Readme_Click() { OpenHelpPage(m_programFolder, m_messenger, m_openUrl); }
+
+void MainWindow::PrepareCommentWindow(int slot) {
+  if (!m_form4) {
+    m_form4 = std::make_unique<CommentDialog>(m_messenger, this);
+    connect(m_form4.get(), &CommentDialog::MeasuredWidthChanged, this,
+            [this](int i, const QString& mm) { m_sheet.SetMeasuredWidth(i, mm); });
+    connect(m_form4.get(), &CommentDialog::StyleApplied, this,
+            [this](int i, const CommentStyle& style) {
+              m_sheet.SetCommentStyle(i, style);
+              m_sheet.SetCurrentStyle(style);
+            });
+    connect(m_form4.get(), &CommentDialog::Confirmed, this,
+            [this](int i, const QString& text, const CommentStyle& style) {
+              m_sheet.SetComment(i, text, style);
+            });
+  }
+  const Slot& s = m_sheet.SlotAt(slot);
+  const CommentStyle style = s.comment.isEmpty() ? m_sheet.CurrentStyle() : s.commentStyle;
+  m_form4->Prepare(
+      {slot, s.comment, style, m_sheet.CurrentStyle(), m_sheet.FrameCaption(), s.fileLabel});
 }
 
 void MainWindow::IDText_Click() {
-  // Comment window for the slot last pressed.
+  if (!m_form4) PrepareCommentWindow(0);  // never prepared: the first slot, with no comment
+  m_runDialog(*m_form4);
+  // Closing discards the window with its character limit; the next one starts afresh.
+  m_form4.reset();
 }

@@ -10,7 +10,9 @@
 #include <memory>
 
 class Messenger;
+class CommentDialog;
 class PictureSource;
+class QDialog;
 class PreviewCommand;
 class SaveFileDialog;
 class PreviewBox;
@@ -47,6 +49,12 @@ class MainWindow : public QMainWindow {
   void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
   // Shows a pop-up menu at a screen position and returns when it has closed.
   void SetPopupRunner(std::function<void(QMenu&, QPoint)> run) { m_popup = std::move(run); }
+  // Shows a modal dialog and returns its result; tests answer the dialog themselves.
+  void SetDialogRunner(std::function<int(QDialog&)> run) { m_runDialog = std::move(run); }
+  // Opens the help page; tests record the address instead of starting a browser.
+  void SetUrlOpener(std::function<bool(const QUrl&)> open) { m_openUrl = std::move(open); }
+  // The comment window while it exists (from a slot's mouse-up until it closes).
+  CommentDialog* CommentWindow() const { return m_form4.get(); }
 
   // Drive1, Dir1 and File1 are made by the file browser; this puts one into the
   // rectangle the window keeps for it. False for any other name.
@@ -96,6 +104,7 @@ class MainWindow : public QMainWindow {
   void CreateCommandButtons();
   void CreateHiddenControls();
   void CreateCommands();
+  void PrepareCommentWindow(int slot);
 
   bool FilterKey(QObject* watched, QKeyEvent* event);
   bool ReadSettingsFile();
@@ -109,6 +118,8 @@ class MainWindow : public QMainWindow {
   PictureSource* m_pictureSource = nullptr;
   std::function<void()> m_beep;
   std::function<void(QMenu&, QPoint)> m_popup;
+  std::function<int(QDialog&)> m_runDialog;
+  std::function<bool(const QUrl&)> m_openUrl;
 
   QWidget* m_area = nullptr;  // the client area, below the menu bar
   QMenu* m_mainMenu = nullptr;
@@ -126,6 +137,7 @@ class MainWindow : public QMainWindow {
   QLabel* m_label7 = nullptr;
   std::array<QLabel*, kCommentSlots> m_label11{};
 
+  std::unique_ptr<CommentDialog> m_form4;
   std::unique_ptr<SaveFileDialog> m_saveDialog;
   std::unique_ptr<PreviewCommand> m_preview;  // refers to the sheet: declared after it
 };

@@ -1,8 +1,8 @@
-#include "app/fonts.h"
 #include "fake_printer.h"
 #include "scripted_messenger.h"
 #include "scripted_save_dialog.h"
 
+#include "app/fonts.h"
 #include "layout/sheet.h"
 #include "preview/cancel_window.h"
 #include "preview/preview_command.h"
