@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+
+#include <optional>
+
+// Row length in bytes of a device-independent bitmap row: w pixels at `bits` per
+// pixel, padded to whole 32-bit words. Empty when w x bits + 31 overflows 32 bits.
+std::optional<int> DibRowBytes(qint64 width, int bits);
+
+// A quarter turn clockwise of a 24-bit picture: the pixel at (x, y) moves to
+// (H - 1 - y, x). Colours are copied byte for byte. Any other format is brought
+// to RGB888 first. Returns a null image when the result cannot be allocated.
+QImage QuarterTurnClockwise(const QImage& source);
