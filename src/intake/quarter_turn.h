@@ -9,6 +9,7 @@
 std::optional<int> DibRowBytes(qint64 width, int bits);
 
 // A quarter turn clockwise of a 24-bit picture: the pixel at (x, y) moves to
-// (H - 1 - y, x). Colours are copied byte for byte. Any other format is brought
-// to RGB888 first. Returns a null image when the result cannot be allocated.
+// (H - 1 - y, x). Colours are copied byte for byte; 24-bit pictures keep their
+// byte order, anything else comes out as RGB888. A null image when the result
+// cannot be allocated.
 QImage QuarterTurnClockwise(const QImage& source);

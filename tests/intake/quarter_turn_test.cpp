@@ -63,15 +63,22 @@ class QuarterTurnTest : public QObject {
   void Mapping_data() {
     QTest::addColumn<int>("w");
     QTest::addColumn<int>("h");
-    QTest::newRow("3x2 padded rows") << 3 << 2;
-    QTest::newRow("64x64 one tile") << 64 << 64;
-    QTest::newRow("131x67 partial tiles") << 131 << 67;
-    QTest::newRow("1x129") << 1 << 129;
+    QTest::addColumn<int>("format");
+    const int rgb888 = QImage::Format_RGB888;
+    const int rgb32 = QImage::Format_RGB32;
+    QTest::newRow("3x2 padded rows") << 3 << 2 << rgb888;
+    QTest::newRow("16x256 one tile") << 16 << 256 << rgb888;
+    QTest::newRow("37x601 partial tiles") << 37 << 601 << rgb888;
+    QTest::newRow("1x257") << 1 << 257 << rgb888;
+    QTest::newRow("257x1") << 257 << 1 << rgb888;
+    QTest::newRow("37x601 from 32-bit") << 37 << 601 << rgb32;
+    QTest::newRow("3x2 from 32-bit") << 3 << 2 << rgb32;
   }
   void Mapping() {
     QFETCH(int, w);
     QFETCH(int, h);
-    const QImage src = fixtures::Pattern(w, h, QImage::Format_RGB888);
+    QFETCH(int, format);
+    const QImage src = fixtures::Pattern(w, h, QImage::Format(format));
     const QImage dst = QuarterTurnClockwise(src);
     QCOMPARE(dst.size(), QSize(h, w));
     QCOMPARE(dst.format(), QImage::Format_RGB888);
@@ -84,7 +91,7 @@ class QuarterTurnTest : public QObject {
       }
     }
     // Agrees with Qt's own turn, and padding bytes are zero.
-    QCOMPARE(dst, src.transformed(QTransform().rotate(90)));
+    QCOMPARE(dst, src.transformed(QTransform().rotate(90)).convertToFormat(QImage::Format_RGB888));
     for (int r = 0; r < dst.height(); ++r) {
       const uchar* line = dst.constScanLine(r);
       for (qsizetype i = 3 * qsizetype(h); i < dst.bytesPerLine(); ++i) QCOMPARE(int(line[i]), 0);
@@ -92,7 +99,7 @@ class QuarterTurnTest : public QObject {
   }
 
   void FourTurnsGiveBackThePicture() {
-    const QImage src = fixtures::Pattern(3, 2, QImage::Format_RGB888);
+    const QImage src = fixtures::Pattern(5, 3, QImage::Format_RGB888);
     QImage img = src;
     for (int i = 0; i < 4; ++i) img = QuarterTurnClockwise(img);
     QCOMPARE(img, src);
