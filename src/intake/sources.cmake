@@ -1,4 +1,12 @@
 target_sources(zunela_model PRIVATE
+  intake/quarter_turn.cpp
+  intake/picture_loader.cpp
+  intake/busy_cursor.cpp
+  intake/picture_intake.cpp
+  intake/file_browser.cpp
+  intake/slot_assignment.cpp
 )
 target_sources(zunela_ui PRIVATE
+  intake/file_browser_view.cpp
+  intake/picture_preview_box.cpp
 )

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class Messenger;
+
+// The three linked lists: places (mounted volumes, the root and the home folder),
+// the folders down to the current one with its subfolders, and its picture files.
+class FileBrowser : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Volume {
+    QString label;
+    QString rootPath;
+  };
+
+  struct FolderEntry {
+    QString name;
+    QString path;
+    int depth = 0;
+    bool open = false;  // on the way down to the current folder, or the current one
+  };
+
+  enum class DriveOutcome { Changed, Cancelled, Fatal };
+
+  explicit FileBrowser(Messenger& messenger, QObject* parent = nullptr);
+
+  // Folder path, then "/" unless it already ends with one, then the file name.
+  static QString JoinPath(const QString& folder, const QString& fileName);
+  // The home folder and the root first, then the mounted volumes worth browsing.
+  static QList<Volume> SystemVolumes();
+  // File names listed for the pattern *.bmp;*.jpg;*.jpeg, in any letter case.
+  static bool IsPictureName(const QString& fileName);
+
+  void SetVolumes(const QList<Volume>& volumes);
+  const QList<Volume>& Volumes() const { return m_volumes; }
+  int DriveIndex() const { return m_driveIndex; }
+  // The volume holding `path`: the longest root that contains it; -1 for none.
+  int DriveIndexFor(const QString& path) const;
+
+  // The user picked volume `index`: an unreadable one asks Retry or Cancel with the
+  // system's description of the error; Cancel goes back to the current folder's volume.
+  DriveOutcome Drive1_Change(int index);
+  // Opens a folder without asking anything; the system's description of the error
+  // when it cannot be read, empty on success.
+  QString OpenFolder(const QString& path);
+  // Double click on a row of the folder list; an unreadable folder is reported.
+  void Dir1_DoubleClick(int row);
+
+  QString FolderPath() const { return m_folder; }
+  const QList<FolderEntry>& FolderEntries() const { return m_entries; }
+  int CurrentFolderRow() const { return m_currentRow; }
+  const QStringList& Files() const { return m_files; }
+
+ Q_SIGNALS:
+  void Changed();
+  // An unexpected failure was reported; the program should end.
+  void FatalError();
+
+ private:
+  void Dir1_Change();
+
+  Messenger& m_messenger;
+  QList<Volume> m_volumes;
+  int m_driveIndex = -1;
+  QHash<QString, QString> m_lastFolder;  // per volume root, as a drive keeps its current folder
+  QString m_folder;
+  QList<FolderEntry> m_entries;
+  int m_currentRow = -1;
+  QStringList m_files;
+};

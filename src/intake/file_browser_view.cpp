@@ -1,0 +1,67 @@
+#include "intake/file_browser_view.h"
+
+#include "intake/file_browser.h"
+#include "intake/picture_intake.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QStyle>
+
+FileBrowserView::FileBrowserView(FileBrowser& browser, PictureIntake& intake, QWidget* parent)
+    : QObject(parent),
+      m_browser(browser),
+      m_intake(intake),
+      m_drive1(new QComboBox(parent)),
+      m_dir1(new QListWidget(parent)),
+      m_file1(new QListWidget(parent)) {
+  m_drive1->setObjectName(QStringLiteral("Drive1"));
+  m_dir1->setObjectName(QStringLiteral("Dir1"));
+  m_file1->setObjectName(QStringLiteral("File1"));
+  m_file1->setToolTip(QStringLiteral("ファイルを選択します。"));
+  m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+  connect(m_drive1, &QComboBox::activated, this,
+          [this](int index) { m_browser.Drive1_Change(index); });
+  connect(m_dir1, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { m_browser.Dir1_DoubleClick(m_dir1->row(item)); });
+  connect(m_file1, &QListWidget::itemSelectionChanged, this,
+          &FileBrowserView::OnFileSelectionChanged);
+  connect(&m_browser, &FileBrowser::Changed, this, &FileBrowserView::Refresh);
+  connect(&m_intake, &PictureIntake::SelectionCleared, m_file1, &QListWidget::clearSelection);
+  Refresh();
+}
+
+void FileBrowserView::Refresh() {
+  {
+    const QSignalBlocker block(m_drive1);
+    m_drive1->clear();
+    for (const FileBrowser::Volume& v : m_browser.Volumes()) m_drive1->addItem(v.label);
+    m_drive1->setCurrentIndex(m_browser.DriveIndex());
+  }
+
+  const QIcon open = m_dir1->style()->standardIcon(QStyle::SP_DirOpenIcon);
+  const QIcon closed = m_dir1->style()->standardIcon(QStyle::SP_DirClosedIcon);
+  m_dir1->clear();
+  for (const FileBrowser::FolderEntry& e : m_browser.FolderEntries()) {
+    auto* item =
+        new QListWidgetItem(e.open ? open : closed, QString(e.depth * 2, u' ') + e.name, m_dir1);
+    item->setData(Qt::UserRole, e.path);
+  }
+  if (m_browser.CurrentFolderRow() >= 0) m_dir1->setCurrentRow(m_browser.CurrentFolderRow());
+
+  // Only a new folder rebuilds the file list, so a repaint never drops the selection.
+  if (m_shownFolder != m_browser.FolderPath() || m_shownFiles != m_browser.Files()) {
+    m_shownFolder = m_browser.FolderPath();
+    m_shownFiles = m_browser.Files();
+    m_file1->clear();
+    m_file1->addItems(m_browser.Files());
+  }
+}
+
+void FileBrowserView::OnFileSelectionChanged() {
+  const QList<QListWidgetItem*> selected = m_file1->selectedItems();
+  const int row = selected.isEmpty() ? -1 : m_file1->row(selected.first());
+  m_intake.File1_Click(m_browser.FolderPath(), row, row < 0 ? QString() : selected.first()->text());
+}

@@ -1,0 +1,121 @@
+#include "intake/picture_intake.h"
+
+#include "app/messenger.h"
+#include "intake/busy_cursor.h"
+#include "intake/file_browser.h"
+#include "intake/picture_loader.h"
+#include "intake/quarter_turn.h"
+#include "layout/numbers.h"
+#include "layout/sheet.h"
+
+#include <new>
+
+namespace {
+
+const QString kTooLarge =
+    QStringLiteral("このファイルは画像サイズが大きすぎてプレビュー表示できません。");
+const QString kUnknownError = QStringLiteral("原因不明のエラーで読み込みできません。");
+
+constexpr std::array<SizeClass, 3> kPreviewClasses{SizeClass::Small, SizeClass::Middle,
+                                                   SizeClass::Large};
+
+}  // namespace
+
+PictureIntake::PictureIntake(const Sheet& sheet, Messenger& messenger, QObject* parent)
+    : QObject(parent), m_sheet(sheet), m_messenger(messenger) {}
+
+void PictureIntake::File1_Click(const QString& folder, int index, const QString& fileName) {
+  if (index < 0 || fileName.isEmpty()) {
+    // The previews and the buffer stay; only the selection is gone.
+    m_selectedIndex = -1;
+    m_selectedName.clear();
+    Q_EMIT Changed();
+    return;
+  }
+  m_selectedIndex = index;
+  m_selectedName = fileName;
+  for (QImage& p : m_previews) p = QImage();
+  try {
+    LoadSelected(FileBrowser::JoinPath(folder, fileName));
+  } catch (const std::bad_alloc&) {
+    FailLoad(kUnknownError);
+  }
+  Q_EMIT Changed();
+}
+
+void PictureIntake::LoadSelected(const QString& path) {
+  BusyCursor busy;
+  PictureLoader::Result loaded = PictureLoader::Load(path);
+  if (loaded.failure != PictureLoader::Failure::None) {
+    FailLoad(loaded.failure == PictureLoader::Failure::TooLarge ? kTooLarge : kUnknownError);
+    return;
+  }
+  m_loaded = std::move(loaded.image);
+  if (m_rotated) {
+    if (!RotateLoadedPicture()) {
+      FailLoad(kUnknownError);
+      return;
+    }
+  } else {
+    ShowPictureSize(m_loaded.width(), m_loaded.height());
+  }
+  // The picture stays loaded past this check: a slot can still take it.
+  if (m_loaded.width() * m_twipsPerPixel > kMaxPreviewTwips ||
+      m_loaded.height() * m_twipsPerPixel > kMaxPreviewTwips) {
+    m_messenger.Inform(kTooLarge);
+    return;
+  }
+  DrawPreviews();
+}
+
+// A file that did not load leaves nothing that a slot or FIT could take under its
+// name: the previous picture is not offered again as if it were this file.
+void PictureIntake::FailLoad(const QString& message) {
+  m_loaded = QImage();
+  m_label3.clear();
+  m_label8.clear();
+  ClearSelection();
+  m_messenger.Inform(message);
+}
+
+void PictureIntake::DrawPreviews() {
+  for (size_t i = 0; i < kPreviewClasses.size(); ++i) {
+    const QSizeF box = m_sheet.SampleBox(kPreviewClasses[i]);
+    const int w = qRound(box.width() / m_twipsPerPixel);
+    const int h = qRound(box.height() / m_twipsPerPixel);
+    // Drawn once at the box's size; painting the full picture on every repaint
+    // would cost a full scale each time.
+    m_previews[i] = (w > 0 && h > 0)
+                        ? m_loaded.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                        : QImage();
+  }
+}
+
+bool PictureIntake::RotateLoadedPicture() {
+  BusyCursor busy;
+  QImage turned = QuarterTurnClockwise(m_loaded);
+  if (turned.isNull()) return false;
+  m_loaded = std::move(turned);
+  ShowPictureSize(m_loaded.width(), m_loaded.height());
+  return true;
+}
+
+void PictureIntake::ShowPictureSize(int width, int height) {
+  m_label3 = QString::number(width) + u'X' + QString::number(height) + QStringLiteral(" ピクセル");
+  m_label8 =
+      QStringLiteral("比率(Y/X) = ") +
+      (width > 0 ? numbers::DecimalText(numbers::RoundEven2(double(height) / width)) : QString());
+  Q_EMIT Changed();
+}
+
+void PictureIntake::Check2_Click(bool ticked) {
+  m_rotated = ticked;
+  ClearSelection();
+  Q_EMIT Changed();
+}
+
+void PictureIntake::ClearSelection() {
+  m_selectedIndex = -1;
+  m_selectedName.clear();
+  Q_EMIT SelectionCleared();
+}

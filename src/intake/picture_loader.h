@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Reads a BMP or JPEG file into memory, upright by its own orientation tag.
+class PictureLoader {
+ public:
+  enum class Failure { None, TooLarge, Unreadable };
+
+  struct Result {
+    QImage image;
+    Failure failure = Failure::None;
+  };
+
+  // Twice a 100-megapixel photo: room for any camera, far below what would
+  // exhaust memory while the file is decoded and turned.
+  static constexpr qint64 kMaxPixels = 200'000'000;
+  // The reader's own bound in megabytes; its default refuses 50-megapixel photos.
+  static constexpr int kAllocationLimitMb = int(kMaxPixels * 4 / (1024 * 1024)) + 64;
+
+  // Refuses a picture whose header claims more than kMaxPixels before decoding it.
+  static Result Load(const QString& path);
+};

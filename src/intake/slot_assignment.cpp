@@ -1,0 +1,23 @@
+#include "intake/slot_assignment.h"
+
+#include "intake/picture_intake.h"
+#include "layout/sheet.h"
+
+void AssignSlot(Sheet& sheet, const PictureIntake& intake, int slot) {
+  if (slot < 0 || slot >= kSlots) return;
+  const QString name = intake.SelectedFileName();
+  if (name.isEmpty()) return;
+
+  const QString classChar = sheet.SlotAt(slot).caption.left(1);
+  const QString turned = intake.Rotated() ? QStringLiteral("回転.") : QString();
+  sheet.SetSlotCaption(slot, classChar + u'.' + turned + name);
+  // Shared, not copied: the buffer is never changed in place, so a later load
+  // leaves this slot's pixels alone.
+  sheet.SetSlotPicture(slot, intake.LoadedPicture());
+
+  if (sheet.CommentMode()) {
+    sheet.SetFileLabel(slot, name);
+    sheet.SetComment(slot, name, sheet.CurrentStyle());
+  }
+  sheet.SetCommentItemVisible(false);
+}

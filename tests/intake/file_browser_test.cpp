@@ -1,0 +1,152 @@
+#include "intake/file_browser.h"
+#include "scripted_messenger.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+class FileBrowserTest : public QObject {
+  Q_OBJECT
+
+  static void Touch(const QString& path) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+  }
+
+ private Q_SLOTS:
+  void JoinPath_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("joined");
+    QTest::newRow("root") << u"/"_s << u"/a.jpg"_s;
+    QTest::newRow("folder") << u"/home/u"_s << u"/home/u/a.jpg"_s;
+    QTest::newRow("folder with slash") << u"/home/u/"_s << u"/home/u/a.jpg"_s;
+  }
+  void JoinPath() {
+    QFETCH(QString, folder);
+    QFETCH(QString, joined);
+    QCOMPARE(FileBrowser::JoinPath(folder, u"a.jpg"_s), joined);
+  }
+
+  void ListsPicturesInAnyLetterCase() {
+    QTemporaryDir dir;
+    for (const char* name :
+         {"b.JPG", "a.jpg", "c.Jpeg", "d.bmp", "E.BMP", "f.png", "g.jpg.txt", "jpg"}) {
+      Touch(dir.filePath(QString::fromUtf8(name)));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(u"folder.jpg"_s));
+    ScriptedMessenger messenger;
+    FileBrowser browser(messenger);
+    QCOMPARE(browser.OpenFolder(dir.path()), QString());
+    QCOMPARE(browser.Files(),
+             (QStringList{u"a.jpg"_s, u"b.JPG"_s, u"c.Jpeg"_s, u"d.bmp"_s, u"E.BMP"_s}));
+  }
+
+  // The path from the root down, then the subfolders; a double click opens either.
+  void FolderListWalksDownAndUp() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"Beta/inner"_s));
+    QVERIFY(QDir(dir.path()).mkpath(u"alpha"_s));
+    Touch(dir.filePath(u"Beta/x.jpg"_s));
+    ScriptedMessenger messenger;
+    FileBrowser browser(messenger);
+    browser.OpenFolder(dir.path());
+
+    const auto& entries = browser.FolderEntries();
+    const int current = browser.CurrentFolderRow();
+    QCOMPARE(entries.first().path, u"/"_s);
+    QCOMPARE(entries[current].path, dir.path());
+    QCOMPARE(entries.size(), current + 3);
+    QCOMPARE(entries[current + 1].name, u"alpha"_s);
+    QCOMPARE(entries[current + 2].name, u"Beta"_s);
+    QCOMPARE(entries[current + 2].depth, entries[current].depth + 1);
+
+    browser.Dir1_DoubleClick(current + 2);
+    QCOMPARE(browser.FolderPath(), dir.filePath(u"Beta"_s));
+    QCOMPARE(browser.Files(), QStringList{u"x.jpg"_s});
+    browser.Dir1_DoubleClick(browser.CurrentFolderRow() - 1);  // the parent
+    QCOMPARE(browser.FolderPath(), dir.path());
+    QCOMPARE(messenger.shown, QStringList());
+  }
+
+  void UnreadableFolderIsReportedAndLeftAlone() {
+    if (::geteuid() == 0) QSKIP("root reads every folder");
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"locked"_s));
+    QVERIFY(QFile::setPermissions(dir.filePath(u"locked"_s), QFileDevice::WriteOwner));
+    ScriptedMessenger messenger;
+    FileBrowser browser(messenger);
+    browser.OpenFolder(dir.path());
+    browser.Dir1_DoubleClick(browser.CurrentFolderRow() + 1);
+    QCOMPARE(browser.FolderPath(), dir.path());
+    QCOMPARE(messenger.shown.size(), 1);
+    QVERIFY(messenger.shown.first().contains(QString::fromLocal8Bit(std::strerror(EACCES))));
+    QFile::setPermissions(dir.filePath(u"locked"_s),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+
+  // Retry asks again; Cancel returns to the volume of the folder still shown.
+  void UnreadableVolumeAsksRetryOrCancel() {
+    QTemporaryDir dir;
+    const QString gone = dir.filePath(u"unplugged"_s);
+    ScriptedMessenger messenger;
+    messenger.answers = {Messenger::Answer::Retry, Messenger::Answer::Cancel};
+    FileBrowser browser(messenger);
+    browser.SetVolumes({{u"here"_s, dir.path()}, {u"stick"_s, gone}});
+    browser.OpenFolder(dir.path());
+    QCOMPARE(browser.DriveIndex(), 0);
+
+    QCOMPARE(browser.Drive1_Change(1), FileBrowser::DriveOutcome::Cancelled);
+    const QString description = QString::fromLocal8Bit(std::strerror(ENOENT));
+    QCOMPARE(messenger.shown, (QStringList{description, description}));
+    QCOMPARE(browser.DriveIndex(), 0);
+    QCOMPARE(browser.FolderPath(), dir.path());
+  }
+
+  // Each volume keeps the folder it was left in.
+  void VolumeReturnsToItsFolder() {
+    QTemporaryDir one;
+    QTemporaryDir two;
+    QVERIFY(QDir(one.path()).mkdir(u"sub"_s));
+    ScriptedMessenger messenger;
+    FileBrowser browser(messenger);
+    browser.SetVolumes({{u"one"_s, one.path()}, {u"two"_s, two.path()}});
+    browser.OpenFolder(one.filePath(u"sub"_s));
+    QCOMPARE(browser.Drive1_Change(1), FileBrowser::DriveOutcome::Changed);
+    QCOMPARE(browser.FolderPath(), two.path());
+    QCOMPARE(browser.Drive1_Change(0), FileBrowser::DriveOutcome::Changed);
+    QCOMPARE(browser.FolderPath(), one.filePath(u"sub"_s));
+  }
+
+  void UnexpectedFailureEndsTheProgram() {
+    ScriptedMessenger messenger;
+    FileBrowser browser(messenger);
+    QSignalSpy fatal(&browser, &FileBrowser::FatalError);
+    QCOMPARE(browser.Drive1_Change(5), FileBrowser::DriveOutcome::Fatal);
+    QCOMPARE(messenger.shown, QStringList{u"予期しないエラー・プログラムを終了します。"_s});
+    QCOMPARE(fatal.count(), 1);
+  }
+
+  void SystemVolumesStartWithHomeAndRoot() {
+    const QList<FileBrowser::Volume> volumes = FileBrowser::SystemVolumes();
+    QVERIFY(volumes.size() >= 1);
+    QCOMPARE(volumes.first().rootPath, QDir::homePath());
+    bool hasRoot = false;
+    for (const auto& v : volumes) hasRoot = hasRoot || v.rootPath == u"/"_s;
+    QVERIFY(hasRoot);
+  }
+};
+
+int RunFileBrowserTest(int argc, char** argv) {
+  FileBrowserTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "file_browser_test.moc"

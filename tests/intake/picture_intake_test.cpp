@@ -1,0 +1,354 @@
+#include "intake/picture_intake.h"
+#include "intake/slot_assignment.h"
+#include "intake_fixtures.h"
+#include "layout/sheet.h"
+#include "scripted_messenger.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTooLarge =
+    QStringLiteral("このファイルは画像サイズが大きすぎてプレビュー表示できません。");
+const QString kUnknown = QStringLiteral("原因不明のエラーで読み込みできません。");
+
+}  // namespace
+
+class PictureIntakeTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<Sheet> m_sheet;
+  std::unique_ptr<ScriptedMessenger> m_messenger;
+  std::unique_ptr<PictureIntake> m_intake;
+
+  QString Path(const QString& name) const { return m_dir->filePath(name); }
+
+  QString WriteBmp(const QString& name, const QImage& img) {
+    if (!img.save(Path(name), "BMP")) qFatal("cannot write fixture");
+    return name;
+  }
+
+  void Click(const QString& name) { m_intake->File1_Click(m_dir->path(), 0, name); }
+
+ private Q_SLOTS:
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_sheet = std::make_unique<Sheet>();
+    m_messenger = std::make_unique<ScriptedMessenger>();
+    m_intake = std::make_unique<PictureIntake>(*m_sheet, *m_messenger);
+  }
+
+  void Labels_data() {
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<bool>("turned");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("ratio");
+    QTest::newRow("400x300") << 400 << 300 << false << u"400X300 ピクセル"_s
+                             << u"比率(Y/X) = 0.75"_s;
+    QTest::newRow("400x300 turned")
+        << 400 << 300 << true << u"300X400 ピクセル"_s << u"比率(Y/X) = 1.33"_s;
+    QTest::newRow("square") << 50 << 50 << false << u"50X50 ピクセル"_s << u"比率(Y/X) = 1"_s;
+  }
+  void Labels() {
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(bool, turned);
+    QFETCH(QString, size);
+    QFETCH(QString, ratio);
+    m_intake->Check2_Click(turned);
+    Click(WriteBmp(QStringLiteral("p.bmp"), fixtures::Pattern(w, h)));
+    QCOMPARE(m_messenger->shown, QStringList());
+    QCOMPARE(m_intake->Label3Text(), size);
+    QCOMPARE(m_intake->Label8Text(), ratio);
+    QCOMPARE(m_intake->LoadedSize(), turned ? QSize(h, w) : QSize(w, h));  // what FIT reads
+  }
+
+  // 2184 x 15 = 32760 twips previews; 2185 does not, yet the picture stays loaded.
+  void PreviewSizeBoundary_data() {
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<bool>("turned");
+    QTest::addColumn<bool>("tooLarge");
+    QTest::newRow("2184 wide") << 2184 << 1 << false << false;
+    QTest::newRow("2185 wide") << 2185 << 1 << false << true;
+    QTest::newRow("2185 tall") << 1 << 2185 << false << true;
+    QTest::newRow("2184 tall turned") << 1 << 2184 << true << false;
+    QTest::newRow("2185 tall turned wide") << 1 << 2185 << true << true;
+  }
+  void PreviewSizeBoundary() {
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(bool, turned);
+    QFETCH(bool, tooLarge);
+    m_intake->Check2_Click(turned);
+    Click(WriteBmp(QStringLiteral("edge.bmp"), fixtures::Pattern(w, h)));
+    QCOMPARE(m_messenger->shown, tooLarge ? QStringList{kTooLarge} : QStringList());
+    const QSize loaded = turned ? QSize(h, w) : QSize(w, h);
+    QCOMPARE(m_intake->Label3Text(),
+             QStringLiteral("%1X%2 ピクセル").arg(loaded.width()).arg(loaded.height()));
+    QCOMPARE(m_intake->PreviewImage(SizeClass::Small).isNull(), tooLarge);
+    QCOMPARE(m_intake->PreviewImage(SizeClass::Large).isNull(), tooLarge);
+    AssignSlot(*m_sheet, *m_intake, 0);
+    QCOMPARE(m_sheet->SlotAt(0).picture.size(), loaded);
+  }
+
+  void PreviewsStretchedToTheBoxes_data() {
+    QTest::addColumn<double>("twipsPerPixel");
+    QTest::newRow("96 dpi") << 15.0;
+    QTest::newRow("192 dpi") << 7.5;
+  }
+  void PreviewsStretchedToTheBoxes() {
+    QFETCH(double, twipsPerPixel);
+    m_intake->SetTwipsPerPixel(twipsPerPixel);
+    Click(WriteBmp(QStringLiteral("halves.bmp"), fixtures::Halves(40, 30)));
+    for (SizeClass cls : {SizeClass::Small, SizeClass::Middle, SizeClass::Large}) {
+      const QSizeF box = m_sheet->SampleBox(cls);
+      const QImage& p = m_intake->PreviewImage(cls);
+      QCOMPARE(p.size(),
+               QSize(qRound(box.width() / twipsPerPixel), qRound(box.height() / twipsPerPixel)));
+      // Stretched, not cropped: the left edge is red and the right edge blue.
+      QCOMPARE(p.pixel(0, p.height() - 1), qRgb(255, 0, 0));
+      QCOMPARE(p.pixel(p.width() - 1, 0), qRgb(0, 0, 255));
+    }
+  }
+
+  // The file's orientation tag is applied on reading; the box's turn comes on top.
+  void OrientationTag_data() {
+    QTest::addColumn<bool>("turned");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("redAt");
+    QTest::newRow("tag only: left half ends on top") << false << QSize(30, 40) << QPoint(15, 2);
+    QTest::newRow("tag and turn: top ends on the right") << true << QSize(40, 30) << QPoint(37, 15);
+  }
+  void OrientationTag() {
+    QFETCH(bool, turned);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, redAt);
+    QVERIFY(fixtures::SaveJpeg(fixtures::Halves(40, 30), Path(QStringLiteral("tagged.jpg")),
+                               QImageIOHandler::TransformationRotate90));
+    m_intake->Check2_Click(turned);
+    Click(QStringLiteral("tagged.jpg"));
+    QCOMPARE(m_intake->LoadedSize(), size);
+    const QColor c = m_intake->LoadedPicture().pixelColor(redAt);
+    QVERIFY2(c.red() > 200 && c.blue() < 60, qPrintable(c.name()));
+  }
+
+  void ClickLeavingNoSelectionChangesNothing() {
+    Click(WriteBmp(QStringLiteral("a.bmp"), fixtures::Pattern(40, 30)));
+    const qint64 preview = m_intake->PreviewImage(SizeClass::Middle).cacheKey();
+    m_intake->File1_Click(m_dir->path(), -1, QString());
+    QVERIFY(!m_intake->HasSelection());
+    QCOMPARE(m_intake->PreviewImage(SizeClass::Middle).cacheKey(), preview);
+    QCOMPARE(m_intake->Label3Text(), u"40X30 ピクセル"_s);
+    AssignSlot(*m_sheet, *m_intake, 0);
+    QCOMPARE(m_sheet->SlotAt(0).caption, u"小"_s);
+  }
+
+  void RotationBoxClearsTheSelection() {
+    Click(WriteBmp(QStringLiteral("a.bmp"), fixtures::Pattern(40, 30)));
+    QSignalSpy cleared(m_intake.get(), &PictureIntake::SelectionCleared);
+    m_intake->Check2_Click(true);
+    QCOMPARE(cleared.count(), 1);
+    QVERIFY(!m_intake->HasSelection());
+    QCOMPARE(m_intake->LoadedSize(), QSize(40, 30));  // the buffer itself stays
+    AssignSlot(*m_sheet, *m_intake, 0);
+    QCOMPARE(m_sheet->SlotAt(0).caption, u"小"_s);
+    QCOMPARE(m_sheet->SlotAt(0).picture, Sheet::BlankPicture());
+  }
+
+  // Every bad file gives one message or loads; what the slots hold survives it,
+  // and the next good file loads as usual.
+  void BadInput_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");  // empty: the file loads
+    QTest::newRow("empty file") << u"empty.jpg"_s << 0 << kUnknown;
+    QTest::newRow("text named .jpg") << u"notes.jpg"_s << 1 << kUnknown;
+    QTest::newRow("truncated JPEG loads what it has") << u"cut.jpg"_s << 2 << QString();
+    QTest::newRow("BMP header claims 60000x60000") << u"huge.bmp"_s << 3 << kTooLarge;
+    QTest::newRow("JPEG with corrupt body") << u"corrupt.jpg"_s << 4 << kUnknown;
+    QTest::newRow("deleted after listing") << u"gone.jpg"_s << 5 << kUnknown;
+    QTest::newRow("PNG named .jpg") << u"png.jpg"_s << 6 << kUnknown;
+    QTest::newRow("spaces") << u"my photo 1.jpg"_s << 7 << QString();
+    QTest::newRow("quotes") << u"it's \"here\".bmp"_s << 7 << QString();
+    QTest::newRow("Japanese, upper-case extension") << u"夏の写真　海.JPG"_s << 7 << QString();
+  }
+  void BadInput() {
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+
+    Click(WriteBmp(QStringLiteral("first.bmp"), fixtures::Pattern(16, 12)));
+    AssignSlot(*m_sheet, *m_intake, 0);
+    const QImage first = m_sheet->SlotAt(0).picture;
+
+    const QImage photo = fixtures::Pattern(300, 200);
+    QByteArray jpeg;
+    {
+      QBuffer buf(&jpeg);
+      buf.open(QIODevice::WriteOnly);
+      photo.save(&buf, "JPEG", 90);
+    }
+    const QString path = Path(name);
+    switch (kind) {
+      case 0:
+        QVERIFY(fixtures::WriteBytes(path, {}));
+        break;
+      case 1:
+        QVERIFY(fixtures::WriteBytes(path, "just some words\n"));
+        break;
+      case 2:
+        QVERIFY(fixtures::WriteBytes(path, jpeg.left(jpeg.size() * 6 / 10)));
+        break;
+      case 3:
+        QVERIFY(fixtures::WriteBytes(path, fixtures::BmpHeaderOnly(60000, 60000)));
+        break;
+      case 4: {
+        QByteArray bad = jpeg;
+        // Garbage with a marker no decoder knows, in the middle of the scan.
+        for (qsizetype i = bad.size() / 2; i < bad.size() / 2 + 200; i += 2) {
+          bad[i] = char(0xFF);
+          bad[i + 1] = char(0x24);
+        }
+        QVERIFY(fixtures::WriteBytes(path, bad));
+        break;
+      }
+      case 5:
+        break;  // listed once, gone now
+      case 6:
+        QVERIFY(photo.save(path, "PNG"));
+        break;
+      case 7:
+        QVERIFY(name.endsWith(u".bmp"_s) ? photo.save(path, "BMP") : photo.save(path, "JPEG"));
+        break;
+    }
+    m_messenger->shown.clear();
+    Click(name);
+
+    QCOMPARE(m_messenger->shown, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_intake->HasSelection(), message.isEmpty());
+    AssignSlot(*m_sheet, *m_intake, 1);
+    if (message.isEmpty()) {
+      QCOMPARE(m_sheet->SlotAt(1).caption, u"小."_s + name);
+      QCOMPARE(m_sheet->SlotAt(1).picture.size(), QSize(300, 200));
+    } else {
+      QCOMPARE(m_sheet->SlotAt(1).caption, u"小"_s);  // nothing offered under the bad name
+    }
+    QCOMPARE(m_sheet->SlotAt(0).caption, u"小.first.bmp"_s);
+    QCOMPARE(m_sheet->SlotAt(0).picture.cacheKey(), first.cacheKey());
+
+    m_messenger->shown.clear();
+    Click(QStringLiteral("first.bmp"));
+    QCOMPARE(m_messenger->shown, QStringList());
+    QCOMPARE(m_intake->Label3Text(), u"16X12 ピクセル"_s);
+  }
+
+  void UnreadableFile() {
+    if (::geteuid() == 0) QSKIP("root reads every file");
+    const QString name = WriteBmp(QStringLiteral("locked.bmp"), fixtures::Pattern(4, 4));
+    QVERIFY(QFile::setPermissions(Path(name), QFileDevice::WriteOwner));
+    Click(name);
+    QCOMPARE(m_messenger->shown, QStringList{kUnknown});
+  }
+
+  void SlotCaptionAndComment_data() {
+    QTest::addColumn<LayoutKind>("layout");
+    QTest::addColumn<bool>("turned");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("commented");
+    QTest::newRow("small8 slot 3") << LayoutKind::Small8 << false << 3 << u"小.a b.bmp"_s << false;
+    QTest::newRow("s4m2 middle slot turned")
+        << LayoutKind::S4m2 << true << 4 << u"中.回転.a b.bmp"_s << false;
+    QTest::newRow("large2 slot 0") << LayoutKind::Large2 << false << 0 << u"大.a b.bmp"_s << false;
+    QTest::newRow("small6t slot 2") << LayoutKind::Small6t << false << 2 << u"小.a b.bmp"_s << true;
+    QTest::newRow("small6t slot 5 turned")
+        << LayoutKind::Small6t << true << 5 << u"小.回転.a b.bmp"_s << true;
+  }
+  void SlotCaptionAndComment() {
+    QFETCH(LayoutKind, layout);
+    QFETCH(bool, turned);
+    QFETCH(int, slot);
+    QFETCH(QString, caption);
+    QFETCH(bool, commented);
+    m_sheet->ApplyLayout(layout);
+    CommentStyle style;
+    style.fontName = QStringLiteral("ＭＳ ゴシック");
+    style.size = 12;
+    style.bold = true;
+    style.color = QColor(200, 0, 0);
+    m_sheet->SetCurrentStyle(style);
+    m_sheet->SetCommentItemVisible(true);
+    m_sheet->SetComment(slot, QStringLiteral("kept"), CommentStyle{});
+
+    m_intake->Check2_Click(turned);
+    Click(WriteBmp(QStringLiteral("a b.bmp"), fixtures::Pattern(40, 30)));
+    AssignSlot(*m_sheet, *m_intake, slot);
+
+    const Slot& s = m_sheet->SlotAt(slot);
+    QCOMPARE(s.caption, caption);
+    QCOMPARE(s.picture, m_intake->LoadedPicture());
+    QCOMPARE(s.picture.size(), turned ? QSize(30, 40) : QSize(40, 30));
+    QCOMPARE(s.comment, commented ? u"a b.bmp"_s : u"kept"_s);
+    QCOMPARE(s.commentStyle, commented ? style : CommentStyle{});
+    QCOMPARE(s.fileLabel, commented ? u"a b.bmp"_s : QString());
+    QVERIFY(!m_sheet->CommentItemVisible());
+    QCOMPARE(m_sheet->CurrentStyle(), style);
+  }
+
+  void ReassignmentReplacesAndTakesTheStyleOfTheMoment() {
+    m_sheet->ApplyLayout(LayoutKind::Small6t);
+    Click(WriteBmp(QStringLiteral("a.bmp"), fixtures::Pattern(40, 30)));
+    AssignSlot(*m_sheet, *m_intake, 1);
+    CommentStyle later;
+    later.size = 9;
+    later.italic = true;
+    m_sheet->SetCurrentStyle(later);
+    Click(WriteBmp(QStringLiteral("b.bmp"), fixtures::Pattern(20, 10)));
+    AssignSlot(*m_sheet, *m_intake, 1);
+    QCOMPARE(m_sheet->SlotAt(1).caption, u"小.b.bmp"_s);
+    QCOMPARE(m_sheet->SlotAt(1).picture.size(), QSize(20, 10));
+    QCOMPARE(m_sheet->SlotAt(1).comment, u"b.bmp"_s);
+    QCOMPARE(m_sheet->SlotAt(1).commentStyle, later);
+  }
+
+  // Eight slots of one picture hold one set of pixels, and a later load leaves them.
+  void SlotsShareThePixelsAndKeepThem() {
+    const QImage a = fixtures::Pattern(64, 48);
+    Click(WriteBmp(QStringLiteral("a.bmp"), a));
+    for (int i = 0; i < kSlots; ++i) AssignSlot(*m_sheet, *m_intake, i);
+    for (int i = 0; i < kSlots; ++i) {
+      QCOMPARE(m_sheet->SlotAt(i).picture.constBits(), m_intake->LoadedPicture().constBits());
+    }
+    m_intake->Check2_Click(true);
+    Click(WriteBmp(QStringLiteral("b.bmp"), fixtures::Pattern(64, 48).mirrored()));
+    for (int i = 0; i < kSlots; ++i) {
+      QCOMPARE(m_sheet->SlotAt(i).picture.convertToFormat(QImage::Format_RGB32), a);
+    }
+  }
+
+  void SlotClickBeforeAnyFile() {
+    m_sheet->SetCommentItemVisible(true);
+    AssignSlot(*m_sheet, *m_intake, 0);
+    QCOMPARE(m_sheet->SlotAt(0).caption, u"小"_s);
+    QVERIFY(m_sheet->CommentItemVisible());
+  }
+};
+
+int RunPictureIntakeTest(int argc, char** argv) {
+  PictureIntakeTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "picture_intake_test.moc"
