@@ -3,14 +3,18 @@
 #include "app/help.h"
 #include "app/messenger.h"
 #include "app/new_sheet_dialog.h"
-#include "app/preview_box.h"
 #include "app/twips.h"
 #include "app/up_down.h"
 #include "app/settings_file.h"
 #include "app/settings_sheet_target.h"
 #include "check/margin_check.h"
 #include "comment/comment_dialog.h"
+#include "intake/file_browser.h"
+#include "intake/file_browser_view.h"
+#include "intake/picture_intake.h"
+#include "intake/picture_preview_box.h"
 #include "intake/picture_source.h"
+#include "intake/slot_assignment.h"
 #include "preview/preview_command.h"
 #include "preview/qt_save_file_dialog.h"
 #include "print/paper_detection.h"
@@ -19,6 +23,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QListWidget>
+#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLayout>
@@ -304,7 +311,7 @@ QWidget* MakeControl(const ControlDesign& design, QWidget* parent) {
   } else if (name.startsWith(u"Check")) {
     w = new QCheckBox(caption, parent);
   } else if (name.startsWith(u"Picture")) {
-    w = new PreviewBox(parent);
+    w = new PicturePreviewBox(parent);
   } else {
     w = new QWidget(parent);
   }
@@ -369,9 +376,36 @@ MainWindow::MainWindow(const QString& programFolder, PrinterCaps* printer, Messe
   CreatePaperGroup();
   CreateCommandButtons();
   CreateHiddenControls();
+  CreateBrowser();
   CreateCommands();
   connect(&m_sheet, &Sheet::Changed, this, &MainWindow::ShowSheet);
   ShowSheet();
+}
+
+void MainWindow::CreateBrowser() {
+  m_browser = std::make_unique<FileBrowser>(m_messenger);
+  m_browser->SetVolumes(FileBrowser::SystemVolumes());
+  m_browser->OpenFolder(QDir::currentPath());
+  connect(m_browser.get(), &FileBrowser::FatalError, qApp, &QCoreApplication::quit);
+  m_intake = std::make_unique<PictureIntake>(m_sheet, m_messenger);
+  auto* view = new FileBrowserView(*m_browser, *m_intake, m_area);
+  PlaceBrowserWidget(QStringLiteral("Drive1"), view->Drive1());
+  PlaceBrowserWidget(QStringLiteral("Dir1"), view->Dir1());
+  PlaceBrowserWidget(QStringLiteral("File1"), view->File1());
+  SetPictureSource(m_intake.get());
+
+  auto* check2 = qobject_cast<QCheckBox*>(Control(QStringLiteral("Check2")));
+  connect(check2, &QCheckBox::toggled, m_intake.get(),
+          [this](bool on) { m_intake->Check2_Click(on); });
+  connect(m_intake.get(), &PictureIntake::Changed, this, &MainWindow::ShowIntake);
+}
+
+void MainWindow::ShowIntake() {
+  qobject_cast<QLabel*>(Control(QStringLiteral("Label3")))->setText(m_intake->Label3Text());
+  qobject_cast<QLabel*>(Control(QStringLiteral("Label8")))->setText(m_intake->Label8Text());
+  for (int cls = 0; cls < 3; ++cls) {
+    m_sample[size_t(cls)]->SetImage(m_intake->PreviewImage(ClassFromIndex(cls)));
+  }
 }
 
 void MainWindow::CreateCommands() {
@@ -494,7 +528,7 @@ void MainWindow::CreatePreviewGroup() {
   QGroupBox* frame = MakeGroup(kPreviewGroup, m_area);
   const char* names[3] = {"Picture1", "Picture3", "Picture4"};
   for (int cls = 0; cls < 3; ++cls)
-    m_sample[size_t(cls)] = Child<PreviewBox>(frame, Utf8(names[cls]));
+    m_sample[size_t(cls)] = Child<PicturePreviewBox>(frame, Utf8(names[cls]));
 }
 
 void MainWindow::CreateShiftGroup() {
@@ -675,6 +709,21 @@ void MainWindow::Form_Load() {
 // missing: the message has been shown and start-up ends without the ratio labels.
 bool MainWindow::ReadSettingsFile() {
   SettingsSheetTarget target(m_sheet);
+  target.setRotation = [this](bool rotate) {
+    auto* check2 = qobject_cast<QCheckBox*>(Control(QStringLiteral("Check2")));
+    if (check2->isChecked() == rotate) {
+      m_intake->Check2_Click(rotate);  // setting the box runs its switch even unchanged
+    } else {
+      check2->setChecked(rotate);
+    }
+  };
+  target.selectVolume = [this](const QString& root) {
+    const int index = m_browser->DriveIndexFor(root);
+    return index >= 0 && m_browser->Drive1_Change(index) == FileBrowser::DriveOutcome::Changed;
+  };
+  target.selectFolder = [this](const QString& folder) {
+    return m_browser->OpenFolder(folder).isEmpty();
+  };
   return SettingsFile(SettingsFile::Locate(m_programFolder)).Load(target, m_messenger);
 }
 
@@ -750,13 +799,13 @@ void MainWindow::Command4_Click() { RunMarginCheck(m_sheet, m_messenger); }
 void MainWindow::Command5_Click() { m_preview->ShowPreview(); }
 
 void MainWindow::Command6_Click() {
-  const SettingsSnapshot snapshot = SettingsSheetTarget::Snapshot(m_sheet, std::nullopt, QString());
+  const bool rotate = qobject_cast<QCheckBox*>(Control(QStringLiteral("Check2")))->isChecked();
+  const SettingsSnapshot snapshot =
+      SettingsSheetTarget::Snapshot(m_sheet, rotate, m_browser->FolderPath());
   SettingsFile(SettingsFile::Locate(m_programFolder)).Save(snapshot, m_messenger);
 }
 
-void MainWindow::Command2_Click(int /*index*/) {
-  // Slot assignment: the loaded picture goes into this slot.
-}
+void MainWindow::Command2_Click(int index) { AssignSlot(m_sheet, *m_intake, index); }
 
 void MainWindow::ID_New_Click() {
   NewSheetDialog dialog(this);

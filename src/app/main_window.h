@@ -11,11 +11,13 @@
 
 class Messenger;
 class CommentDialog;
+class FileBrowser;
+class PictureIntake;
+class PicturePreviewBox;
 class PictureSource;
 class QDialog;
 class PreviewCommand;
 class SaveFileDialog;
-class PreviewBox;
 class PrinterCaps;
 class QAction;
 class QGroupBox;
@@ -65,8 +67,10 @@ class MainWindow : public QMainWindow {
   QAction* Item(const QString& name) const;
   QLineEdit* SizeBox(int box) const { return m_sizeBox[size_t(box)]; }
   QPushButton* SlotButton(int i) const { return m_slot[size_t(i)]; }
-  PreviewBox* SampleBox(SizeClass cls) const { return m_sample[size_t(ClassIndex(cls))]; }
+  PicturePreviewBox* SampleBox(SizeClass cls) const { return m_sample[size_t(ClassIndex(cls))]; }
   PreviewCommand& Preview() const { return *m_preview; }
+  FileBrowser& Browser() const { return *m_browser; }
+  PictureIntake& Intake() const { return *m_intake; }
 
   // --- commands ---
   void Form_Load();
@@ -103,7 +107,9 @@ class MainWindow : public QMainWindow {
   void CreatePaperGroup();
   void CreateCommandButtons();
   void CreateHiddenControls();
+  void CreateBrowser();
   void CreateCommands();
+  void ShowIntake();
   void PrepareCommentWindow(int slot);
 
   bool FilterKey(QObject* watched, QKeyEvent* event);
@@ -128,7 +134,7 @@ class MainWindow : public QMainWindow {
   std::array<QPushButton*, kSlots> m_slot{};
   std::array<QLineEdit*, kSizeBoxes> m_sizeBox{};
   std::array<QLabel*, 3> m_ratio{};
-  std::array<PreviewBox*, 3> m_sample{};
+  std::array<PicturePreviewBox*, 3> m_sample{};
   std::array<QLineEdit*, 2> m_shiftBox{};
   std::array<QLineEdit*, 4> m_marginBox{};
   QLineEdit* m_text10 = nullptr;
@@ -137,6 +143,8 @@ class MainWindow : public QMainWindow {
   QLabel* m_label7 = nullptr;
   std::array<QLabel*, kCommentSlots> m_label11{};
 
+  std::unique_ptr<FileBrowser> m_browser;
+  std::unique_ptr<PictureIntake> m_intake;
   std::unique_ptr<CommentDialog> m_form4;
   std::unique_ptr<SaveFileDialog> m_saveDialog;
   std::unique_ptr<PreviewCommand> m_preview;  // refers to the sheet: declared after it
