@@ -15,6 +15,7 @@ PrinterTarget::PrinterTarget(QtPrinter& printer) : m_printer(printer) {}
 
 PrintTarget::Result PrinterTarget::Begin() {
   if (!m_printer.Available()) return Result::NoPrinter;
+  m_printer.UsePrintResolution();
   QPrinter& device = m_printer.Device();
   // The printable area's corner is the paint origin only outside full-page mode;
   // a set-up dialog may have switched it.

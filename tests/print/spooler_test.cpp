@@ -121,8 +121,8 @@ class SpoolerTest : public QObject {
 
 void SpoolerTest::initTestCase() {
   if (g_server == nullptr) QSKIP("no private scheduler");
-  if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-    QSKIP("pdftoppm not installed");
+  if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
+    QSKIP("ghostscript not installed");
   QString why;
   if (!g_server->Start(&why)) QSKIP(qPrintable(QStringLiteral("scheduler cannot run: ") + why));
   m_output = g_server->Folder() + QStringLiteral("/out/job.pdf");
@@ -193,8 +193,11 @@ void SpoolerTest::sheetOnPaper() {
 
   QProcess raster;
   const QString prefix = g_server->Folder() + QStringLiteral("/out/page");
-  raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi),
-                                            QStringLiteral("-singlefile"), m_output, prefix});
+  // Ghostscript paints an image over exactly the pixels it covers; the other
+  // rasteriser at hand widens images by a pixel.
+  raster.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"),
+                                      QStringLiteral("-r%1").arg(kDpi), QStringLiteral("-sDEVICE=ppmraw"),
+                                      QStringLiteral("-o"), prefix + QStringLiteral(".ppm"), m_output});
   QVERIFY(raster.waitForFinished(60000));
   QCOMPARE(raster.exitCode(), 0);
   const QImage page(prefix + QStringLiteral(".ppm"));
@@ -203,60 +206,70 @@ void SpoolerTest::sheetOnPaper() {
   QVERIFY(std::abs(PxToMm(page.width()) - paperMm.width()) < 0.2);
   QVERIFY(std::abs(PxToMm(page.height()) - paperMm.height()) < 0.2);
 
-  // One pass: strong picture colours into their slot's box; anything dark that lies
-  // outside every expected picture and comment band is a stray mark.
+  // One pass. A picture's box takes the pixels near its expected place that are more
+  // its colour than white, so half-covered edge pixels count as they should; a hidden
+  // slot's colour anywhere, or anything dark outside the expected pictures and
+  // comment bands, is a stray mark.
   const double cornerX = PtToMm(kLeftPt), cornerY = PtToMm(kTopPt);
   auto mmRect = [&](int i) {
     const Rect16& r = g.rects[size_t(i)];
     return QRectF(cornerX + TwipsToMm(r.x), cornerY + TwipsToMm(r.y), TwipsToMm(r.width),
                   TwipsToMm(r.height));
   };
+  auto printed = [&](int i) { return g.inLayout[size_t(i)] && !(g.commentMode && i >= kCommentSlots); };
   QList<QRectF> allowed;
+  std::array<QRectF, kSlots> windows;
   for (int i = 0; i < kSlots; ++i)
-    if (g.inLayout[size_t(i)] && !(g.commentMode && i >= kCommentSlots))
+    if (printed(i)) {
       allowed << mmRect(i).adjusted(-0.2, -0.2, 0.2, 0.2);
+      windows[size_t(i)] = mmRect(i).adjusted(-0.5, -0.5, 0.5, 0.5);
+    }
   QList<QRectF> bands;  // under each picture, down to the next row
   if (g.commentMode) {
     for (int k = 0; k < kCommentSlots; ++k) {
       const QRectF pic = mmRect(k);
-      bands << QRectF(pic.left() - 1, pic.bottom() + 0.2, pic.width() + 2,
-                      TwipsToMm(1134) + 1);
+      bands << QRectF(pic.left() - 1, pic.bottom() + 1, pic.width() + 2, TwipsToMm(1134));
     }
     allowed += bands;
   }
+  const QColor white(255, 255, 255);
   std::array<Box, kSlots> boxes;
+  std::array<qint64, kSlots> hiddenMarks{};
   std::array<Box, kCommentSlots> texts;
   qint64 stray = 0;
   for (int y = 0; y < page.height(); ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
     for (int x = 0; x < page.width(); ++x) {
       const QRgb p = row[x];
-      if (!Dark(p)) continue;
+      if ((p & 0xffffff) == 0xffffff) continue;
       const QPointF mm(PxToMm(x + 0.5), PxToMm(y + 0.5));
       bool inBand = false;
-      for (int k = 0; k < int(bands.size()); ++k)
-        if (bands[k].contains(mm)) {
-          texts[size_t(k)].Add(x, y);
-          inBand = true;
-        }
-      if (!inBand)
-        for (int i = 0; i < kSlots; ++i)
-          if (Distance(p, kColours[size_t(i)]) < 60) boxes[size_t(i)].Add(x, y);
+      for (const QRectF& band : bands) inBand = inBand || band.contains(mm);
+      int nearest = 0;
+      for (int i = 1; i < kSlots; ++i)
+        if (Distance(p, kColours[size_t(i)]) < Distance(p, kColours[size_t(nearest)])) nearest = i;
+      const QColor& c = kColours[size_t(nearest)];
+      if (!printed(nearest)) {
+        if (!inBand && Distance(p, c) < 60) ++hiddenMarks[size_t(nearest)];
+      } else if (windows[size_t(nearest)].contains(mm) && Distance(p, c) < Distance(p, white)) {
+        boxes[size_t(nearest)].Add(x, y);
+      }
+      if (!Dark(p)) continue;
+      for (int k = 0; inBand && k < int(bands.size()); ++k)
+        if (bands[k].contains(mm)) texts[size_t(k)].Add(x, y);
       bool expected = false;
       for (const QRectF& a : allowed) expected = expected || a.contains(mm);
       if (!expected) ++stray;
     }
   }
+  for (int i = 0; i < kSlots; ++i)
+    QVERIFY2(hiddenMarks[size_t(i)] == 0, qPrintable(QStringLiteral("hidden slot %1 printed").arg(i)));
   QCOMPARE(stray, qint64(0));
 
   double maxError = 0;
   for (int i = 0; i < kSlots; ++i) {
-    const bool printed = g.inLayout[size_t(i)] && !(g.commentMode && i >= kCommentSlots);
     const Box& b = boxes[size_t(i)];
-    if (!printed) {
-      QVERIFY2(b.count == 0, qPrintable(QStringLiteral("slot %1 is hidden but printed").arg(i)));
-      continue;
-    }
+    if (!printed(i)) continue;
     QVERIFY2(b.count > 0, qPrintable(QStringLiteral("slot %1 missing").arg(i)));
     const QRectF want = mmRect(i);
     const double edges[4][2] = {{PxToMm(b.left), want.left()},
