@@ -9,6 +9,11 @@
 QtPrinter::QtPrinter() : m_printer(QPrinter::HighResolution) {
   // Printing stays inside the printable area: the painter origin is its corner.
   m_printer.setFullPage(false);
+  UsePrintResolution();
+}
+
+void QtPrinter::UsePrintResolution() {
+  if (m_printer.resolution() != kPrintDpi) m_printer.setResolution(kPrintDpi);
 }
 
 bool QtPrinter::Available() const {

@@ -11,6 +11,12 @@ class QtPrinter : public PrinterCaps {
   QtPrinter();
 
   QPrinter& Device() { return m_printer; }
+  // Pictures are resampled to this grid. Qt's high resolution (1200) quadruples the
+  // spool and the job's time for no visible gain on photo paper, and Qt does not
+  // report a queue's own resolutions. Selecting a printer resets it, so it is set
+  // again after set-up and before each job.
+  static constexpr int kPrintDpi = 600;
+  void UsePrintResolution();
   const QPrinter& Device() const { return m_printer; }
 
   bool Available() const override;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "print/sheet_geometry.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+// Where a print job draws: the real printer, or a recording double in tests.
+// Coordinates are printer twips from the corner of the printable area.
+class PrintTarget {
+ public:
+  enum class Result { Ok, NoPrinter, Failed };
+
+  virtual ~PrintTarget() = default;
+
+  // Starts the document; nothing is drawn when this fails.
+  virtual Result Begin() = 0;
+  // The whole picture stretched into the rectangle, aspect ratio not kept.
+  virtual void DrawPicture(const QImage& picture, const Rect16& twips) = 0;
+  // Every attribute is set, so nothing carries over from the previous font.
+  virtual void SetFont(const QFont& font, const QColor& color) = 0;
+  // One line whose top-left corner is at the point.
+  virtual void PrintText(const QString& text, const Point16& twips) = 0;
+  // Finishes the page and hands it to the spooler; reports any failure since Begin.
+  virtual Result End() = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "print/print_progress.h"
+
+#include <QWidget>
+
+class QLabel;
+
+// Formprogres: the small window that stays up while a sheet is sent to the printer.
+class ProgressWindow : public QWidget, public PrintProgress {
+  Q_OBJECT
+
+ public:
+  explicit ProgressWindow(QWidget* parent = nullptr);
+
+  void Show() override;
+  void Step(const QColor& colour) override;
+  void Close() override;
+
+  QColor LabelColour() const;
+
+ private:
+  QLabel* m_label = nullptr;
+};

@@ -1,0 +1,331 @@
+#include "private_cups_server.h"
+#include "scripted_messenger.h"
+
+#include "layout/sheet.h"
+#include "print/paper_detection.h"
+#include "print/print_job.h"
+#include "print/printer_target.h"
+#include "print/progress_window.h"
+#include "print/qt_printer.h"
+#include "print/sheet_geometry.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPageSize>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+PrivateCupsServer* g_server = nullptr;
+
+// The queue's unprintable border in points, different on every side so that a
+// swapped or doubled offset shows.
+constexpr double kLeftPt = 17, kBottomPt = 20, kRightPt = 15, kTopPt = 24;
+constexpr int kDpi = 600;
+constexpr double kToleranceMm = 0.15;
+
+double PtToMm(double pt) { return pt * 25.4 / 72.0; }
+double TwipsToMm(double twips) { return twips * 25.4 / 1440.0; }
+double PxToMm(double px) { return px * 25.4 / kDpi; }
+
+QString Ppd() {
+  struct Paper {
+    const char* key;
+    double w, h;
+  };
+  const Paper papers[] = {{"A4", 595.28, 841.89}, {"B5", 515.91, 728.50}, {"Postcard", 283.46, 419.53}};
+  QString sizes, regions, areas, dims;
+  for (const Paper& p : papers) {
+    const QString key = QString::fromLatin1(p.key);
+    const QString dim = QStringLiteral("%1 %2").arg(p.w, 0, 'f', 2).arg(p.h, 0, 'f', 2);
+    sizes += QStringLiteral("*PageSize %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
+    regions += QStringLiteral("*PageRegion %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
+    areas += QStringLiteral("*ImageableArea %1/%1: \"%2 %3 %4 %5\"\n")
+                 .arg(key)
+                 .arg(kLeftPt, 0, 'f', 2)
+                 .arg(kBottomPt, 0, 'f', 2)
+                 .arg(p.w - kRightPt, 0, 'f', 2)
+                 .arg(p.h - kTopPt, 0, 'f', 2);
+    dims += QStringLiteral("*PaperDimension %1/%1: \"%2\"\n").arg(key, dim);
+  }
+  return QStringLiteral(
+             "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+             "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"ZMARGIN.PPD\"\n"
+             "*Manufacturer: \"Test\"\n*Product: \"(Margin Printer)\"\n*ModelName: \"Margin Printer\"\n"
+             "*ShortNickName: \"Margin Printer\"\n*NickName: \"Margin Printer\"\n"
+             "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
+             "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
+             "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+             // The spooler writes the PDF it receives, after its own page handling.
+             "*cupsFilter: \"application/vnd.cups-pdf 0 -\"\n"
+             "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
+             "*DefaultPageSize: A4\n%1*CloseUI: *PageSize\n"
+             "*OpenUI *PageRegion/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+             "*DefaultPageRegion: A4\n%2*CloseUI: *PageRegion\n"
+             "*DefaultImageableArea: A4\n%3*DefaultPaperDimension: A4\n%4"
+             "*OpenUI *Resolution/Resolution: PickOne\n*OrderDependency: 10 AnySetup *Resolution\n"
+             "*DefaultResolution: 600dpi\n*Resolution 600dpi/600 DPI: \"<</HWResolution[600 600]>>setpagedevice\"\n"
+             "*CloseUI: *Resolution\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n")
+      .arg(sizes, regions, areas, dims);
+}
+
+const std::array<QColor, 8> kColours{
+    QColor(220, 0, 0),   QColor(0, 170, 0),   QColor(0, 0, 220),   QColor(0, 180, 180),
+    QColor(200, 0, 200), QColor(200, 200, 0), QColor(110, 110, 110), QColor(240, 130, 0)};
+
+struct Box {
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;  // pixels, inclusive
+  qint64 count = 0;
+  void Add(int x, int y) {
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x);
+    bottom = std::max(bottom, y);
+    ++count;
+  }
+};
+
+int Distance(QRgb p, const QColor& c) {
+  return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) + std::abs(qBlue(p) - c.blue());
+}
+
+bool Dark(QRgb p) { return qRed(p) < 200 || qGreen(p) < 200 || qBlue(p) < 200; }
+
+struct Job {
+  QString spoolFile;
+  QImage page;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(PaperKind)
+Q_DECLARE_METATYPE(LayoutKind)
+
+class SpoolerTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase();
+  void sheetOnPaper_data();
+  void sheetOnPaper();
+
+ private:
+  QString m_output;
+  QString m_queue = QStringLiteral("zunela-margins");
+};
+
+void SpoolerTest::initTestCase() {
+  if (g_server == nullptr) QSKIP("no private scheduler");
+  if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
+    QSKIP("ghostscript not installed");
+  QString why;
+  if (!g_server->Start(&why)) QSKIP(qPrintable(QStringLiteral("scheduler cannot run: ") + why));
+  m_output = g_server->Folder() + QStringLiteral("/out/job.pdf");
+  QVERIFY2(g_server->AddQueue(m_queue, Ppd(), m_output, &why), qPrintable(why));
+}
+
+void SpoolerTest::sheetOnPaper_data() {
+  QTest::addColumn<PaperKind>("paper");
+  QTest::addColumn<LayoutKind>("layout");
+  QTest::addColumn<int>("shiftX");
+  QTest::addColumn<int>("shiftY");
+  QTest::addColumn<QPageSize::PageSizeId>("pageSize");
+  QTest::addColumn<QString>("paperText");
+  QTest::newRow("A4 small8") << PaperKind::A4 << LayoutKind::Small8 << 0 << 0
+                             << QPageSize::A4 << QStringLiteral("A4");
+  QTest::newRow("A4 small8 shifted 7 right 3 down")
+      << PaperKind::A4 << LayoutKind::Small8 << 7 << 3 << QPageSize::A4 << QStringLiteral("A4");
+  QTest::newRow("A4 large2") << PaperKind::A4 << LayoutKind::Large2 << 0 << 0 << QPageSize::A4
+                             << QStringLiteral("A4");
+  QTest::newRow("B5 s4m2") << PaperKind::B5 << LayoutKind::S4m2 << 0 << 0 << QPageSize::JisB5
+                           << QStringLiteral("B5");
+  QTest::newRow("hagaki middle4 shifted 2 right 1 down")
+      << PaperKind::Hagaki << LayoutKind::Middle4 << 2 << 1 << QPageSize::Postcard
+      << QStringLiteral("はがき");
+  QTest::newRow("A4 comment layout") << PaperKind::A4 << LayoutKind::Small6t << 0 << 0
+                                     << QPageSize::A4 << QStringLiteral("A4");
+}
+
+void SpoolerTest::sheetOnPaper() {
+  QFETCH(PaperKind, paper);
+  QFETCH(LayoutKind, layout);
+  QFETCH(int, shiftX);
+  QFETCH(int, shiftY);
+  QFETCH(QPageSize::PageSizeId, pageSize);
+  QFETCH(QString, paperText);
+
+  QtPrinter printer;
+  printer.Device().setPrinterName(m_queue);
+  QVERIFY(printer.Device().setPageSize(QPageSize(pageSize)));
+  QCOMPARE(DetectPaper(&printer).value_or(QString()), paperText);
+
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(paper);
+  sheet.ApplyLayout(layout);
+  sheet.SetShiftText(0, QString::number(shiftX));
+  sheet.SetShiftText(1, QString::number(shiftY));
+  // Wide pictures in every slot: letter-boxing or cropping would change the edges.
+  for (int i = 0; i < kSlots; ++i) {
+    QImage img(300, 100, QImage::Format_RGB32);
+    img.fill(kColours[size_t(i)]);
+    sheet.SetSlotPicture(i, img);
+  }
+  const QStringList comments{QStringLiteral("海辺の写真"), QStringLiteral("AB"),
+                             QStringLiteral("夕焼け Sunset"), QString(),
+                             QStringLiteral("山"), QStringLiteral("最後の一枚です")};
+  if (sheet.CommentMode())
+    for (int k = 0; k < kCommentSlots; ++k) sheet.SetComment(k, comments[k], CommentStyle());
+  const PrintGeometry g = *PrintLayout(sheet);
+
+  QFile::remove(m_output);
+  PrinterTarget target(printer);
+  ProgressWindow progress;
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Ok};
+  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
+  QTRY_VERIFY_WITH_TIMEOUT(!g_server->JobsPending() && QFileInfo(m_output).size() > 0, 60000);
+  qInfo("spool file %lld bytes", QFileInfo(m_output).size());
+
+  QProcess raster;
+  const QString prefix = g_server->Folder() + QStringLiteral("/out/page");
+  // Ghostscript paints an image over exactly the pixels it covers; the other
+  // rasteriser at hand widens images by a pixel.
+  raster.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"),
+                                      QStringLiteral("-r%1").arg(kDpi), QStringLiteral("-sDEVICE=ppmraw"),
+                                      QStringLiteral("-o"), prefix + QStringLiteral(".ppm"), m_output});
+  QVERIFY(raster.waitForFinished(60000));
+  QCOMPARE(raster.exitCode(), 0);
+  const QImage page(prefix + QStringLiteral(".ppm"));
+  QVERIFY(!page.isNull());
+  const QSizeF paperMm = QPageSize(pageSize).size(QPageSize::Millimeter);
+  QVERIFY(std::abs(PxToMm(page.width()) - paperMm.width()) < 0.2);
+  QVERIFY(std::abs(PxToMm(page.height()) - paperMm.height()) < 0.2);
+
+  // One pass. A picture's box takes the pixels near its expected place that are more
+  // its colour than white, so half-covered edge pixels count as they should; a hidden
+  // slot's colour anywhere, or anything dark outside the expected pictures and
+  // comment bands, is a stray mark.
+  const double cornerX = PtToMm(kLeftPt), cornerY = PtToMm(kTopPt);
+  auto mmRect = [&](int i) {
+    const Rect16& r = g.rects[size_t(i)];
+    return QRectF(cornerX + TwipsToMm(r.x), cornerY + TwipsToMm(r.y), TwipsToMm(r.width),
+                  TwipsToMm(r.height));
+  };
+  auto printed = [&](int i) { return g.inLayout[size_t(i)] && !(g.commentMode && i >= kCommentSlots); };
+  QList<QRectF> allowed;
+  std::array<QRectF, kSlots> windows;
+  for (int i = 0; i < kSlots; ++i)
+    if (printed(i)) {
+      allowed << mmRect(i).adjusted(-0.2, -0.2, 0.2, 0.2);
+      windows[size_t(i)] = mmRect(i).adjusted(-0.5, -0.5, 0.5, 0.5);
+    }
+  QList<QRectF> bands;  // under each picture, down to the next row
+  if (g.commentMode) {
+    for (int k = 0; k < kCommentSlots; ++k) {
+      const QRectF pic = mmRect(k);
+      bands << QRectF(pic.left() - 1, pic.bottom() + 1, pic.width() + 2, TwipsToMm(1134));
+    }
+    allowed += bands;
+  }
+  const QColor white(255, 255, 255);
+  std::array<Box, kSlots> boxes;
+  std::array<qint64, kSlots> hiddenMarks{};
+  std::array<Box, kCommentSlots> texts;
+  qint64 stray = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+    for (int x = 0; x < page.width(); ++x) {
+      const QRgb p = row[x];
+      if ((p & 0xffffff) == 0xffffff) continue;
+      const QPointF mm(PxToMm(x + 0.5), PxToMm(y + 0.5));
+      bool inBand = false;
+      for (const QRectF& band : bands) inBand = inBand || band.contains(mm);
+      int nearest = 0;
+      for (int i = 1; i < kSlots; ++i)
+        if (Distance(p, kColours[size_t(i)]) < Distance(p, kColours[size_t(nearest)])) nearest = i;
+      const QColor& c = kColours[size_t(nearest)];
+      if (!printed(nearest)) {
+        if (!inBand && Distance(p, c) < 60) ++hiddenMarks[size_t(nearest)];
+      } else if (windows[size_t(nearest)].contains(mm) && Distance(p, c) < Distance(p, white)) {
+        boxes[size_t(nearest)].Add(x, y);
+      }
+      if (!Dark(p)) continue;
+      for (int k = 0; inBand && k < int(bands.size()); ++k)
+        if (bands[k].contains(mm)) texts[size_t(k)].Add(x, y);
+      bool expected = false;
+      for (const QRectF& a : allowed) expected = expected || a.contains(mm);
+      if (!expected) ++stray;
+    }
+  }
+  for (int i = 0; i < kSlots; ++i)
+    QVERIFY2(hiddenMarks[size_t(i)] == 0, qPrintable(QStringLiteral("hidden slot %1 printed").arg(i)));
+  QCOMPARE(stray, qint64(0));
+
+  double maxError = 0;
+  for (int i = 0; i < kSlots; ++i) {
+    const Box& b = boxes[size_t(i)];
+    if (!printed(i)) continue;
+    QVERIFY2(b.count > 0, qPrintable(QStringLiteral("slot %1 missing").arg(i)));
+    const QRectF want = mmRect(i);
+    const double edges[4][2] = {{PxToMm(b.left), want.left()},
+                                {PxToMm(b.top), want.top()},
+                                {PxToMm(b.right + 1), want.right()},
+                                {PxToMm(b.bottom + 1), want.bottom()}};
+    for (const auto& e : edges) maxError = std::max(maxError, std::abs(e[0] - e[1]));
+    for (const auto& e : edges)
+      QVERIFY2(std::abs(e[0] - e[1]) <= kToleranceMm,
+               qPrintable(QStringLiteral("slot %1 edge at %2 mm, expected %3 mm")
+                              .arg(i).arg(e[0], 0, 'f', 3).arg(e[1], 0, 'f', 3)));
+    if (i == 0) {
+      // The shift moves the sheet by whole millimetres from the printable corner.
+      QVERIFY(std::abs(PxToMm(b.left) - (cornerX + shiftX)) <= kToleranceMm);
+      QVERIFY(std::abs(PxToMm(b.top) - (cornerY + shiftY)) <= kToleranceMm);
+    }
+  }
+
+  qInfo("largest edge error %.3f mm at %d dpi", maxError, printer.Device().logicalDpiX());
+
+  if (g.commentMode) {
+    const double emMm = PtToMm(CommentStyle().size);
+    for (int k = 0; k < kCommentSlots; ++k) {
+      const Box& t = texts[size_t(k)];
+      if (comments[k].isEmpty()) {
+        QCOMPARE(t.count, qint64(0));
+        continue;
+      }
+      QVERIFY2(t.count > 0, qPrintable(QStringLiteral("comment %1 missing").arg(k)));
+      const double ax = cornerX + TwipsToMm(g.commentAnchors[size_t(k)].x);
+      const double ay = cornerY + TwipsToMm(g.commentAnchors[size_t(k)].y);
+      // Glyphs start a little right of and below the line's top-left corner, and are
+      // as tall as the point size makes them on paper.
+      QVERIFY(PxToMm(t.left) >= ax - 0.3 && PxToMm(t.left) <= ax + 0.15 * emMm);
+      QVERIFY(PxToMm(t.top) >= ay && PxToMm(t.top) <= ay + 0.35 * emMm);
+      const double height = PxToMm(t.bottom + 1 - t.top);
+      QVERIFY2(height > 0.5 * emMm && height < 1.1 * emMm,
+               qPrintable(QStringLiteral("comment %1 is %2 mm tall").arg(k).arg(height)));
+    }
+  }
+}
+
+int main(int argc, char** argv) {
+  // Clients read CUPS_SERVER once, on the first printer lookup: set it first.
+  auto server = std::make_unique<PrivateCupsServer>();
+  server->Export();
+  g_server = server.get();
+  QApplication app(argc, argv);
+  QImageReader::setAllocationLimit(512);  // an A4 page at 600 dpi
+  QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+  QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+  SpoolerTest test;
+  const int rc = QTest::qExec(&test, argc, argv);
+  g_server = nullptr;
+  server.reset();  // stops the scheduler before the application goes
+  return rc;
+}
+
+#include "spooler_test.moc"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A CUPS scheduler of the test's own: configuration, spool and a unix socket in a
+// temporary folder, never the machine's queues. Clients reach it through
+// CUPS_SERVER, which must be set before the first printer is looked up.
+class PrivateCupsServer {
+ public:
+  PrivateCupsServer();
+  ~PrivateCupsServer();
+
+  QString SocketPath() const;
+  // Sets CUPS_SERVER for this process and its children.
+  void Export() const;
+
+  // Starts cupsd and waits (bounded) until it answers. False with a reason when the
+  // scheduler is missing or cannot run here.
+  bool Start(QString* why);
+  // A queue writing each job into outputFile through the file: device.
+  bool AddQueue(const QString& name, const QString& ppdText, const QString& outputFile,
+                QString* why);
+  // True while any job is still pending or processing.
+  bool JobsPending() const;
+  QString Folder() const { return m_dir.path(); }
+
+ private:
+  bool Run(const QString& program, const QStringList& args, QString* output,
+           int timeoutMs = 20000) const;
+
+  QTemporaryDir m_dir;
+  QProcess m_cupsd;
+};
