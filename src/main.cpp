@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   const QString folder = args.size() > 1 ? args.at(1) : QCoreApplication::applicationDirPath();
 
   MainWindow window(folder, &printer, messenger);
+  window.SetSessionPrinter(&printer);
   messenger.SetParent(&window);
   HandleTerminationSignals([&window] { window.close(); });
   window.show();

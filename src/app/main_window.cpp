@@ -18,6 +18,12 @@
 #include "preview/preview_command.h"
 #include "preview/qt_save_file_dialog.h"
 #include "print/paper_detection.h"
+#include "print/print_job.h"
+#include "print/printer_dialog.h"
+#include "print/printer_setup.h"
+#include "print/printer_target.h"
+#include "print/progress_window.h"
+#include "print/qt_printer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -409,6 +415,8 @@ void MainWindow::ShowIntake() {
 }
 
 void MainWindow::CreateCommands() {
+  m_printerDialog = std::make_unique<SystemPrinterDialog>(this);
+  m_progress = new ProgressWindow(this);
   m_saveDialog = std::make_unique<QtSaveFileDialog>();
   m_preview = std::make_unique<PreviewCommand>(
       m_sheet, m_messenger, *m_saveDialog, this, m_programFolder,
@@ -790,8 +798,17 @@ void MainWindow::Command2_MouseUp(int index, Qt::MouseButton button, QPoint glob
   m_sheet.SetCommentItemVisible(false);
 }
 
+void MainWindow::SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog) {
+  m_printerDialog = std::move(dialog);
+}
+
 void MainWindow::Command1_Click() {
-  // Printing: asks, then prints the sheet on the current printer.
+  if (m_sessionPrinter == nullptr) {
+    m_messenger.Inform(kNoPrinterMessage);
+    return;
+  }
+  PrinterTarget target(*m_sessionPrinter);
+  PrintSheet(m_sheet, m_messenger, target, *m_progress);
 }
 
 void MainWindow::Command4_Click() { RunMarginCheck(m_sheet, m_messenger); }
@@ -818,7 +835,7 @@ void MainWindow::ID_New_Click() {
 }
 
 void MainWindow::ID_Printer_Click() {
-  // Printer set-up dialog, then the paper box.
+  if (m_sessionPrinter != nullptr) SetUpPrinter(*m_sessionPrinter, *m_printerDialog, m_sheet);
 }
 
 void MainWindow::ID_Readme_Click() { OpenHelpPage(m_programFolder, m_messenger, m_openUrl); }

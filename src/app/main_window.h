@@ -19,6 +19,9 @@ class QDialog;
 class PreviewCommand;
 class SaveFileDialog;
 class PrinterCaps;
+class PrinterDialog;
+class ProgressWindow;
+class QtPrinter;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -51,6 +54,11 @@ class MainWindow : public QMainWindow {
   void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
   // Shows a pop-up menu at a screen position and returns when it has closed.
   void SetPopupRunner(std::function<void(QMenu&, QPoint)> run) { m_popup = std::move(run); }
+  // The session's one real printer, which printing and the printer set-up work on.
+  // Without it the window composes sheets but cannot print.
+  void SetSessionPrinter(QtPrinter* printer) { m_sessionPrinter = printer; }
+  // The printer set-up dialog; the system's one unless a test puts its own.
+  void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
   // Shows a modal dialog and returns its result; tests answer the dialog themselves.
   void SetDialogRunner(std::function<int(QDialog&)> run) { m_runDialog = std::move(run); }
   // Opens the help page; tests record the address instead of starting a browser.
@@ -143,6 +151,9 @@ class MainWindow : public QMainWindow {
   QLabel* m_label7 = nullptr;
   std::array<QLabel*, kCommentSlots> m_label11{};
 
+  QtPrinter* m_sessionPrinter = nullptr;
+  std::unique_ptr<PrinterDialog> m_printerDialog;
+  ProgressWindow* m_progress = nullptr;
   std::unique_ptr<FileBrowser> m_browser;
   std::unique_ptr<PictureIntake> m_intake;
   std::unique_ptr<CommentDialog> m_form4;
