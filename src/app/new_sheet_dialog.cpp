@@ -1,6 +1,7 @@
 #include "app/new_sheet_dialog.h"
 
 #include "app/layout_thumbnail.h"
+#include "app/twips.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -11,35 +12,28 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
+using Control = ControlDesign;
 
-struct Control {
-  const char* name;
-  int left, top, width, height;  // twips, relative to the container
-  const char* caption;           // UTF-8
-};
-
-QRect PixelRect(const Control& c) {
-  return QRect(qRound(c.left / double(kTwipsPerPixel)), qRound(c.top / double(kTwipsPerPixel)),
-               qRound(c.width / double(kTwipsPerPixel)), qRound(c.height / double(kTwipsPerPixel)));
-}
-
-constexpr Control kFrame1{"Frame1", 360, 120, 3735, 855, "用紙"};
-constexpr Control kFrame2{"Frame2", 360, 1080, 4215, 4575, "画像の数"};
-constexpr Control kOkButton{"OKButton", 4320, 480, 1215, 375, "OK"};
+constexpr Control kFrame1{"Frame1", 360, 120, 3735, 855, "用紙", nullptr};
+constexpr Control kFrame2{"Frame2", 360, 1080, 4215, 4575, "画像の数", nullptr};
+constexpr Control kOkButton{"OKButton", 4320, 480, 1215, 375, "OK", nullptr};
 
 constexpr Control kPaperOptions[3] = {
-    {"Option1_0", 120, 360, 975, 255, "A4"},
-    {"Option1_1", 1200, 360, 975, 255, "B5"},
-    {"Option1_2", 2160, 360, 975, 255, "はがき"},
+    {"Option1_0", 120, 360, 975, 255, "A4", nullptr},
+    {"Option1_1", 1200, 360, 975, 255, "B5", nullptr},
+    {"Option1_2", 2160, 360, 975, 255, "はがき", nullptr},
 };
 
 // Option2(k) with the layout it sends; captions come from the layout spellings.
 constexpr Control kLayoutOptions[8] = {
-    {"Option2_0", 240, 360, 1095, 255, nullptr},   {"Option2_1", 1560, 360, 1095, 255, nullptr},
-    {"Option2_2", 3120, 360, 855, 255, nullptr},   {"Option2_3", 1560, 1800, 1215, 375, nullptr},
-    {"Option2_4", 240, 1800, 855, 255, nullptr},   {"Option2_5", 3120, 1800, 855, 255, nullptr},
-    {"Option2_6", 240, 3240, 735, 255, nullptr},   {"Option2_7", 1560, 3240, 1695, 255, nullptr},
+    {"Option2_0", 240, 360, 1095, 255, nullptr, nullptr},
+    {"Option2_1", 1560, 360, 1095, 255, nullptr, nullptr},
+    {"Option2_2", 3120, 360, 855, 255, nullptr, nullptr},
+    {"Option2_3", 1560, 1800, 1215, 375, nullptr, nullptr},
+    {"Option2_4", 240, 1800, 855, 255, nullptr, nullptr},
+    {"Option2_5", 3120, 1800, 855, 255, nullptr, nullptr},
+    {"Option2_6", 240, 3240, 735, 255, nullptr, nullptr},
+    {"Option2_7", 1560, 3240, 1695, 255, nullptr, nullptr},
 };
 
 // Image1(j): where it stands and which layout it shows (Image1(3) and (4) sit under
@@ -49,10 +43,10 @@ struct Thumbnail {
   LayoutKind layout;
 };
 constexpr Thumbnail kThumbnails[8] = {
-    {240, 720, LayoutKind::Small8},    {1680, 720, LayoutKind::S4m2},
-    {3120, 720, LayoutKind::S4l1},     {240, 2160, LayoutKind::Middle4},
-    {1680, 2160, LayoutKind::L1m1s2},  {3120, 2160, LayoutKind::M2l1},
-    {240, 3600, LayoutKind::Large2},   {1680, 3600, LayoutKind::Small6t},
+    {240, 720, LayoutKind::Small8},   {1680, 720, LayoutKind::S4m2},
+    {3120, 720, LayoutKind::S4l1},    {240, 2160, LayoutKind::Middle4},
+    {1680, 2160, LayoutKind::L1m1s2}, {3120, 2160, LayoutKind::M2l1},
+    {240, 3600, LayoutKind::Large2},  {1680, 3600, LayoutKind::Small6t},
 };
 
 constexpr int kCommentOption = 7;
@@ -62,7 +56,7 @@ constexpr int kCommentOption = 7;
 NewSheetDialog::NewSheetDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Dialog"));
   setWindowTitle(QStringLiteral("新規作成"));
-  setFixedSize(5640 / kTwipsPerPixel, 5850 / kTwipsPerPixel);
+  setFixedSize(TwipsToPixels(5640), TwipsToPixels(5850));
   setModal(true);
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPointSizeF(9);
@@ -73,24 +67,24 @@ NewSheetDialog::NewSheetDialog(QWidget* parent) : QDialog(parent) {
 void NewSheetDialog::CreateControls() {
   m_frame1 = new QGroupBox(QString::fromUtf8(kFrame1.caption), this);
   m_frame1->setObjectName(QString::fromUtf8(kFrame1.name));
-  m_frame1->setGeometry(PixelRect(kFrame1));
+  m_frame1->setGeometry(kFrame1.Rect());
   for (int i = 0; i < 3; ++i) {
     const Control& c = kPaperOptions[i];
     m_paper[size_t(i)] = new QRadioButton(QString::fromUtf8(c.caption), m_frame1);
     m_paper[size_t(i)]->setObjectName(QString::fromUtf8(c.name));
-    m_paper[size_t(i)]->setGeometry(PixelRect(c));
+    m_paper[size_t(i)]->setGeometry(c.Rect());
     m_paper[size_t(i)]->installEventFilter(this);
   }
 
   m_frame2 = new QGroupBox(QString::fromUtf8(kFrame2.caption), this);
   m_frame2->setObjectName(QString::fromUtf8(kFrame2.name));
-  m_frame2->setGeometry(PixelRect(kFrame2));
+  m_frame2->setGeometry(kFrame2.Rect());
   for (int k = 0; k < 8; ++k) {
     const Control& c = kLayoutOptions[k];
     const LayoutKind layout = *LayoutFromDialogIndex(k);
     auto* option = new QRadioButton(QString::fromUtf8(Spelling(layout).dialogCaption), m_frame2);
     option->setObjectName(QString::fromUtf8(c.name));
-    option->setGeometry(PixelRect(c));
+    option->setGeometry(c.Rect());
     option->installEventFilter(this);
     m_layout[size_t(k)] = option;
   }
@@ -105,7 +99,7 @@ void NewSheetDialog::CreateControls() {
 
   m_ok = new QPushButton(QString::fromUtf8(kOkButton.caption), this);
   m_ok->setObjectName(QString::fromUtf8(kOkButton.name));
-  m_ok->setGeometry(PixelRect(kOkButton));
+  m_ok->setGeometry(kOkButton.Rect());
   m_ok->setDefault(true);
   connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
   m_ok->setFocus();

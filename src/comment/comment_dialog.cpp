@@ -1,6 +1,7 @@
 #include "comment/comment_dialog.h"
 
 #include "app/messenger.h"
+#include "app/twips.h"
 #include "comment/font_dialog.h"
 
 #include <QLineEdit>
@@ -8,12 +9,7 @@
 
 namespace {
 
-struct Control {
-  const char* name;
-  int left, top, width, height;  // twips
-  const char* caption;           // UTF-8
-  const char* tooltip;           // UTF-8
-};
+using Control = ControlDesign;
 
 constexpr Control kControls[] = {
     {"Text1", 240, 240, 4860, 850, "", "印刷画像の下に追加するコメントを入力します。"},
@@ -22,18 +18,11 @@ constexpr Control kControls[] = {
     {"Command2", 3720, 1320, 1095, 375, "フォント", "フォントの変更を行います。"},
 };
 
-constexpr int kTwipsPerPixel = 15;
-
-QRect PixelRect(const Control& c) {
-  return QRect(qRound(c.left / double(kTwipsPerPixel)), qRound(c.top / double(kTwipsPerPixel)),
-               qRound(c.width / double(kTwipsPerPixel)), qRound(c.height / double(kTwipsPerPixel)));
-}
-
 template <typename W>
 W* Place(QWidget* parent, const Control& c) {
   auto* w = new W(parent);
   w->setObjectName(QString::fromUtf8(c.name));
-  w->setGeometry(PixelRect(c));
+  w->setGeometry(c.Rect());
   w->setToolTip(QString::fromUtf8(c.tooltip));
   return w;
 }
@@ -44,7 +33,7 @@ CommentDialog::CommentDialog(Messenger& messenger, QWidget* parent)
     : QDialog(parent), m_messenger(messenger), m_chooseFont(&FontDialog::GetStyle) {
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("Zunela コメント入力"));
-  setFixedSize(5310 / kTwipsPerPixel, 1830 / kTwipsPerPixel);
+  setFixedSize(TwipsToPixels(5310), TwipsToPixels(1830));
   setModal(true);
   // The window's own font is what the width is measured in.
   QFont own(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -62,8 +51,8 @@ void CommentDialog::CreateControls() {
   // The buttons read in the usual dialog size; the big font is only for measuring.
   QFont buttonFont(QStringLiteral("ＭＳ Ｐゴシック"));
   buttonFont.setPointSizeF(9);
-  for (auto [button, c] : {std::pair{ok, kControls[1]}, {fileName, kControls[2]},
-                           {font, kControls[3]}}) {
+  for (auto [button, c] :
+       {std::pair{ok, kControls[1]}, {fileName, kControls[2]}, {font, kControls[3]}}) {
     button->setText(QString::fromUtf8(c.caption));
     button->setFont(buttonFont);
     button->setAutoDefault(false);

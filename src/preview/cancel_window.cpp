@@ -5,22 +5,12 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include <cmath>
-
-namespace {
-
-int Px(double twips) { return int(std::lround(twips / 15)); }
-
-QRect PxRect(double left, double top, double width, double height) {
-  return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
-}  // namespace
+#include "app/twips.h"
 
 CancelWindow::CancelWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Formcancel"));
   setWindowTitle(QStringLiteral("Zunela "));
-  setFixedSize(Px(3810), Px(1305));
+  setFixedSize(TwipsToPixels(3810), TwipsToPixels(1305));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
@@ -28,11 +18,11 @@ CancelWindow::CancelWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   m_label = new QLabel(QStringLiteral("プレビュー処理中・・・"), this);
   m_label->setObjectName(QStringLiteral("Label1"));
-  m_label->setGeometry(PxRect(240, 240, 3375, 375));
+  m_label->setGeometry(TwipsRect(240, 240, 3375, 375));
 
   m_cancel = new QPushButton(QStringLiteral("中止"), this);
   m_cancel->setObjectName(QStringLiteral("Command1"));
-  m_cancel->setGeometry(PxRect(1320, 720, 1095, 495));
+  m_cancel->setGeometry(TwipsRect(1320, 720, 1095, 495));
   connect(m_cancel, &QPushButton::clicked, this, &CancelWindow::CancelRequested);
 }
 

@@ -1,23 +1,14 @@
 #include "print/progress_window.h"
 
+#include "app/twips.h"
+
 #include <QLabel>
 #include <QPalette>
-
-namespace {
-constexpr int kTwipsPerPixel = 15;
-constexpr QSize kClientTwips(5070, 1200);
-constexpr QRect kLabelTwips(120, 360, 4935, 300);
-
-QRect Pixels(const QRect& twips) {
-  return QRect(twips.x() / kTwipsPerPixel, twips.y() / kTwipsPerPixel,
-               twips.width() / kTwipsPerPixel, twips.height() / kTwipsPerPixel);
-}
-}  // namespace
 
 ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   setObjectName(QStringLiteral("Formprogres"));
   setWindowTitle(QStringLiteral("印刷処理中・・・"));
-  setFixedSize(kClientTwips / kTwipsPerPixel);
+  setFixedSize(TwipsToPixels(5070), TwipsToPixels(1200));
   setAutoFillBackground(true);
   QPalette windowPalette = palette();
   windowPalette.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -25,7 +16,7 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent, Qt::Dialog) {
 
   m_label = new QLabel(QStringLiteral("印刷処理中です。しばらくお待ち下さい。"), this);
   m_label->setObjectName(QStringLiteral("Label1"));
-  m_label->setGeometry(Pixels(kLabelTwips));
+  m_label->setGeometry(TwipsRect(120, 360, 4935, 300));
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPointSize(12);
   font.setBold(true);
