@@ -72,14 +72,13 @@ void ApplyLine(QStringView line, SettingsTarget& target) {
                                     : style.underline;
     field = *flag;
   } else if (key == u"colr:") {
-    bool ok = false;
-    const qint64 code = line.mid(5, 10).toLongLong(&ok);
-    if (!ok || code < 0 || code > 0xFFFFFF) return;
-    style.color = ColorFromCode(code);
+    // Numbers are read the way every number of the program is: what the text starts with.
+    const double code = numbers::LeadingNumber(line.mid(5, 10).toString());
+    if (code < 0 || code > 0xFFFFFF || code != std::floor(code)) return;
+    style.color = ColorFromCode(qint64(code));
   } else if (key == u"size:") {
-    bool ok = false;
-    const double size = line.mid(5, 2).toDouble(&ok);
-    if (!ok || !std::isfinite(size) || size <= 0) return;
+    const double size = numbers::LeadingNumber(line.mid(5, 2).toString());
+    if (!std::isfinite(size) || size <= 0) return;
     style.size = size;
   } else {
     return;

@@ -215,6 +215,7 @@ void SettingsTest::styleLines_data() {
   QTest::newRow("colour red+256green") << QByteArray("colr:65535") << u"colr 255,255,0"_s;
   QTest::newRow("colour too large") << QByteArray("colr:16777216") << u"-"_s;
   QTest::newRow("colour negative") << QByteArray("colr:-1") << u"-"_s;
+  QTest::newRow("colour read as its leading number") << QByteArray("colr:255 red") << u"colr 255,0,0"_s;
   QTest::newRow("colour cut at ten characters")
       << QByteArray("colr:00000000255") << u"colr 25,0,0"_s;
   QTest::newRow("rotate with a trailing space") << QByteArray("rotate ") << u"-"_s;
