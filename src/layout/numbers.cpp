@@ -36,7 +36,9 @@ double LeadingNumber(const QString& text) {
   if (!seenDigit) return 0.0;
   bool ok = false;
   const double v = digits.toDouble(&ok);
-  return ok ? v : 0.0;
+  if (ok) return v;
+  // Too many digits for a double: the value is beyond every limit, not 0.
+  return digits.startsWith(u'-') ? -HUGE_VAL : HUGE_VAL;
 }
 
 double RoundEven(double value) {

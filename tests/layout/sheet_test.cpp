@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 class FixedPicture : public PictureSource {
@@ -194,6 +196,8 @@ void SheetTest::sizeReset_data() {
           << int(p) << b << z3 << (reset000[int(p)][b] ? max : z3);
       QTest::newRow((tag + QStringLiteral(" over")).toUtf8().constData())
           << int(p) << b << QString::number(maxima[int(p)][b] + 1) << max;
+      QTest::newRow((tag + QStringLiteral(" hundreds of digits")).toUtf8().constData())
+          << int(p) << b << QString(400, u'9') << max;
       QTest::newRow((tag + QStringLiteral(" 0")).toUtf8().constData())
           << int(p) << b << QStringLiteral("0") << QStringLiteral("0");
     }
@@ -412,6 +416,7 @@ void SheetTest::leadingNumber_data() {
   QTest::newRow("blanks sign fraction") << QStringLiteral("  -3.5x") << -3.5;
   QTest::newRow("letters") << QStringLiteral("abc") << 0.0;
   QTest::newRow("10.5") << QStringLiteral("10.5") << 10.5;
+  QTest::newRow("beyond a double") << QString(400, u'9') << HUGE_VAL;
 }
 
 void SheetTest::leadingNumber() {
