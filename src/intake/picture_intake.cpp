@@ -22,7 +22,26 @@ constexpr std::array<SizeClass, 3> kPreviewClasses{SizeClass::Small, SizeClass::
 }  // namespace
 
 PictureIntake::PictureIntake(const Sheet& sheet, Messenger& messenger, QObject* parent)
-    : QObject(parent), m_sheet(sheet), m_messenger(messenger) {}
+    : QObject(parent), m_sheet(sheet), m_messenger(messenger) {
+  connect(&sheet, &Sheet::Changed, this, &PictureIntake::FollowSampleBoxes);
+}
+
+QSize PictureIntake::PreviewSize(SizeClass cls) const {
+  const QSizeF box = m_sheet.SampleBox(cls);
+  return {qRound(box.width() / m_twipsPerPixel), qRound(box.height() / m_twipsPerPixel)};
+}
+
+// A size typed after the load resizes the sample boxes: what they show follows.
+void PictureIntake::FollowSampleBoxes() {
+  bool stale = false;
+  for (size_t i = 0; i < kPreviewClasses.size(); ++i) {
+    const QImage& shown = m_previews[i];
+    if (!shown.isNull() && shown.size() != PreviewSize(kPreviewClasses[i])) stale = true;
+  }
+  if (!stale) return;
+  DrawPreviews();
+  Q_EMIT Changed();
+}
 
 void PictureIntake::File1_Click(const QString& folder, int index, const QString& fileName) {
   if (index < 0 || fileName.isEmpty()) {
@@ -80,14 +99,12 @@ void PictureIntake::FailLoad(const QString& message) {
 
 void PictureIntake::DrawPreviews() {
   for (size_t i = 0; i < kPreviewClasses.size(); ++i) {
-    const QSizeF box = m_sheet.SampleBox(kPreviewClasses[i]);
-    const int w = qRound(box.width() / m_twipsPerPixel);
-    const int h = qRound(box.height() / m_twipsPerPixel);
+    const QSize size = PreviewSize(kPreviewClasses[i]);
     // Drawn once at the box's size; painting the full picture on every repaint
     // would cost a full scale each time.
-    m_previews[i] = (w > 0 && h > 0)
-                        ? m_loaded.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                        : QImage();
+    m_previews[i] = size.isEmpty() ? QImage()
+                                   : m_loaded.scaled(size, Qt::IgnoreAspectRatio,
+                                                     Qt::FastTransformation);
   }
 }
 

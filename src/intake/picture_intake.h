@@ -57,6 +57,8 @@ class PictureIntake : public QObject, public PictureSource {
   void LoadSelected(const QString& path);
   void FailLoad(const QString& message);
   void DrawPreviews();
+  void FollowSampleBoxes();
+  QSize PreviewSize(SizeClass cls) const;
   void ClearSelection();
 
   const Sheet& m_sheet;

@@ -123,6 +123,14 @@ class PictureIntakeTest : public QObject {
     }
   }
 
+  void PreviewsFollowSizesTypedLater() {
+    Click(WriteBmp(QStringLiteral("halves.bmp"), fixtures::Halves(40, 30)));
+    m_sheet->SetSizeText(0, QStringLiteral("40"));
+    const QSizeF box = m_sheet->SampleBox(SizeClass::Small);
+    QCOMPARE(m_intake->PreviewImage(SizeClass::Small).size(),
+             QSize(qRound(box.width() / 15), qRound(box.height() / 15)));
+  }
+
   // The file's orientation tag is applied on reading; the box's turn comes on top.
   void OrientationTag_data() {
     QTest::addColumn<bool>("turned");
