@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/mman.h>
+
 std::optional<int> DibRowBytes(qint64 width, int bits) {
   const qint64 bitsPerRow = width * bits + 31;
   if (width < 0 || bits < 0 || bitsPerRow > std::numeric_limits<qint32>::max()) return std::nullopt;
@@ -94,6 +96,49 @@ void Turn(const uchar* srcBits, qsizetype srcStride, int w, int h, uchar* dstBit
   }
 }
 
+// Faulting in a fresh result of tens of megabytes page by page costs more than
+// the turn itself. Large results therefore get their own mapping, aligned so
+// the kernel can back it with huge pages, and populated in one call.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+struct Mapping {
+  void* start;
+  size_t length;
+};
+
+void Unmap(void* info) {
+  auto* mapping = static_cast<Mapping*>(info);
+  munmap(mapping->start, mapping->length);
+  delete mapping;
+}
+
+// A 24-bit picture with DIB rows, zero-filled when it comes from a mapping.
+QImage NewPicture(int w, int h, QImage::Format format) {
+  const std::optional<int> rowBytes = DibRowBytes(w, 24);
+  if (!rowBytes) return {};
+  const size_t length = size_t(*rowBytes) * size_t(h);
+  if (length < kHugePage) return QImage(w, h, format);
+  void* reserved = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (reserved == MAP_FAILED) return QImage(w, h, format);
+  // Keep the huge-page-aligned part of the reservation and give back the rest.
+  const auto base = reinterpret_cast<uintptr_t>(reserved);
+  const uintptr_t aligned = (base + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+  if (aligned > base) munmap(reserved, aligned - base);
+  const size_t tail = base + length + kHugePage - (aligned + length);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
+  void* start = reinterpret_cast<void*>(aligned);
+  // Both are hints: without them the pages simply fault in on first write.
+  madvise(start, length, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  madvise(start, length, MADV_POPULATE_WRITE);
+#endif
+  auto* mapping = new Mapping{start, length};
+  QImage img(static_cast<uchar*>(start), w, h, *rowBytes, format, Unmap, mapping);
+  if (img.isNull()) Unmap(mapping);
+  return img;
+}
+
 }  // namespace
 
 QImage QuarterTurnClockwise(const QImage& source) {
@@ -106,7 +151,7 @@ QImage QuarterTurnClockwise(const QImage& source) {
   if (src.isNull()) return {};
   const int w = src.width();
   const int h = src.height();
-  QImage dst(h, w, packed ? format : QImage::Format_RGB888);
+  QImage dst = NewPicture(h, w, packed ? format : QImage::Format_RGB888);
   if (dst.isNull()) return {};
   // Padding bytes stay zero, as in a freshly filled bitmap.
   const qsizetype dstStride = dst.bytesPerLine();

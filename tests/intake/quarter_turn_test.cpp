@@ -73,6 +73,9 @@ class QuarterTurnTest : public QObject {
     QTest::newRow("257x1") << 257 << 1 << rgb888;
     QTest::newRow("37x601 from 32-bit") << 37 << 601 << rgb32;
     QTest::newRow("3x2 from 32-bit") << 3 << 2 << rgb32;
+    // Results of 2 MiB and more get their own memory mapping.
+    QTest::newRow("1000x701 large, padded rows") << 1000 << 701 << rgb888;
+    QTest::newRow("1000x701 large from 32-bit") << 1000 << 701 << rgb32;
   }
   void Mapping() {
     QFETCH(int, w);
@@ -98,8 +101,15 @@ class QuarterTurnTest : public QObject {
     }
   }
 
+  // Each turn lets go of the previous result while later ones are still in use.
+  void FourTurnsGiveBackThePicture_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("5x3") << QSize(5, 3);
+    QTest::newRow("1001x700 large") << QSize(1001, 700);
+  }
   void FourTurnsGiveBackThePicture() {
-    const QImage src = fixtures::Pattern(5, 3, QImage::Format_RGB888);
+    QFETCH(QSize, size);
+    const QImage src = fixtures::Pattern(size.width(), size.height(), QImage::Format_RGB888);
     QImage img = src;
     for (int i = 0; i < 4; ++i) img = QuarterTurnClockwise(img);
     QCOMPARE(img, src);
