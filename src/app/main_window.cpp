@@ -662,6 +662,11 @@ void MainWindow::ShowSheet() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The filter sees input before a control drops it for being disabled: while the
+  // preview disables the window, slots and boxes must stay dead here too.
+  if (const auto* widget = qobject_cast<QWidget*>(watched); widget && !widget->isEnabled()) {
+    return QMainWindow::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::KeyPress) return FilterKey(watched, static_cast<QKeyEvent*>(event));
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
     const auto it = std::find(m_slot.begin(), m_slot.end(), watched);
