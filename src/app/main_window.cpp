@@ -416,7 +416,9 @@ void MainWindow::ShowIntake() {
 
 void MainWindow::CreateCommands() {
   m_printerDialog = std::make_unique<SystemPrinterDialog>(this);
-  m_progress = new ProgressWindow(this);
+  // Not a child: printing from the preview runs while this window is disabled, and a
+  // child window would be disabled with it and drawn greyed out.
+  m_progress = std::make_unique<ProgressWindow>();
   m_saveDialog = std::make_unique<QtSaveFileDialog>();
   m_preview = std::make_unique<PreviewCommand>(
       m_sheet, m_messenger, *m_saveDialog, this, m_programFolder,

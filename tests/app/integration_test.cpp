@@ -14,6 +14,7 @@
 #include "print/qt_printer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -254,6 +255,13 @@ void IntegrationTest::previewKeepsMainWindowDisabledUntilClosed() {
   f.Item(u"ID_Preview"_s)->trigger();
   QVERIFY(f.Preview()->isVisible());
   QVERIFY(!f.window->isEnabled());
+  // The progress window was not disabled along with the main window.
+  QWidget* progress = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == u"Formprogres") progress = w;
+  }
+  QVERIFY(progress);
+  QVERIFY(progress->isEnabled());
 }
 
 void IntegrationTest::pictureToSlot_data() {
@@ -483,6 +491,13 @@ void IntegrationTest::printFromThePreview() {
   QVERIFY(QFile::exists(f.PdfPath()));
   QVERIFY(f.Preview()->isVisible());
   QVERIFY(!f.window->isEnabled());
+  // The progress window was not disabled along with the main window.
+  QWidget* progress = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == u"Formprogres") progress = w;
+  }
+  QVERIFY(progress);
+  QVERIFY(progress->isEnabled());
 }
 
 void IntegrationTest::startupWithoutSettingsFile() {
