@@ -164,6 +164,8 @@ class IntegrationTest : public QObject {
   void pictureToSlot();
   void commentThroughThePopup_data();
   void commentThroughThePopup();
+  void commentItemInTheMenuBarServesTheClickedSlot();
+  void previewOffersPrinterSetupOnAnotherPaper();
   void settingsRoundTripThroughTheMenus();
   void reloadWithoutSettingsFile();
   void printToPdf_data();
@@ -375,6 +377,37 @@ void IntegrationTest::commentThroughThePopup() {
   if (popup.isEmpty()) after.removeAll(u"IDText"_s);  // no pop-up: the item stays shown
   QCOMPARE(after, before);
   QVERIFY(!f.window->CommentWindow() || !f.window->CommentWindow()->isVisible());
+}
+
+// A left click with no file selected leaves コメント挿入 in the menu bar; it then
+// edits the slot that was clicked, not the first one.
+void IntegrationTest::commentItemInTheMenuBarServesTheClickedSlot() {
+  Fixture f;
+  f.Item(u"IDSmall6t"_s)->trigger();
+  QTest::mouseClick(f.window->SlotButton(4), Qt::LeftButton);
+  QAction* item = f.Item(u"IDText"_s);
+  QVERIFY(item->isVisible() && item->isEnabled());
+  f.answer = [](QDialog& d) {
+    auto* text = d.findChild<QLineEdit*>(u"Text1"_s);
+    QTest::keyClicks(text, u"note"_s);
+    QTest::mouseClick(d.findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+    return d.result();
+  };
+  item->trigger();
+  QCOMPARE(f.dialogs, QStringList{u"Form4"_s});
+  QCOMPARE(f.window->Page().SlotAt(4).comment, u"note"_s);
+  QCOMPARE(f.window->Page().SlotAt(0).comment, QString());
+}
+
+void IntegrationTest::previewOffersPrinterSetupOnAnotherPaper() {
+  Fixture f;
+  f.window->Form_Load();
+  f.Item(u"IDB5"_s)->trigger();  // the printer holds A4
+  f.messenger.answers = {Messenger::Answer::Yes};
+  f.Item(u"ID_Preview"_s)->trigger();
+  QVERIFY(f.messenger.shown.contains(u"プリンタを設定しますか？"_s));
+  QCOMPARE(f.printerDialog->runs, 1);
+  QVERIFY(f.Preview() && f.Preview()->isVisible());
 }
 
 void IntegrationTest::settingsRoundTripThroughTheMenus() {
