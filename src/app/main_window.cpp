@@ -416,7 +416,9 @@ void MainWindow::ShowIntake() {
 
 void MainWindow::CreateCommands() {
   m_printerDialog = std::make_unique<SystemPrinterDialog>(this);
-  m_progress = new ProgressWindow(this);
+  // Not a child: printing from the preview runs while this window is disabled, and a
+  // child window would be disabled with it and drawn greyed out.
+  m_progress = std::make_unique<ProgressWindow>();
   m_saveDialog = std::make_unique<QtSaveFileDialog>();
   m_preview = std::make_unique<PreviewCommand>(
       m_sheet, m_messenger, *m_saveDialog, this, m_programFolder,
@@ -662,6 +664,11 @@ void MainWindow::ShowSheet() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The filter sees input before a control drops it for being disabled: while the
+  // preview disables the window, slots and boxes must stay dead here too.
+  if (const auto* widget = qobject_cast<QWidget*>(watched); widget && !widget->isEnabled()) {
+    return QMainWindow::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::KeyPress) return FilterKey(watched, static_cast<QKeyEvent*>(event));
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
     const auto it = std::find(m_slot.begin(), m_slot.end(), watched);

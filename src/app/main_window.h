@@ -153,7 +153,7 @@ class MainWindow : public QMainWindow {
 
   QtPrinter* m_sessionPrinter = nullptr;
   std::unique_ptr<PrinterDialog> m_printerDialog;
-  ProgressWindow* m_progress = nullptr;
+  std::unique_ptr<ProgressWindow> m_progress;
   std::unique_ptr<FileBrowser> m_browser;
   std::unique_ptr<PictureIntake> m_intake;
   std::unique_ptr<CommentDialog> m_form4;

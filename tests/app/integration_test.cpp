@@ -1,0 +1,556 @@
+#include "scripted_messenger.h"
+#include "scripted_printer_dialog.h"
+
+#include "app/fonts.h"
+#include "app/main_window.h"
+#include "app/settings_file.h"
+#include "check/margin_check.h"
+#include "comment/comment_dialog.h"
+#include "intake/file_browser.h"
+#include "layout/sheet.h"
+#include "preview/preview_command.h"
+#include "preview/preview_window.h"
+#include "print/print_job.h"
+#include "print/qt_printer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPageSize>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A solid picture written as a real JPEG file.
+QString WriteJpeg(const QString& folder, const QString& name, QSize size, QColor colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  const QString path = QDir(folder).filePath(name);
+  return image.save(path, "JPEG", 95) ? path : QString();
+}
+
+QStringList VisibleItems(const QMenu& menu) {
+  QStringList names;
+  for (const QAction* a : menu.actions()) {
+    if (a->isVisible()) names << a->objectName();
+  }
+  return names;
+}
+
+// Pages of a PDF by pdfinfo; -1 when it cannot tell.
+int PdfPages(const QString& path) {
+  QProcess info;
+  info.start(u"pdfinfo"_s, {path});
+  if (!info.waitForFinished(30000) || info.exitCode() != 0) return -1;
+  for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n')) {
+    if (line.startsWith(u"Pages:")) return line.mid(6).trimmed().toInt();
+  }
+  return -1;
+}
+
+// The real main window as the program builds it, on a real printer that writes a
+// PDF file, with every dialog and message answered by the test and written down.
+struct Fixture {
+  QTemporaryDir program;
+  QTemporaryDir pictures;
+  QtPrinter printer;
+  ScriptedMessenger messenger;
+  ScriptedPrinterDialog* printerDialog = nullptr;
+  std::unique_ptr<MainWindow> window;
+  QStringList dialogs;                   // objectName of every dialog run
+  std::function<int(QDialog&)> answer;   // the user in the dialog; Rejected when unset
+  std::function<void(QMenu&)> onPopup;   // the user in the pop-up; it just closes when unset
+  QStringList popups;                    // visible items of every pop-up shown
+
+  explicit Fixture(bool settingsFile = true) {
+    if (settingsFile) {
+      QFile empty(program.filePath(u"zunela.set"_s));
+      empty.open(QIODevice::WriteOnly);
+    }
+    printer.Device().setOutputFormat(QPrinter::PdfFormat);
+    printer.Device().setOutputFileName(PdfPath());
+    printer.Device().setPageSize(QPageSize(QPageSize::A4));
+
+    window = std::make_unique<MainWindow>(program.path(), &printer, messenger);
+    window->SetSessionPrinter(&printer);
+    auto dialog = std::make_unique<ScriptedPrinterDialog>();
+    printerDialog = dialog.get();
+    window->SetPrinterDialog(std::move(dialog));
+    window->SetBeep([] {});
+    window->SetDialogRunner([this](QDialog& d) {
+      dialogs << d.objectName();
+      return answer ? answer(d) : int(QDialog::Rejected);
+    });
+    window->SetPopupRunner([this](QMenu& menu, QPoint) {
+      popups << VisibleItems(menu).join(u' ');
+      if (onPopup) onPopup(menu);
+    });
+    window->show();
+    window->activateWindow();
+  }
+
+  QString PdfPath() const { return program.filePath(u"sheet.pdf"_s); }
+  QString SettingsPath() const { return program.filePath(u"zunela.set"_s); }
+  QAction* Item(const QString& name) const { return window->Item(name); }
+  template <typename T = QWidget>
+  T* Find(const QString& name) const {
+    return window->findChild<T*>(name);
+  }
+  QLineEdit* Box(const QString& name) const { return Find<QLineEdit>(name); }
+  QCheckBox* Check2() const { return Find<QCheckBox>(u"Check2"_s); }
+  PreviewWindow* Preview() const { return window->Preview().Window(); }
+
+  void Type(const QString& box, const QString& keys) const {
+    QLineEdit* edit = Box(box);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, keys);
+  }
+
+  // A click on the tick box itself: a check box ignores clicks on the rest of its rectangle.
+  void Tick(QCheckBox* box) const {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+  }
+
+  // Opens the folder in the browser and clicks the file in File1 as a user would.
+  bool ClickFile(const QString& folder, const QString& name) const {
+    window->Browser().OpenFolder(folder);
+    auto* list = Find<QListWidget>(u"File1"_s);
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty()) return false;
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found.first()).center());
+    return found.first()->isSelected();
+  }
+
+  QString Caption(int slot) const { return window->SlotButton(slot)->text(); }
+};
+
+}  // namespace
+
+class IntegrationTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    InstallFontSubstitutions();
+  }
+  void toolbarRouting_data();
+  void toolbarRouting();
+  void previewKeepsMainWindowDisabledUntilClosed_data();
+  void previewKeepsMainWindowDisabledUntilClosed();
+  void pictureToSlot_data();
+  void pictureToSlot();
+  void commentThroughThePopup_data();
+  void commentThroughThePopup();
+  void commentItemInTheMenuBarServesTheClickedSlot();
+  void previewOffersPrinterSetupOnAnotherPaper();
+  void settingsRoundTripThroughTheMenus();
+  void reloadWithoutSettingsFile();
+  void printToPdf_data();
+  void printToPdf();
+  void printFromThePreview();
+  void startupWithoutSettingsFile();
+};
+
+void IntegrationTest::toolbarRouting_data() {
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<QStringList>("seen");  // dialogs, messages, then the windows' state
+  QTest::addColumn<bool>("writesSettings");
+  // %verdict% stands for the margin check's own verdict on the same sheet.
+  QTest::newRow("new opens the new-sheet dialog") << u"new"_s << QStringList{u"dialog Dialog"_s}
+                                                  << false;
+  QTest::newRow("yohaku shows the margin verdict")
+      << u"yohaku"_s << QStringList{u"message %verdict%"_s} << false;
+  QTest::newRow("print sets up the printer, prints nothing")
+      << u"print"_s << QStringList{u"printer dialog"_s} << false;
+  QTest::newRow("prev shows the preview and disables the main window")
+      << u"prev"_s << QStringList{u"message %verdict%"_s, u"preview shown"_s, u"main disabled"_s}
+      << false;
+  QTest::newRow("save writes zunela.set")
+      << u"save"_s << QStringList{u"message 設定が保存されました。"_s} << true;
+}
+
+void IntegrationTest::toolbarRouting() {
+  QFETCH(QString, key);
+  QFETCH(QStringList, seen);
+  QFETCH(bool, writesSettings);
+  Fixture f;
+  f.window->Form_Load();
+  QVERIFY(f.messenger.shown.isEmpty());
+
+  Sheet twin(&f.printer);
+  twin.SetPrinterPaperText(f.window->Page().PrinterPaperText());
+  const QString verdict = CheckMargins(twin).message;
+  seen.replaceInStrings(u"%verdict%"_s, verdict);
+
+  auto* toolbar = f.Find<QToolBar>(u"Toolbar1"_s);
+  QAction* action = f.window->findChild<QAction*>(key);
+  QVERIFY(toolbar && action);
+  QWidget* button = toolbar->widgetForAction(action);
+  QVERIFY(button && button->isVisible());
+  QTest::mouseClick(button, Qt::LeftButton);
+
+  QStringList log;
+  for (const QString& d : f.dialogs) log << u"dialog "_s + d;
+  for (const QString& m : f.messenger.shown) log << u"message "_s + m;
+  if (f.printerDialog->runs > 0) log << u"printer dialog"_s;
+  if (f.Preview() && f.Preview()->isVisible()) log << u"preview shown"_s;
+  if (!f.window->isEnabled()) log << u"main disabled"_s;
+  QCOMPARE(log, seen);
+
+  QFile settings(f.SettingsPath());
+  QVERIFY(settings.open(QIODevice::ReadOnly));
+  QCOMPARE(settings.readAll().startsWith("A4\r\ns8\r\n1:85\r\n"), writesSettings);
+  QVERIFY(!QFile::exists(f.PdfPath()));
+}
+
+void IntegrationTest::previewKeepsMainWindowDisabledUntilClosed_data() {
+  QTest::addColumn<bool>("byCloseBox");
+  QTest::newRow("終了 button") << false;
+  QTest::newRow("close box") << true;
+}
+
+void IntegrationTest::previewKeepsMainWindowDisabledUntilClosed() {
+  QFETCH(bool, byCloseBox);
+  Fixture f;
+  f.window->Form_Load();
+  f.Item(u"ID_Preview"_s)->trigger();
+  QVERIFY(f.Preview() && f.Preview()->isVisible());
+  QVERIFY(!f.window->isEnabled());
+  // While disabled the window takes no clicks. Sent as the window system sends
+  // them, so that they reach the window the way a user's clicks do.
+  const QPoint slot0 = f.window->SlotButton(0)->mapTo(f.window.get(), QPoint(10, 10));
+  QTest::mouseClick(f.window->windowHandle(), Qt::RightButton, {}, slot0);
+  QVERIFY(f.popups.isEmpty());
+
+  if (byCloseBox) {
+    f.Preview()->close();
+  } else {
+    QTest::mouseClick(f.Preview()->findChild<QPushButton*>(u"Command2"_s), Qt::LeftButton);
+  }
+  QVERIFY(!f.Preview()->isVisible());
+  QVERIFY(f.window->isEnabled());
+
+  // A second preview opens again and disables the window again.
+  f.Item(u"ID_Preview"_s)->trigger();
+  QVERIFY(f.Preview()->isVisible());
+  QVERIFY(!f.window->isEnabled());
+  // The progress window was not disabled along with the main window.
+  QWidget* progress = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == u"Formprogres") progress = w;
+  }
+  QVERIFY(progress);
+  QVERIFY(progress->isEnabled());
+}
+
+void IntegrationTest::pictureToSlot_data() {
+  QTest::addColumn<QString>("layoutItem");
+  QTest::addColumn<bool>("tickRotationAfterFile");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<bool>("stored");
+  QTest::addColumn<QString>("comment");
+  QTest::newRow("small8") << u"IDSmall8"_s << false << u"小.海辺 1.jpg"_s << true << QString();
+  QTest::newRow("comment layout takes the file name as comment")
+      << u"IDSmall6t"_s << false << u"小.海辺 1.jpg"_s << true << u"海辺 1.jpg"_s;
+  QTest::newRow("ticking Check2 drops the selection")
+      << u"IDSmall8"_s << true << u"小"_s << false << QString();
+}
+
+void IntegrationTest::pictureToSlot() {
+  QFETCH(QString, layoutItem);
+  QFETCH(bool, tickRotationAfterFile);
+  QFETCH(QString, caption);
+  QFETCH(bool, stored);
+  QFETCH(QString, comment);
+  Fixture f;
+  f.Item(layoutItem)->trigger();
+  const QString name = u"海辺 1.jpg"_s;
+  const QString path = WriteJpeg(f.pictures.path(), name, QSize(400, 300), QColor(30, 120, 200));
+  QVERIFY(!path.isEmpty());
+  QVERIFY(f.ClickFile(f.pictures.path(), name));
+  QCOMPARE(f.Find<QLabel>(u"Label3"_s)->text(), u"400X300 ピクセル"_s);
+  QCOMPARE(f.Find<QLabel>(u"Label8"_s)->text(), u"比率(Y/X) = 0.75"_s);
+  if (tickRotationAfterFile) {
+    f.Tick(f.Check2());
+    QVERIFY(f.Check2()->isChecked());
+    QVERIFY(f.Find<QListWidget>(u"File1"_s)->selectedItems().isEmpty());
+  }
+
+  QTest::mouseClick(f.window->SlotButton(3), Qt::LeftButton);
+  QCOMPARE(f.Caption(3), caption);
+  const Slot& slot = f.window->Page().SlotAt(3);
+  if (stored) {
+    QCOMPARE(slot.picture.convertToFormat(QImage::Format_RGB32),
+             QImage(path).convertToFormat(QImage::Format_RGB32));
+  } else {
+    QCOMPARE(slot.picture, Sheet::BlankPicture());
+  }
+  QCOMPARE(slot.comment, comment);
+  if (!comment.isEmpty()) QCOMPARE(slot.commentStyle, f.window->Page().CurrentStyle());
+  // The other slots stay empty.
+  QCOMPARE(f.Caption(2), u"小"_s);
+  QCOMPARE(f.window->Page().SlotAt(2).picture, Sheet::BlankPicture());
+}
+
+void IntegrationTest::commentThroughThePopup_data() {
+  QTest::addColumn<QString>("layoutItem");
+  QTest::addColumn<int>("slot");
+  QTest::addColumn<QString>("popup");      // visible items; empty: no pop-up
+  QTest::addColumn<QString>("boxBefore");  // the comment window's text as it opens
+  QTest::addColumn<QString>("comment");    // stored afterwards
+  QTest::newRow("comment layout slot 2")
+      << u"IDSmall6t"_s << 2 << u"IDText"_s << u"海辺 1.jpg"_s << u"海辺 1.jpg at dusk"_s;
+  QTest::newRow("small8 slot 7 has no pop-up")
+      << u"IDSmall8"_s << 7 << QString() << QString() << QString();
+}
+
+void IntegrationTest::commentThroughThePopup() {
+  QFETCH(QString, layoutItem);
+  QFETCH(int, slot);
+  QFETCH(QString, popup);
+  QFETCH(QString, boxBefore);
+  QFETCH(QString, comment);
+  Fixture f;
+  f.Item(layoutItem)->trigger();
+  const QString name = u"海辺 1.jpg"_s;
+  QVERIFY(!WriteJpeg(f.pictures.path(), name, QSize(400, 300), Qt::darkGreen).isEmpty());
+  QVERIFY(f.ClickFile(f.pictures.path(), name));
+  QTest::mouseClick(f.window->SlotButton(slot), Qt::LeftButton);
+
+  auto* menu = f.Find<QMenu>(u"IDMenu"_s);
+  const QStringList before = VisibleItems(*menu);
+  bool itemEnabled = false;
+  f.onPopup = [&](QMenu& m) {
+    for (QAction* a : m.actions()) {
+      if (a->objectName() != u"IDText") continue;
+      itemEnabled = a->isEnabled();
+      a->trigger();
+    }
+  };
+  QString opened;
+  f.answer = [&](QDialog& d) {
+    d.show();
+    auto* text = d.findChild<QLineEdit*>(u"Text1"_s);
+    opened = text->text();
+    text->setFocus();
+    text->end(false);
+    QTest::keyClicks(text, u" at dusk"_s);
+    QTest::mouseClick(d.findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+    return d.result();
+  };
+
+  QPushButton* button = f.window->SlotButton(slot);
+  QTest::mousePress(button, Qt::RightButton);
+  QTest::mouseRelease(button, Qt::RightButton);
+
+  QCOMPARE(f.popups, popup.isEmpty() ? QStringList() : QStringList{popup});
+  QCOMPARE(f.dialogs, popup.isEmpty() ? QStringList() : QStringList{u"Form4"_s});
+  if (!popup.isEmpty()) QVERIFY(itemEnabled);
+  QCOMPARE(opened, boxBefore);
+  QCOMPARE(f.window->Page().SlotAt(slot).comment, comment);
+  QVERIFY(f.messenger.shown.isEmpty());
+  // The menu bar offers what it offered before.
+  QStringList after = VisibleItems(*menu);
+  if (popup.isEmpty()) after.removeAll(u"IDText"_s);  // no pop-up: the item stays shown
+  QCOMPARE(after, before);
+  QVERIFY(!f.window->CommentWindow() || !f.window->CommentWindow()->isVisible());
+}
+
+// A left click with no file selected leaves コメント挿入 in the menu bar; it then
+// edits the slot that was clicked, not the first one.
+void IntegrationTest::commentItemInTheMenuBarServesTheClickedSlot() {
+  Fixture f;
+  f.Item(u"IDSmall6t"_s)->trigger();
+  QTest::mouseClick(f.window->SlotButton(4), Qt::LeftButton);
+  QAction* item = f.Item(u"IDText"_s);
+  QVERIFY(item->isVisible() && item->isEnabled());
+  f.answer = [](QDialog& d) {
+    auto* text = d.findChild<QLineEdit*>(u"Text1"_s);
+    QTest::keyClicks(text, u"note"_s);
+    QTest::mouseClick(d.findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+    return d.result();
+  };
+  item->trigger();
+  QCOMPARE(f.dialogs, QStringList{u"Form4"_s});
+  QCOMPARE(f.window->Page().SlotAt(4).comment, u"note"_s);
+  QCOMPARE(f.window->Page().SlotAt(0).comment, QString());
+}
+
+void IntegrationTest::previewOffersPrinterSetupOnAnotherPaper() {
+  Fixture f;
+  f.window->Form_Load();
+  f.Item(u"IDB5"_s)->trigger();  // the printer holds A4
+  f.messenger.answers = {Messenger::Answer::Yes};
+  f.Item(u"ID_Preview"_s)->trigger();
+  QVERIFY(f.messenger.shown.contains(u"プリンタを設定しますか？"_s));
+  QCOMPARE(f.printerDialog->runs, 1);
+  QVERIFY(f.Preview() && f.Preview()->isVisible());
+}
+
+void IntegrationTest::settingsRoundTripThroughTheMenus() {
+  Fixture f;
+  f.window->Form_Load();
+  f.answer = [](QDialog& d) {
+    d.show();
+    d.activateWindow();
+    if (!QTest::qWaitForWindowActive(&d)) return int(QDialog::Rejected);
+    for (const auto* name : {"Option1_1", "Option2_4"}) {  // B5, then 中4
+      auto* option = d.findChild<QRadioButton*>(QString::fromLatin1(name));
+      QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+    }
+    QTest::mouseClick(d.findChild<QPushButton*>(u"OKButton"_s), Qt::LeftButton);
+    return d.result();
+  };
+  f.Item(u"ID_New"_s)->trigger();
+  QCOMPARE(f.dialogs, QStringList{u"Dialog"_s});
+  QCOMPARE(f.Find<QGroupBox>(u"Frame1"_s)->title(), u"B5"_s);
+  QVERIFY(f.Item(u"IDMiddle4"_s)->isChecked());
+
+  f.Type(u"Text3"_s, u"70"_s);
+  f.Type(u"Text4"_s, u"99"_s);
+  f.Type(u"Text7"_s, u"5"_s);
+  f.Type(u"Text8"_s, u"12"_s);
+  f.Tick(f.Check2());
+  QVERIFY(f.Check2()->isChecked());
+  QVERIFY(QDir(f.pictures.path()).mkdir(u"写真"_s));
+  const QString folder = QDir(f.pictures.path()).filePath(u"写真"_s);
+  QCOMPARE(f.window->Browser().OpenFolder(folder), QString());
+  CommentStyle style = f.window->Page().CurrentStyle();
+  style.bold = true;
+  style.size = 20;
+  f.window->Page().SetCurrentStyle(style);
+
+  auto state = [&f] {
+    QStringList s{f.Find<QGroupBox>(u"Frame1"_s)->title()};
+    for (const char* item : {"IDSmall8", "IDMiddle4", "IDA4", "IDB5"}) {
+      if (f.Item(QString::fromLatin1(item))->isChecked()) s << QString::fromLatin1(item);
+    }
+    for (int box = 1; box <= 8; ++box) s << f.Box(u"Text"_s + QString::number(box))->text();
+    s << (f.Check2()->isChecked() ? u"rotate"_s : u"norotate"_s);
+    s << f.window->Browser().FolderPath();
+    const CommentStyle current = f.window->Page().CurrentStyle();
+    s << QString::number(current.size) << (current.bold ? u"bold"_s : u"regular"_s);
+    return s;
+  };
+  const QStringList saved = state();
+  QCOMPARE(saved.mid(0, 3), (QStringList{u"B5"_s, u"IDMiddle4"_s, u"IDB5"_s}));
+
+  f.Item(u"ID_Save"_s)->trigger();
+  QCOMPARE(f.messenger.shown, QStringList{kSettingsSavedMessage});
+
+  f.Item(u"IDA4"_s)->trigger();
+  f.Type(u"Text1"_s, u"50"_s);
+  f.Tick(f.Check2());
+  f.window->Browser().OpenFolder(f.program.path());
+  QVERIFY(state() != saved);
+
+  f.messenger.shown.clear();
+  f.Item(u"ID_Load"_s)->trigger();
+  QCOMPARE(state(), saved);
+  QVERIFY(f.messenger.shown.isEmpty());
+  auto* dir1 = f.Find<QListWidget>(u"Dir1"_s);
+  QVERIFY(dir1->currentItem());
+  QCOMPARE(dir1->currentItem()->data(Qt::UserRole).toString(), folder);
+}
+
+void IntegrationTest::reloadWithoutSettingsFile() {
+  Fixture f;
+  f.window->Form_Load();
+  f.Item(u"IDLarge2"_s)->trigger();
+  QVERIFY(QFile::remove(f.SettingsPath()));
+  f.Item(u"ID_Load"_s)->trigger();
+  QCOMPARE(f.messenger.shown, QStringList{kSettingsMissingMessage});
+  // The sheet is left as it was.
+  QCOMPARE(f.Caption(0), u"大"_s);
+  QVERIFY(f.window->SlotButton(1)->isHidden());
+}
+
+void IntegrationTest::printToPdf_data() {
+  QTest::addColumn<bool>("ok");
+  QTest::newRow("OK prints one page") << true;
+  QTest::newRow("Cancel writes nothing") << false;
+}
+
+void IntegrationTest::printToPdf() {
+  QFETCH(bool, ok);
+  Fixture f;
+  f.window->Form_Load();
+  QVERIFY(!WriteJpeg(f.pictures.path(), u"a.jpg"_s, QSize(400, 300), Qt::red).isEmpty());
+  QVERIFY(f.ClickFile(f.pictures.path(), u"a.jpg"_s));
+  QTest::mouseClick(f.window->SlotButton(0), Qt::LeftButton);
+
+  f.messenger.answers = {ok ? Messenger::Answer::Ok : Messenger::Answer::Cancel};
+  QTest::mouseClick(f.Find<QPushButton>(u"Command1"_s), Qt::LeftButton);
+  QCOMPARE(f.messenger.shown, QStringList{kPrintQuestion});
+  QCOMPARE(QFile::exists(f.PdfPath()), ok);
+  if (!ok) return;
+  if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty()) QSKIP("pdfinfo is not installed");
+  QCOMPARE(PdfPages(f.PdfPath()), 1);
+}
+
+void IntegrationTest::printFromThePreview() {
+  Fixture f;
+  f.window->Form_Load();
+  f.Item(u"ID_Preview"_s)->trigger();
+  QVERIFY(f.Preview() && f.Preview()->isVisible());
+  f.messenger.shown.clear();
+
+  f.messenger.answers = {Messenger::Answer::Ok};
+  QTest::mouseClick(f.Preview()->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+  QCOMPARE(f.messenger.shown, QStringList{kPrintQuestion});
+  QVERIFY(QFile::exists(f.PdfPath()));
+  QVERIFY(f.Preview()->isVisible());
+  QVERIFY(!f.window->isEnabled());
+  // The progress window was not disabled along with the main window.
+  QWidget* progress = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == u"Formprogres") progress = w;
+  }
+  QVERIFY(progress);
+  QVERIFY(progress->isEnabled());
+}
+
+void IntegrationTest::startupWithoutSettingsFile() {
+  Fixture f(false);
+  f.window->Form_Load();
+  QCOMPARE(f.messenger.shown, QStringList{kSettingsMissingMessage});
+  QCOMPARE(f.Find<QGroupBox>(u"Frame1"_s)->title(), u"A4"_s);
+  QVERIFY(f.Item(u"IDA4"_s)->isChecked());
+  QVERIFY(f.Item(u"IDSmall8"_s)->isChecked());
+  QStringList boxes;
+  for (int box = 1; box <= 8; ++box) boxes << f.Box(u"Text"_s + QString::number(box))->text();
+  QCOMPARE(boxes.join(u' '), u"85 64 90 127 169 127 0 0"_s);
+  for (int i = 0; i < kSlots; ++i) QCOMPARE(f.Caption(i), u"小"_s);
+  QVERIFY(!f.Check2()->isChecked());
+  for (int cls = 0; cls < 3; ++cls) {
+    QCOMPARE(f.Find<QLabel>(u"Label10_"_s + QString::number(cls))->text(), QString());
+  }
+  // Paper detection runs before the file is read.
+  QCOMPARE(f.Box(u"Text10"_s)->text(), u"A4"_s);
+}
+
+QTEST_MAIN(IntegrationTest)
+#include "integration_test.moc"
