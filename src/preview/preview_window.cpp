@@ -38,6 +38,10 @@ PreviewWindow::PreviewWindow(QColor background, QWidget* parent)
     : QWidget(parent, Qt::Window), m_canvas(background) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("印刷プレビュー"));
+  // The buttons are sized for this font; a wider system font would clip はみだしCheck.
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPointSizeF(9);
+  setFont(font);
 
   m_picture = new QLabel(this);
   m_picture->setObjectName(QStringLiteral("Picture1"));
@@ -69,6 +73,9 @@ QPushButton* PreviewWindow::AddButton(const char* name, const QString& caption, 
   b->setObjectName(QString::fromLatin1(name));
   b->setToolTip(tip);
   b->setGeometry(ToPixels(twips));
+  // The layout was drawn for a narrower font; a caption must stay readable.
+  const int needed = b->fontMetrics().horizontalAdvance(caption) + 12;
+  if (needed > b->width()) b->resize(needed, b->height());
   return b;
 }
 
