@@ -4,7 +4,6 @@
 #include "layout/sheet.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QTransform>
 
@@ -76,11 +75,3 @@ BENCHMARK(QuarterTurnQtTransformed)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(DecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadWithPreviews)->Arg(5)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -4,7 +4,6 @@
 #include "layout/sheet.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -51,11 +50,3 @@ void EightSlotsOfDifferentPhotos(benchmark::State& state) {
 
 BENCHMARK(EightSlotsOfDifferentPhotos)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -39,6 +39,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+bool ProgressWindowEnabled() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == u"Formprogres") return w->isEnabled();
+  }
+  return false;
+}
+
 // A solid picture written as a real JPEG file.
 QString WriteJpeg(const QString& folder, const QString& name, QSize size, QColor colour) {
   QImage image(size, QImage::Format_RGB32);
@@ -258,12 +265,7 @@ void IntegrationTest::previewKeepsMainWindowDisabledUntilClosed() {
   QVERIFY(f.Preview()->isVisible());
   QVERIFY(!f.window->isEnabled());
   // The progress window was not disabled along with the main window.
-  QWidget* progress = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == u"Formprogres") progress = w;
-  }
-  QVERIFY(progress);
-  QVERIFY(progress->isEnabled());
+  QVERIFY(ProgressWindowEnabled());
 }
 
 void IntegrationTest::pictureToSlot_data() {
@@ -525,12 +527,7 @@ void IntegrationTest::printFromThePreview() {
   QVERIFY(f.Preview()->isVisible());
   QVERIFY(!f.window->isEnabled());
   // The progress window was not disabled along with the main window.
-  QWidget* progress = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == u"Formprogres") progress = w;
-  }
-  QVERIFY(progress);
-  QVERIFY(progress->isEnabled());
+  QVERIFY(ProgressWindowEnabled());
 }
 
 void IntegrationTest::startupWithoutSettingsFile() {
