@@ -94,10 +94,7 @@ MarginVerdict CheckMargins(Sheet& sheet) {
     const auto paper = sheet.Paper();
     if (paper == PaperKind::A4 || paper == PaperKind::B5) CommentMargins(sheet, p);
   } else if (layout) {
-    const MarginExtents ext =
-        LayoutExtents(*layout, p,
-                      {sheet.SizeValue(0), sheet.SizeValue(1), sheet.SizeValue(2),
-                       sheet.SizeValue(3), sheet.SizeValue(4), sheet.SizeValue(5)});
+    const MarginExtents ext = LayoutExtents(*layout, p, sheet.SizeValues());
     // The paper argument only names the sheet; a sheet without paper computes with zeros.
     sheet.RecomputeMargins(sheet.Paper().value_or(PaperKind::A4), p.w, p.h, ext.right, ext.bottom);
   }

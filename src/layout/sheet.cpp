@@ -51,14 +51,22 @@ std::array<SlotUse, kSlots> SlotTable(LayoutKind layout) {
   const SlotUse l{true, QChar(u'大'), 2400, 1800};
   const SlotUse h{false, QChar(), 0, 0};
   switch (layout) {
-    case LayoutKind::Small8: return {s, s, s, s, s, s, s, s};
-    case LayoutKind::S4m2: return {s0, s0, s0, s0, m, m, h, h};
-    case LayoutKind::S4l1: return {s0, s0, s0, s0, l, h, h, h};
-    case LayoutKind::L1m1s2: return {s, m, s, h, l, h, h, h};
-    case LayoutKind::Middle4: return {m, m, h, h, m, m, h, h};
-    case LayoutKind::M2l1: return {m, m, h, h, l, h, h, h};
-    case LayoutKind::Large2: return {l, h, h, h, l, h, h, h};
-    case LayoutKind::Small6t: return {s, s, s, s, s, s, h, h};
+    case LayoutKind::Small8:
+      return {s, s, s, s, s, s, s, s};
+    case LayoutKind::S4m2:
+      return {s0, s0, s0, s0, m, m, h, h};
+    case LayoutKind::S4l1:
+      return {s0, s0, s0, s0, l, h, h, h};
+    case LayoutKind::L1m1s2:
+      return {s, m, s, h, l, h, h, h};
+    case LayoutKind::Middle4:
+      return {m, m, h, h, m, m, h, h};
+    case LayoutKind::M2l1:
+      return {m, m, h, h, l, h, h, h};
+    case LayoutKind::Large2:
+      return {l, h, h, h, l, h, h, h};
+    case LayoutKind::Small6t:
+      return {s, s, s, s, s, s, h, h};
   }
   return {};
 }
@@ -122,6 +130,12 @@ std::optional<LayoutKind> Sheet::Layout() const {
 }
 
 double Sheet::SizeValue(int box) const { return LeadingNumber(m_sizeText[size_t(box)]); }
+
+std::array<double, kSizeBoxes> Sheet::SizeValues() const {
+  std::array<double, kSizeBoxes> values{};
+  for (int b = 0; b < kSizeBoxes; ++b) values[size_t(b)] = SizeValue(b);
+  return values;
+}
 
 QSizeF Sheet::SampleBox(SizeClass cls) const { return m_sample[size_t(ClassIndex(cls))]; }
 
@@ -265,8 +279,7 @@ void Sheet::ApplyLayout(LayoutKind layout) {
     if (paper) {
       WriteDefaults(*paper);
       const MarginPaper mp = LayoutMarginPaper(*paper);
-      const auto ext = LayoutExtents(base, mp, {SizeValue(0), SizeValue(1), SizeValue(2),
-                                                SizeValue(3), SizeValue(4), SizeValue(5)});
+      const auto ext = LayoutExtents(base, mp, SizeValues());
       RecomputeMargins(*paper, mp.w, mp.h, ext.right, ext.bottom);
     }
 
@@ -281,9 +294,7 @@ void Sheet::ApplyLayout(LayoutKind layout) {
       // On はがき the layout is not offered; the margins stay those of small8.
       if (paper == PaperKind::A4 || paper == PaperKind::B5) {
         const MarginPaper mp = LayoutMarginPaper(*paper);
-        const auto ext = LayoutExtents(LayoutKind::Small6t, mp,
-                                       {SizeValue(0), SizeValue(1), SizeValue(2), SizeValue(3),
-                                        SizeValue(4), SizeValue(5)});
+        const auto ext = LayoutExtents(LayoutKind::Small6t, mp, SizeValues());
         RecomputeMargins(*paper, mp.w, mp.h, ext.right, ext.bottom);
       }
     }

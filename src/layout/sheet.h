@@ -74,6 +74,7 @@ class Sheet : public QObject {
 
   QString SizeText(int box) const { return m_sizeText[size_t(box)]; }
   double SizeValue(int box) const;
+  std::array<double, kSizeBoxes> SizeValues() const;  // Text1..Text6
   int SizeMaxLength(int box) const { return m_sizeMaxLength[size_t(box)]; }
   QSizeF SampleBox(SizeClass cls) const;  // Picture1, Picture3, Picture4 in twips
   QString RatioText(SizeClass cls) const { return m_ratio[size_t(ClassIndex(cls))]; }

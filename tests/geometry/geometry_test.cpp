@@ -27,6 +27,12 @@ FakePrinter PrinterWithOffsetPixels(int pixels, int dpi, int horz, int vert) {
   return p;
 }
 
+// Left edges of the two columns and top edges of the four rows, read off the slots.
+Ints Columns(const std::array<Rect16, 8>& rects) { return {rects[0].x, rects[1].x}; }
+Ints Rows(const std::array<Rect16, 8>& rects) {
+  return {rects[0].y, rects[2].y, rects[4].y, rects[6].y};
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(PaperKind)
@@ -59,14 +65,15 @@ void GeometryTest::printGrid_data() {
   QTest::addColumn<QString>("sy");
   QTest::addColumn<Ints>("xs");
   QTest::addColumn<Ints>("ys");
-  QTest::newRow("A4 shift 0") << PaperKind::A4 << "0" << "0" << Ints{0, 5350}
-                              << Ints{0, 3757, 7514, 11271};
-  QTest::newRow("A4 shift 10/5 ties to even") << PaperKind::A4 << "10" << "5" << Ints{567, 5917}
-                                              << Ints{284, 4040, 7798, 11554};
-  QTest::newRow("B5 shift 0") << PaperKind::B5 << "0" << "0" << Ints{0, 4600}
-                              << Ints{0, 3372, 6744, 10149};
-  QTest::newRow("hagaki shift 0") << PaperKind::Hagaki << "0" << "0" << Ints{0, 2500}
-                                  << Ints{0, 1863, 3726, 5588};
+  QTest::newRow("A4 shift 0") << PaperKind::A4 << "0"
+                              << "0" << Ints{0, 5350} << Ints{0, 3757, 7514, 11271};
+  QTest::newRow("A4 shift 10/5 ties to even")
+      << PaperKind::A4 << "10"
+      << "5" << Ints{567, 5917} << Ints{284, 4040, 7798, 11554};
+  QTest::newRow("B5 shift 0") << PaperKind::B5 << "0"
+                              << "0" << Ints{0, 4600} << Ints{0, 3372, 6744, 10149};
+  QTest::newRow("hagaki shift 0") << PaperKind::Hagaki << "0"
+                                  << "0" << Ints{0, 2500} << Ints{0, 1863, 3726, 5588};
 }
 
 void GeometryTest::printGrid() {
@@ -78,11 +85,8 @@ void GeometryTest::printGrid() {
   std::unique_ptr<Sheet> sheet(MakeSheet(paper, sx, sy));
   const auto g = PrintLayout(*sheet);
   QVERIFY(g);
-  Ints gotX, gotY;
-  for (int i : {0, 1}) gotX << g->rects[size_t(i)].x;
-  for (int i : {0, 2, 4, 6}) gotY << g->rects[size_t(i)].y;
-  QCOMPARE(gotX, xs);
-  QCOMPARE(gotY, ys);
+  QCOMPARE(Columns(g->rects), xs);
+  QCOMPARE(Rows(g->rects), ys);
 }
 
 void GeometryTest::printSizes_data() {
@@ -93,12 +97,12 @@ void GeometryTest::printSizes_data() {
   QTest::addColumn<int>("printH");
   QTest::addColumn<int>("previewW");
   QTest::addColumn<int>("previewH");
-  QTest::newRow("A4 small 85x64") << PaperKind::A4 << int(LayoutKind::Small8) << 0 << 4820
-                                  << 3629 << 1928 << 1452;
-  QTest::newRow("B5 small 74x56") << PaperKind::B5 << int(LayoutKind::Small8) << 0 << 4195
-                                  << 3174 << 1935 << 1464;
-  QTest::newRow("hagaki large 80x60") << PaperKind::Hagaki << int(LayoutKind::Large2) << 4
-                                      << 4547 << 3410 << 3638 << 2729;
+  QTest::newRow("A4 small 85x64") << PaperKind::A4 << int(LayoutKind::Small8) << 0 << 4820 << 3629
+                                  << 1928 << 1452;
+  QTest::newRow("B5 small 74x56") << PaperKind::B5 << int(LayoutKind::Small8) << 0 << 4195 << 3174
+                                  << 1935 << 1464;
+  QTest::newRow("hagaki large 80x60")
+      << PaperKind::Hagaki << int(LayoutKind::Large2) << 4 << 4547 << 3410 << 3638 << 2729;
 }
 
 void GeometryTest::printSizes() {
@@ -150,11 +154,8 @@ void GeometryTest::previewGrid() {
   const FakePrinter printer;  // zero offsets
   const auto g = PreviewLayout(*sheet, &printer);
   QVERIFY(g);
-  Ints gotX, gotY;
-  for (int i : {0, 1}) gotX << g->rects[size_t(i)].x;
-  for (int i : {0, 2, 4, 6}) gotY << g->rects[size_t(i)].y;
-  QCOMPARE(gotX, xs);
-  QCOMPARE(gotY, ys);
+  QCOMPARE(Columns(g->rects), xs);
+  QCOMPARE(Rows(g->rects), ys);
 }
 
 void GeometryTest::previewOffsets_data() {

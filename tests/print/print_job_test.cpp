@@ -15,7 +15,7 @@ namespace {
 using Ints = QList<int>;
 
 const std::array<QColor, 8> kPictureColours{
-    QColor(200, 0, 0),   QColor(0, 150, 0),   QColor(0, 0, 200),   QColor(0, 160, 160),
+    QColor(200, 0, 0),   QColor(0, 150, 0),   QColor(0, 0, 200),  QColor(0, 160, 160),
     QColor(160, 0, 160), QColor(160, 160, 0), QColor(90, 90, 90), QColor(230, 120, 0)};
 
 QImage Solid(const QColor& colour, int w = 30, int h = 20) {
@@ -33,7 +33,10 @@ QString DrawLine(const Sheet& sheet, const PrintGeometry& g, int i) {
   const Rect16& r = g.rects[size_t(i)];
   return QStringLiteral("draw %1 %2,%3 %4x%5")
       .arg(sheet.SlotAt(i).picture.pixelColor(0, 0).name())
-      .arg(r.x).arg(r.y).arg(r.width).arg(r.height);
+      .arg(r.x)
+      .arg(r.y)
+      .arg(r.width)
+      .arg(r.height);
 }
 
 QString StepLine(int i) { return QStringLiteral("step ") + kProgressColours[size_t(i)].name(); }
@@ -57,6 +60,17 @@ class WindowWatchingTarget : public PrintTarget {
  private:
   const ProgressWindow& m_window;
 };
+
+// Runs the job on recording doubles, answering OK to the question.
+PrintOutcome PrintConfirmed(const Sheet& sheet, QStringList& log, QStringList* shown = nullptr) {
+  RecordingPrintTarget target(log);
+  RecordingProgress progress(log);
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Ok};
+  const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
+  if (shown) *shown = messenger.shown;
+  return outcome;
+}
 
 }  // namespace
 
@@ -103,12 +117,9 @@ void PrintJobTest::drawingOrder() {
   const PrintGeometry g = *PrintLayout(sheet);
 
   QStringList log;
-  RecordingPrintTarget target(log);
-  RecordingProgress progress(log);
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
-  QCOMPARE(messenger.shown, QStringList{kPrintQuestion});
+  QStringList shown;
+  QCOMPARE(PrintConfirmed(sheet, log, &shown), PrintOutcome::Printed);
+  QCOMPARE(shown, QStringList{kPrintQuestion});
 
   // The colour steps past hidden slots too; never after slot 7, and not after 6 in
   // the comment layout.
@@ -119,7 +130,8 @@ void PrintJobTest::drawingOrder() {
     if (i < 7) expected << StepLine(i);
   }
   if (comment) {
-    const QStringList lines = log.filter(QStringLiteral("font ")) + log.filter(QStringLiteral("text "));
+    const QStringList lines =
+        log.filter(QStringLiteral("font ")) + log.filter(QStringLiteral("text "));
     QCOMPARE(lines.size(), 12);
     for (const QString& line : lines) log.removeOne(line);
   }
@@ -143,11 +155,7 @@ void PrintJobTest::commentLinesSetTheirWholeFont() {
   const PrintGeometry g = *PrintLayout(sheet);
 
   QStringList log;
-  RecordingPrintTarget target(log);
-  RecordingProgress progress(log);
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
+  QCOMPARE(PrintConfirmed(sheet, log), PrintOutcome::Printed);
 
   int firstFont = 0;
   while (firstFont < log.size() && !log[firstFont].startsWith(QStringLiteral("font "))) ++firstFont;
@@ -191,8 +199,9 @@ void PrintJobTest::printerFailures_data() {
                               << PrintOutcome::NoPrinter << kNoPrinterMessage << false;
   QTest::newRow("device refuses to start") << PrintTarget::Result::Failed << PrintTarget::Result::Ok
                                            << PrintOutcome::Failed << kPrintFailedMessage << false;
-  QTest::newRow("spooler fails at the end") << PrintTarget::Result::Ok << PrintTarget::Result::Failed
-                                            << PrintOutcome::Failed << kPrintFailedMessage << true;
+  QTest::newRow("spooler fails at the end")
+      << PrintTarget::Result::Ok << PrintTarget::Result::Failed << PrintOutcome::Failed
+      << kPrintFailedMessage << true;
 }
 
 void PrintJobTest::printerFailures() {
