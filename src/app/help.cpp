@@ -1,6 +1,6 @@
 #include "app/help.h"
 
-#include "app/messenger.h"
+#include "core/messenger.h"
 
 #include <QDesktopServices>
 #include <QDir>

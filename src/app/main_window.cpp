@@ -1,9 +1,10 @@
 #include "app/main_window.h"
 
 #include "app/help.h"
-#include "app/messenger.h"
+#include "app/main_window_design.h"
+#include "core/messenger.h"
 #include "app/new_sheet_dialog.h"
-#include "app/twips.h"
+#include "core/twips.h"
 #include "app/up_down.h"
 #include "app/settings_file.h"
 #include "app/settings_sheet_target.h"
@@ -13,7 +14,7 @@
 #include "intake/file_browser_view.h"
 #include "intake/picture_intake.h"
 #include "intake/picture_preview_box.h"
-#include "intake/picture_source.h"
+#include "core/picture_source.h"
 #include "intake/slot_assignment.h"
 #include "preview/preview_command.h"
 #include "preview/qt_save_file_dialog.h"
@@ -49,174 +50,12 @@
 #include <algorithm>
 #include <span>
 
+using namespace design;
+
 namespace {
 
 const QColor kLightGrey(192, 192, 192);
 constexpr int kShiftDigits = 2;
-constexpr const char* kSheetTip = "ファイル選択後、希望の位置をクリックして下さい。";
-
-QString Utf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
-
-// Control arrays are named like Command2_3.
-QString Indexed(const char* name, int index) {
-  return QString::fromLatin1(name) + QString::number(index);
-}
-
-// Client area rectangles kept for the file browser's three lists.
-constexpr ControlDesign kBrowserControls[] = {
-    {"Drive1", 120, 480, 2295, 315, nullptr, nullptr},
-    {"Dir1", 120, 840, 2295, 1665, nullptr, nullptr},
-    {"File1", 2520, 480, 2535, 2040, nullptr, "ファイルを選択します。"},
-};
-
-// In each group table the first row is the frame on the client area; the other
-// rows are placed inside it.
-constexpr ControlDesign kSizeGroup[] = {
-    {"Frame2", 5160, 480, 3855, 2415, "印刷サイズ", "印刷サイズを指定できます。"},
-    {"Label5_2", 240, 390, 300, 255, "小", nullptr},
-    {"Text1", 600, 360, 450, 285, "85", "小・横サイズ"},
-    {"UpDown1_0", 1050, 360, 240, 285, nullptr, nullptr},
-    {"Label1_3", 1380, 390, 240, 255, "×", nullptr},
-    {"Text2", 1680, 360, 450, 285, "64", "小・縦サイズ"},
-    {"UpDown1_1", 2130, 360, 240, 285, nullptr, nullptr},
-    {"Label10_0", 2520, 390, 615, 255, "", "小サイズの Y/X"},
-    {"Command7_0", 3240, 360, 495, 285, "FIT", "画像の縦横比と印刷サイズを合わせます。"},
-    {"Label5_1", 240, 870, 300, 255, "中", nullptr},
-    {"Text3", 600, 840, 450, 285, "90", "中・横サイズ"},
-    {"UpDown1_2", 1050, 840, 240, 285, nullptr, nullptr},
-    {"Label1_4", 1380, 870, 240, 255, "×", nullptr},
-    {"Text4", 1680, 840, 450, 285, "127", "中・縦サイズ"},
-    {"UpDown1_3", 2130, 840, 240, 285, nullptr, nullptr},
-    {"Label10_1", 2520, 870, 615, 255, "", "中サイズの Y/X"},
-    {"Command7_1", 3240, 840, 495, 285, "FIT", "画像の縦横比と印刷サイズを合わせます。"},
-    {"Label5_0", 240, 1350, 300, 255, "大", nullptr},
-    {"Text5", 600, 1320, 450, 285, "169", "大・横サイズ"},
-    {"UpDown1_4", 1050, 1320, 240, 285, nullptr, nullptr},
-    {"Label1_5", 1380, 1350, 240, 255, "×", nullptr},
-    {"Text6", 1680, 1320, 450, 285, "127", "大・縦サイズ"},
-    {"UpDown1_5", 2130, 1320, 240, 285, nullptr, nullptr},
-    {"Label10_2", 2520, 1350, 615, 255, "", "大サイズの Y/X"},
-    {"Command7_2", 3240, 1320, 495, 285, "FIT", "画像の縦横比と印刷サイズを合わせます。"},
-    {"Check2", 240, 1920, 2535, 255, "90度回転して読み込む",
-     "大きなファイルの回転は時間がかかります。"},
-};
-
-// The slot buttons inside it follow the sheet; only the frame is designed.
-constexpr ControlDesign kSheetFrame[] = {
-    {"Frame1", 120, 2520, 2976, 4210, "A4", kSheetTip},
-};
-
-// The three sample boxes take their size from the sheet; their corners are fixed.
-constexpr ControlDesign kPreviewGroup[] = {
-    {"Frame7", 3240, 3000, 4335, 3135, "画像プレビュー", nullptr},
-    {"Picture1", 3000, 240, 1200, 900, nullptr, "小プレビュー"},
-    {"Picture3", 120, 1200, 1515, 1800, nullptr, "中プレビュー"},
-    {"Picture4", 1800, 1200, 2400, 1800, nullptr, "大プレビュー"},
-    {"Label3", 360, 360, 2415, 255, "", nullptr},
-    {"Label8", 120, 840, 2415, 255, "", nullptr},
-};
-
-constexpr ControlDesign kShiftGroup[] = {
-    {"Frame4", 7680, 3120, 1335, 1815, "印刷調整", "数値の分だけ全体の印刷がシフトします。"},
-    {"Label9_0", 240, 360, 495, 255, "+X", "数値の分だけ印刷がシフトします。"},
-    {"Text7", 240, 600, 495, 285, "0", "右へシフト"},
-    {"UpDown2_0", 840, 600, 240, 285, nullptr, nullptr},
-    {"Label9_1", 240, 1080, 495, 255, "+Y", "数値の分だけ印刷がシフトします。"},
-    {"Text8", 240, 1320, 495, 285, "0", "下へシフト"},
-    {"UpDown2_1", 840, 1320, 240, 285, nullptr, nullptr},
-};
-
-constexpr ControlDesign kMarginGroup[] = {
-    {"Frame5", 7680, 5160, 1335, 1455, "余白情報",
-     "用紙サイズがプリンタの設定と合っていないと、正常に表示されません。"},
-    {"Text9_0", 480, 240, 495, 285, "0", "上余白"},
-    {"Text9_1", 120, 600, 495, 285, "0", "左余白"},
-    {"Text9_2", 480, 960, 495, 285, "0", "下余白"},
-    {"Text9_3", 720, 600, 495, 285, "0", "右余白"},
-};
-
-constexpr ControlDesign kPaperGroup[] = {
-    {"Frame6", 6000, 6120, 1095, 615, "用紙", nullptr},
-    {"Text10", 120, 240, 855, 285, "",
-     "現在プリンタで設定されている用紙が表示されます。特殊な用紙は表示されません。"},
-};
-
-// clang-format off
-constexpr const char* kSaveTip =
-    "印刷サイズ・レイアウト・位置調整・フォルダ・フォント情報が保存され、起動時の既定値となります。";
-// clang-format on
-
-// Command4..6 lie below the client area: the toolbar and the menu reach them.
-constexpr ControlDesign kCommandButtons[] = {
-    {"Command1", 4200, 6240, 1095, 615, " 印 刷", "印刷を開始します。"},
-    {"Command6", 120, 7080, 1095, 375, "設定保存", kSaveTip},
-    {"Command5", 1320, 7080, 1095, 375, "プレビュー", "印刷プレビューを表示します。"},
-    {"Command4", 2520, 7080, 1095, 375, "余白確認", "印刷がはみ出ないかチェックします。"},
-};
-
-// Labels that only hold state; never shown.
-constexpr ControlDesign kHiddenControls[] = {
-    {"Label4_0", 0, 7080, 1200, 255, "", nullptr},  {"Label4_1", 0, 7080, 1200, 255, "", nullptr},
-    {"Label7", 0, 7080, 1200, 255, "", nullptr},    {"Label2", 0, 7080, 1200, 255, "", nullptr},
-    {"Label6", 0, 7080, 1200, 255, "", nullptr},    {"Label11_0", 0, 7080, 1200, 255, "", nullptr},
-    {"Label11_1", 0, 7080, 1200, 255, "", nullptr}, {"Label11_2", 0, 7080, 1200, 255, "", nullptr},
-    {"Label11_3", 0, 7080, 1200, 255, "", nullptr}, {"Label11_4", 0, 7080, 1200, 255, "", nullptr},
-    {"Label11_5", 0, 7080, 1200, 255, "", nullptr},
-};
-
-enum class MenuRow { Menu, Item, Separator };
-
-struct MenuEntry {
-  int depth;  // 0 on the menu bar
-  MenuRow kind;
-  const char* name;
-  const char* caption;
-  bool shown;
-};
-
-constexpr MenuEntry kMenuTree[] = {
-    {0, MenuRow::Menu, "IDMenu", "MENU(&M)", true},
-    {1, MenuRow::Item, "ID_New", "新規作成(&N)", true},
-    {1, MenuRow::Separator, "ID_Separator1", nullptr, true},
-    {1, MenuRow::Item, "IDA4", "A4", false},
-    {1, MenuRow::Item, "IDB5", "B5", false},
-    {1, MenuRow::Item, "IDHagaki", "はがき", false},
-    {1, MenuRow::Item, "IDSmall8", "8枚（小8）", false},
-    {1, MenuRow::Item, "IDs4m2", "6枚（小4、中2）", false},
-    {1, MenuRow::Item, "IDs4l1", "5枚（小4、大1）", false},
-    {1, MenuRow::Item, "IDl1m1s2", "4枚(小2、中1、大1)", false},
-    {1, MenuRow::Item, "IDMiddle4", "4枚（中4）", false},
-    {1, MenuRow::Item, "IDm2l1", "3枚（中2、大1）", false},
-    {1, MenuRow::Item, "IDLarge2", "2枚（大2）", false},
-    {1, MenuRow::Separator, "ID_Separator2", nullptr, false},
-    {1, MenuRow::Item, "IDSmall6t", "6枚（小6 １行コメント付き）", false},
-    {1, MenuRow::Item, "IDText", "コメント挿入", false},
-    {1, MenuRow::Separator, "ID_Separator3", nullptr, false},
-    {1, MenuRow::Menu, "ID_Print", "印刷関連(&P)", true},
-    {2, MenuRow::Item, "ID_Printer", "プリンタを設定(&T)", true},
-    {2, MenuRow::Item, "ID_Yohaku", "余白チェック(&Y)", true},
-    {2, MenuRow::Item, "ID_Preview", "印刷プレビュー(&Q)", true},
-    {2, MenuRow::Separator, "ID_Separator4", nullptr, true},
-    {2, MenuRow::Item, "ID_Printstart", "印刷開始(&W)", true},
-    {1, MenuRow::Separator, "ID_Separator5", nullptr, true},
-    {1, MenuRow::Menu, "ID_Set", "設定(&S)", true},
-    {2, MenuRow::Item, "ID_Save", "設定保存(&X)", true},
-    {2, MenuRow::Item, "ID_Load", "設定読込(&L)", true},
-    {1, MenuRow::Separator, "ID_Separator6", nullptr, true},
-    {1, MenuRow::Item, "IDVersion", "バージョン情報(&V)", true},
-    {1, MenuRow::Separator, "ID_Separator7", nullptr, true},
-    {1, MenuRow::Item, "IDMExit", "終了(&E)", true},
-    {0, MenuRow::Menu, "ID_Help", "HELP(&H)", true},
-    {1, MenuRow::Item, "ID_Readme", "お読みください", true},
-};
-
-struct PaperItem {
-  const char* name;
-  PaperKind paper;
-};
-constexpr PaperItem kPaperItems[] = {
-    {"IDA4", PaperKind::A4}, {"IDB5", PaperKind::B5}, {"IDHagaki", PaperKind::Hagaki}};
-
 struct CommandItem {
   const char* name;
   void (MainWindow::*run)();
@@ -229,110 +68,6 @@ constexpr CommandItem kCommandItems[] = {
     {"IDVersion", &MainWindow::IDVersion_Click},   {"IDMExit", &MainWindow::IDMExit_Click},
     {"ID_Readme", &MainWindow::ID_Readme_Click},
 };
-
-// What the slot pop-up hides so that コメント挿入 stands alone.
-constexpr const char* kPopupHidden[] = {"ID_Print",      "IDVersion",     "ID_Separator1",
-                                        "ID_Separator2", "ID_Separator3", "ID_Separator4",
-                                        "ID_Separator5", "ID_Separator6", "ID_Separator7",
-                                        "IDMExit",       "ID_New",        "ID_Set"};
-
-struct ToolEntry {
-  const char* key;
-  const char* tooltip;
-};
-constexpr ToolEntry kToolButtons[] = {
-    {"new", "新規作成"},
-    {"yohaku", "余白を確認します。"},
-    {"print", "プリンタを設定します。"},
-    {"prev", "印刷プレビューを表示します。"},
-    {"save", "設定を保存します。"},
-};
-constexpr ControlDesign kToolbar = {"Toolbar1", 0, 0, 9180, 405, nullptr, nullptr};
-
-// The toolbar's 16 x 15 pictures, drawn rather than shipped.
-QPixmap ToolImage(const QString& key) {
-  QPixmap pixmap(16, 15);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setPen(Qt::black);
-  const auto page = [&p](QRect r) {
-    p.setBrush(Qt::white);
-    p.drawRect(r);
-  };
-  if (key == u"new") {
-    QPainterPath sheet;
-    sheet.moveTo(3, 0);
-    sheet.lineTo(9, 0);
-    sheet.lineTo(12, 3);
-    sheet.lineTo(12, 14);
-    sheet.lineTo(3, 14);
-    sheet.closeSubpath();
-    p.setBrush(Qt::white);
-    p.drawPath(sheet);
-    p.drawLine(9, 0, 9, 3);
-    p.drawLine(9, 3, 12, 3);
-  } else if (key == u"yohaku") {
-    page(QRect(2, 0, 11, 14));
-    p.setPen(QPen(Qt::red, 1, Qt::DotLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(4, 2, 7, 10));
-  } else if (key == u"print") {
-    page(QRect(4, 0, 7, 5));
-    p.setBrush(QColor(128, 128, 128));
-    p.drawRect(QRect(0, 5, 15, 6));
-    page(QRect(3, 10, 9, 4));
-    p.setPen(Qt::green);
-    p.drawPoint(12, 7);
-  } else if (key == u"prev") {
-    page(QRect(0, 0, 10, 13));
-    p.setBrush(QColor(200, 230, 255));
-    p.drawEllipse(QRect(6, 4, 6, 6));
-    p.setPen(QPen(Qt::black, 2));
-    p.drawLine(11, 9, 14, 13);
-  } else if (key == u"save") {
-    p.setBrush(QColor(40, 60, 160));
-    p.drawRect(QRect(1, 0, 13, 14));
-    page(QRect(4, 0, 7, 5));
-    p.setBrush(QColor(200, 200, 200));
-    p.drawRect(QRect(4, 9, 7, 5));
-  }
-  return pixmap;
-}
-
-// Picks the control kind from the name, as the design names them.
-QWidget* MakeControl(const ControlDesign& design, QWidget* parent) {
-  const QString name = Utf8(design.name);
-  const QString caption = Utf8(design.caption);
-  QWidget* w = nullptr;
-  if (name.startsWith(u"Frame")) {
-    w = new QGroupBox(caption, parent);
-  } else if (name.startsWith(u"Text")) {
-    w = new QLineEdit(caption, parent);
-  } else if (name.startsWith(u"Label")) {
-    w = new QLabel(caption, parent);
-  } else if (name.startsWith(u"Command")) {
-    w = new QPushButton(caption, parent);
-  } else if (name.startsWith(u"UpDown")) {
-    w = new UpDown(parent);
-  } else if (name.startsWith(u"Check")) {
-    w = new QCheckBox(caption, parent);
-  } else if (name.startsWith(u"Picture")) {
-    w = new PicturePreviewBox(parent);
-  } else {
-    w = new QWidget(parent);
-  }
-  w->setObjectName(name);
-  w->setGeometry(design.Rect());
-  if (design.tooltip) w->setToolTip(Utf8(design.tooltip));
-  return w;
-}
-
-// Builds one group: the frame from the first row, the rest inside it.
-QGroupBox* MakeGroup(std::span<const ControlDesign> table, QWidget* area) {
-  auto* frame = static_cast<QGroupBox*>(MakeControl(table.front(), area));
-  for (const ControlDesign& design : table.subspan(1)) MakeControl(design, frame);
-  return frame;
-}
 
 template <typename T>
 T* Child(const QWidget* root, const QString& name) {
@@ -423,8 +158,7 @@ void MainWindow::CreateCommands() {
   m_preview = std::make_unique<PreviewCommand>(
       m_sheet, m_messenger, *m_saveDialog, this, m_programFolder,
       // ファイル名 of the comment window is never disabled, so there is nothing to enable.
-      PreviewCommand::Actions{[this] { Command1_Click(); }, [this] { ID_Printer_Click(); },
-                              [] {}});
+      PreviewCommand::Actions{[this] { Command1_Click(); }, [this] { ID_Printer_Click(); }, [] {}});
 }
 
 MainWindow::~MainWindow() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/messenger.h"
+#include "core/messenger.h"
 
 #include <QPointer>
 #include <QWidget>

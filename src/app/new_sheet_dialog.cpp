@@ -1,7 +1,7 @@
 #include "app/new_sheet_dialog.h"
 
 #include "app/layout_thumbnail.h"
-#include "app/twips.h"
+#include "core/twips.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "app/settings_file.h"
 
-#include "app/messenger.h"
+#include "core/messenger.h"
 #include "app/settings_target.h"
 #include "layout/numbers.h"
 

@@ -3,6 +3,7 @@ target_sources(zunela_model PRIVATE
 )
 target_sources(zunela_ui PRIVATE
   app/main_window.cpp
+  app/main_window_design.cpp
   app/message_box_messenger.cpp
   app/termination_signals.cpp
   app/up_down.cpp

@@ -1,7 +1,7 @@
 #include "comment/comment_dialog.h"
 
-#include "app/messenger.h"
-#include "app/twips.h"
+#include "core/messenger.h"
+#include "core/twips.h"
 #include "comment/font_dialog.h"
 
 #include <QLineEdit>

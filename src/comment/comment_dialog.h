@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comment/comment_editor.h"
-#include "comment/comment_style.h"
+#include "core/comment_style.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comment/comment_style.h"
+#include "core/comment_style.h"
 
 #include <QDialog>
 

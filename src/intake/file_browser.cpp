@@ -1,6 +1,6 @@
 #include "intake/file_browser.h"
 
-#include "app/messenger.h"
+#include "core/messenger.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "intake/picture_intake.h"
 
-#include "app/messenger.h"
+#include "core/messenger.h"
 #include "intake/busy_cursor.h"
 #include "intake/file_browser.h"
 #include "intake/picture_loader.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "intake/picture_source.h"
+#include "core/picture_source.h"
 #include "layout/sheet_types.h"
 
 #include <QImage>

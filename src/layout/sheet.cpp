@@ -1,7 +1,7 @@
 #include "layout/sheet.h"
 
-#include "app/messenger.h"
-#include "intake/picture_source.h"
+#include "core/messenger.h"
+#include "core/picture_source.h"
 #include "layout/layout_extents.h"
 #include "layout/numbers.h"
 #include "layout/printer_offset.h"

@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "app/twips.h"
+#include "core/twips.h"
 
 CancelWindow::CancelWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Formcancel"));

@@ -1,6 +1,6 @@
 #include "preview/preview_command.h"
 
-#include "app/messenger.h"
+#include "core/messenger.h"
 #include "check/margin_check.h"
 #include "layout/sheet.h"
 #include "preview/cancel_window.h"

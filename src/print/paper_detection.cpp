@@ -1,6 +1,6 @@
 #include "print/paper_detection.h"
 
-#include "print/printer_caps.h"
+#include "core/printer_caps.h"
 
 QString PaperCodeText(int code) {
   switch (code) {

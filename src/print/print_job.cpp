@@ -1,6 +1,6 @@
 #include "print/print_job.h"
 
-#include "app/messenger.h"
+#include "core/messenger.h"
 #include "layout/sheet.h"
 #include "print/print_progress.h"
 #include "print/print_target.h"

@@ -1,6 +1,6 @@
 #include "print/progress_window.h"
 
-#include "app/twips.h"
+#include "core/twips.h"
 
 #include <QLabel>
 #include <QPalette>

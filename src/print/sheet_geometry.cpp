@@ -3,7 +3,7 @@
 #include "layout/numbers.h"
 #include "layout/printer_offset.h"
 #include "layout/sheet.h"
-#include "print/printer_caps.h"
+#include "core/printer_caps.h"
 
 namespace {
 

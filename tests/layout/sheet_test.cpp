@@ -1,7 +1,7 @@
 #include "fake_printer.h"
 #include "scripted_messenger.h"
 
-#include "intake/picture_source.h"
+#include "core/picture_source.h"
 #include "layout/numbers.h"
 #include "layout/printer_offset.h"
 #include "layout/sheet.h"

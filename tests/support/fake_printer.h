@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/printer_caps.h"
+#include "core/printer_caps.h"
 
 // A printer whose capabilities the test sets.
 class FakePrinter : public PrinterCaps {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "intake/picture_source.h"
+#include "core/picture_source.h"
 
 // A file list with a fixed selection state and loaded picture size.
 class FixedPictureSource : public PictureSource {

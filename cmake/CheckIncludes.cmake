@@ -1,0 +1,31 @@
+# Includes run downward only: core < layout < intake, print, check, comment < preview
+# < app. No subsystem includes the application folder. Run with -DSOURCE_DIR=<src>.
+set(rules
+  "core:core"
+  "layout:core|layout"
+  "intake:core|layout|intake"
+  "print:core|layout|print"
+  "check:core|layout|check"
+  "comment:core|layout|comment"
+  "preview:core|layout|print|check|preview")
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
+set(failures "")
+foreach(rule ${rules})
+  string(REPLACE ":" ";" parts "${rule}")
+  list(GET parts 0 folder)
+  list(GET parts 1 allowed)
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(file ${files})
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([a-z_]+)/.*" "\\1" target "${line}")
+      if(NOT target MATCHES "^(${allowed})$")
+        file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
+        string(APPEND failures "  ${rel}: ${line}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "Includes that run upward:\n${failures}")
+endif()
