@@ -18,9 +18,11 @@ int main(int argc, char** argv) {
   QtPrinter printer;  // one printer for the whole session
   MessageBoxMessenger messenger;
   const QStringList args = QCoreApplication::arguments();
-  const QString folder = args.size() > 1 ? args.at(1) : QCoreApplication::applicationDirPath();
+  const ProgramPlace place = ProgramPlace::Locate(QCoreApplication::applicationDirPath(),
+                                                  args.size() > 1 ? args.at(1) : QString());
 
-  MainWindow window(folder, &printer, messenger);
+  MainWindow window(place.programFolder, &printer, messenger);
+  window.SetProgramPlace(place);
   window.SetSessionPrinter(&printer);
   messenger.SetParent(&window);
   HandleTerminationSignals([&window] { window.close(); });

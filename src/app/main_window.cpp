@@ -100,7 +100,7 @@ MainWindow::MainWindow(const QString& programFolder, PrinterCaps* printer, Messe
                        QWidget* parent)
     : QMainWindow(parent),
       m_sheet(printer),
-      m_programFolder(programFolder),
+      m_place(ProgramPlace::InFolder(programFolder)),
       m_printer(printer),
       m_messenger(messenger),
       m_beep([] { QApplication::beep(); }),
@@ -156,7 +156,7 @@ void MainWindow::CreateCommands() {
   m_progress = std::make_unique<ProgressWindow>();
   m_saveDialog = std::make_unique<QtSaveFileDialog>();
   m_preview = std::make_unique<PreviewCommand>(
-      m_sheet, m_messenger, *m_saveDialog, this, m_programFolder,
+      m_sheet, m_messenger, *m_saveDialog, this, m_place.programFolder,
       // ファイル名 of the comment window is never disabled, so there is nothing to enable.
       PreviewCommand::Actions{[this] { Command1_Click(); }, [this] { ID_Printer_Click(); }, [] {}});
 }
@@ -473,7 +473,7 @@ bool MainWindow::ReadSettingsFile() {
   target.selectFolder = [this](const QString& folder) {
     return m_browser->OpenFolder(folder).isEmpty();
   };
-  return SettingsFile(SettingsFile::Locate(m_programFolder)).Load(target, m_messenger);
+  return SettingsFile(SettingsFile::Locate(m_place.programFolder)).Load(target, m_messenger);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -560,7 +560,7 @@ void MainWindow::Command6_Click() {
   const bool rotate = qobject_cast<QCheckBox*>(Control(QStringLiteral("Check2")))->isChecked();
   const SettingsSnapshot snapshot =
       SettingsSheetTarget::Snapshot(m_sheet, rotate, m_browser->FolderPath());
-  SettingsFile(SettingsFile::Locate(m_programFolder)).Save(snapshot, m_messenger);
+  SettingsFile(SettingsFile::Locate(m_place.programFolder)).Save(snapshot, m_messenger);
 }
 
 void MainWindow::Command2_Click(int index) { AssignSlot(m_sheet, *m_intake, index); }
@@ -579,7 +579,7 @@ void MainWindow::ID_Printer_Click() {
   if (m_sessionPrinter != nullptr) SetUpPrinter(*m_sessionPrinter, *m_printerDialog, m_sheet);
 }
 
-void MainWindow::ID_Readme_Click() { OpenHelpPage(m_programFolder, m_messenger, m_openUrl); }
+void MainWindow::ID_Readme_Click() { OpenHelpPage(m_place.dataFolder, m_messenger, m_openUrl); }
 
 void MainWindow::PrepareCommentWindow(int slot) {
   if (!m_form4) {

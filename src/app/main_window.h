@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/program_place.h"
 #include "layout/sheet.h"
 
 #include <QMainWindow>
@@ -44,7 +45,10 @@ class MainWindow : public QMainWindow {
 
   Sheet& Page() { return m_sheet; }
   const Sheet& Page() const { return m_sheet; }
-  QString ProgramFolder() const { return m_programFolder; }
+  QString ProgramFolder() const { return m_place.programFolder; }
+  const ProgramPlace& Place() const { return m_place; }
+  // Where settings and help live; by default everything is in the program folder.
+  void SetProgramPlace(const ProgramPlace& place) { m_place = place; }
   PrinterCaps* Printer() const { return m_printer; }
   Messenger& Messages() const { return m_messenger; }
 
@@ -126,7 +130,7 @@ class MainWindow : public QMainWindow {
   void ShowSheet();
 
   Sheet m_sheet;
-  QString m_programFolder;
+  ProgramPlace m_place;
   PrinterCaps* m_printer;
   Messenger& m_messenger;
   PictureSource* m_pictureSource = nullptr;

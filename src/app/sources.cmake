@@ -15,6 +15,7 @@ target_sources(zunela_model PRIVATE
   app/settings_sheet_target.cpp
   app/layout_thumbnail.cpp
   app/help.cpp
+  app/program_place.cpp
 )
 target_sources(zunela_ui PRIVATE
   app/new_sheet_dialog.cpp

@@ -1,6 +1,7 @@
 #include "recording_settings_target.h"
 #include "scripted_messenger.h"
 
+#include "app/program_place.h"
 #include "app/settings_file.h"
 #include "app/settings_sheet_target.h"
 #include "layout/sheet.h"
@@ -83,6 +84,8 @@ class SettingsTest : public QObject {
   void missingAndEmptyFile();
   void failedSaveKeepsOldFile();
   void locate();
+  void programPlace_data();
+  void programPlace();
   void randomInputsNeverCrash();
 };
 
@@ -215,7 +218,8 @@ void SettingsTest::styleLines_data() {
   QTest::newRow("colour red+256green") << QByteArray("colr:65535") << u"colr 255,255,0"_s;
   QTest::newRow("colour too large") << QByteArray("colr:16777216") << u"-"_s;
   QTest::newRow("colour negative") << QByteArray("colr:-1") << u"-"_s;
-  QTest::newRow("colour read as its leading number") << QByteArray("colr:255 red") << u"colr 255,0,0"_s;
+  QTest::newRow("colour read as its leading number")
+      << QByteArray("colr:255 red") << u"colr 255,0,0"_s;
   QTest::newRow("colour cut at ten characters")
       << QByteArray("colr:00000000255") << u"colr 25,0,0"_s;
   QTest::newRow("rotate with a trailing space") << QByteArray("rotate ") << u"-"_s;
@@ -372,6 +376,48 @@ void SettingsTest::randomInputsNeverCrash() {
                       real);
   QCOMPARE(sheet.FrameCaption(), u"B5"_s);
   QCOMPARE(sheet.ShiftText(0), u"77"_s);
+}
+
+void SettingsTest::programPlace_data() {
+  QTest::addColumn<QString>("executableDir");  // under the temporary folder
+  QTest::addColumn<QString>("given");
+  QTest::addColumn<bool>("withHelpInShare");
+  QTest::addColumn<QString>("programFolder");
+  QTest::addColumn<QString>("dataFolder");
+  QTest::addColumn<bool>("installed");
+  QTest::newRow("build tree") << u"build"_s << QString() << false << u"build"_s << u"build"_s
+                              << false;
+  QTest::newRow("installed") << u"usr/bin"_s << QString() << true << u"usr/bin"_s
+                             << u"usr/share/zunela"_s << true;
+  QTest::newRow("bin without share")
+      << u"usr/bin"_s << QString() << false << u"usr/bin"_s << u"usr/bin"_s << false;
+  QTest::newRow("given folder wins")
+      << u"usr/bin"_s << u"prog"_s << true << u"prog"_s << u"prog"_s << false;
+  QTest::newRow("relative folder made absolute")
+      << u"build"_s << u"./prog/../prog"_s << false << u"prog"_s << u"prog"_s << false;
+}
+
+void SettingsTest::programPlace() {
+  QFETCH(QString, executableDir);
+  QFETCH(QString, given);
+  QFETCH(bool, withHelpInShare);
+  QTemporaryDir root;
+  const QDir base(root.path());
+  QVERIFY(base.mkpath(executableDir) && base.mkpath(u"prog"_s));
+  if (withHelpInShare) {
+    QVERIFY(base.mkpath(u"usr/share/zunela"_s));
+    WriteAll(base.filePath(u"usr/share/zunela/help.htm"_s), "<html></html>");
+  }
+  // A relative folder is taken from the working folder at start-up.
+  const QString before = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(root.path()));
+  const ProgramPlace place = ProgramPlace::Locate(base.filePath(executableDir), given);
+  QDir::setCurrent(before);
+
+  QTEST(base.relativeFilePath(place.programFolder), "programFolder");
+  QVERIFY(QDir::isAbsolutePath(place.programFolder));
+  QTEST(base.relativeFilePath(place.dataFolder), "dataFolder");
+  QTEST(place.installed, "installed");
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)
