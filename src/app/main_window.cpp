@@ -8,8 +8,10 @@
 #include "app/up_down.h"
 #include "app/settings_file.h"
 #include "app/settings_sheet_target.h"
+#include "app/slot_button.h"
 #include "check/margin_check.h"
 #include "comment/comment_dialog.h"
+#include "intake/browser_watch.h"
 #include "intake/file_browser.h"
 #include "intake/file_browser_view.h"
 #include "intake/picture_intake.h"
@@ -119,6 +121,8 @@ MainWindow::MainWindow(const QString& programFolder, PrinterCaps* printer, Messe
   CreateHiddenControls();
   CreateBrowser();
   CreateCommands();
+  CreateDesktopLinks();
+  CreateKeyboard();
   connect(&m_sheet, &Sheet::Changed, this, &MainWindow::ShowSheet);
   ShowSheet();
 }
@@ -227,7 +231,7 @@ void MainWindow::CreateToolbar() {
   toolbar->setIconSize(QSize(16, 15));
   for (const ToolEntry& tool : kToolButtons) {
     const QString key = Utf8(tool.key);
-    QAction* action = toolbar->addAction(QIcon(ToolImage(key)), QString());
+    QAction* action = toolbar->addAction(ToolIcon(key), QString());
     action->setObjectName(key);
     action->setToolTip(Utf8(tool.tooltip));
     connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
@@ -259,7 +263,7 @@ void MainWindow::CreateSizeGroup() {
 void MainWindow::CreateSheetFrame() {
   m_frame1 = MakeGroup(kSheetFrame, m_area);
   for (int i = 0; i < kSlots; ++i) {
-    auto* button = new QPushButton(m_frame1);
+    auto* button = new ::SlotButton(m_frame1);
     button->setObjectName(Indexed("Command2_", i));
     button->setToolTip(Utf8(kSheetTip));
     button->installEventFilter(this);
@@ -360,6 +364,7 @@ void MainWindow::ShowSheet() {
     button->setText(ButtonText(slot.caption));
     button->setVisible(slot.visible);
   }
+  ShowSlotPictures();
 
   for (int box = 0; box < kSizeBoxes; ++box) {
     ShowBoxText(m_sizeBox[size_t(box)], s.SizeText(box), s.SizeMaxLength(box));
@@ -402,6 +407,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // preview disables the window, slots and boxes must stay dead here too.
   if (const auto* widget = qobject_cast<QWidget*>(watched); widget && !widget->isEnabled()) {
     return QMainWindow::eventFilter(watched, event);
+  }
+  if (const auto slot = std::find(m_slot.begin(), m_slot.end(), watched); slot != m_slot.end()) {
+    if (SlotKey(int(slot - m_slot.begin()), event)) return true;
   }
   if (event->type() == QEvent::KeyPress) return FilterKey(watched, static_cast<QKeyEvent*>(event));
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
@@ -549,6 +557,7 @@ void MainWindow::Command1_Click() {
     return;
   }
   PrinterTarget target(*m_sessionPrinter);
+  target.SetDocumentName(PrintJobName(m_sheet));
   PrintSheet(m_sheet, m_messenger, target, *m_progress);
 }
 

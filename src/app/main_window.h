@@ -10,7 +10,10 @@
 #include <functional>
 #include <memory>
 
+class BrowserWatch;
 class Messenger;
+class PhotoDrop;
+class SlotButton;
 class CommentDialog;
 class FileBrowser;
 class PictureIntake;
@@ -78,11 +81,23 @@ class MainWindow : public QMainWindow {
   QWidget* Control(const QString& name) const;
   QAction* Item(const QString& name) const;
   QLineEdit* SizeBox(int box) const { return m_sizeBox[size_t(box)]; }
-  QPushButton* SlotButton(int i) const { return m_slot[size_t(i)]; }
+  QPushButton* SlotButton(int i) const;
   PicturePreviewBox* SampleBox(SizeClass cls) const { return m_sample[size_t(ClassIndex(cls))]; }
   PreviewCommand& Preview() const { return *m_preview; }
   FileBrowser& Browser() const { return *m_browser; }
   PictureIntake& Intake() const { return *m_intake; }
+
+  // --- on the desktop (main_window_desktop.cpp) ---
+  // Opens the photo's folder in the browser and loads the photo as a click on it
+  // would; false, with a message, when it cannot be shown in the file list.
+  bool OpenPhoto(const QString& path);
+  // The photos given at start-up: the first one is opened.
+  void OpenPhotos(const QStringList& paths);
+  // The mount table the place list follows; the kernel's unless a test gives its own.
+  void SetMountTable(const QString& path);
+  BrowserWatch& Watch() const { return *m_watch; }
+  // Twips per device pixel of the screen the window is on.
+  double ScreenTwipsPerPixel() const;
 
   // --- commands ---
   void Form_Load();
@@ -106,6 +121,7 @@ class MainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void CreateClientArea();
@@ -123,6 +139,12 @@ class MainWindow : public QMainWindow {
   void CreateCommands();
   void ShowIntake();
   void PrepareCommentWindow(int slot);
+  void CreateDesktopLinks();
+  void CreateKeyboard();
+  void ShowSlotPictures();
+  void FollowScreen();
+  void TakeDroppedPhoto(QWidget* target, const QString& path);
+  bool SlotKey(int index, QEvent* event);
 
   bool FilterKey(QObject* watched, QKeyEvent* event);
   bool ReadSettingsFile();
@@ -143,7 +165,7 @@ class MainWindow : public QMainWindow {
   QMenu* m_mainMenu = nullptr;
   QGroupBox* m_frame1 = nullptr;
   QGroupBox* m_frame5 = nullptr;
-  std::array<QPushButton*, kSlots> m_slot{};
+  std::array<::SlotButton*, kSlots> m_slot{};
   std::array<QLineEdit*, kSizeBoxes> m_sizeBox{};
   std::array<QLabel*, 3> m_ratio{};
   std::array<PicturePreviewBox*, 3> m_sample{};
@@ -163,4 +185,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<CommentDialog> m_form4;
   std::unique_ptr<SaveFileDialog> m_saveDialog;
   std::unique_ptr<PreviewCommand> m_preview;  // refers to the sheet: declared after it
+  std::unique_ptr<BrowserWatch> m_watch;
+  PhotoDrop* m_drop = nullptr;
+  bool m_keyPopupShown = false;
+  bool m_followingScreen = false;
 };

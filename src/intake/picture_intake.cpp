@@ -31,6 +31,12 @@ QSize PictureIntake::PreviewSize(SizeClass cls) const {
   return {qRound(box.width() / m_twipsPerPixel), qRound(box.height() / m_twipsPerPixel)};
 }
 
+void PictureIntake::SetTwipsPerPixel(double twips) {
+  if (twips <= 0 || twips == m_twipsPerPixel) return;
+  m_twipsPerPixel = twips;
+  FollowSampleBoxes();
+}
+
 // A size typed after the load resizes the sample boxes: what they show follows.
 void PictureIntake::FollowSampleBoxes() {
   bool stale = false;
@@ -102,9 +108,11 @@ void PictureIntake::DrawPreviews() {
     const QSize size = PreviewSize(kPreviewClasses[i]);
     // Drawn once at the box's size; painting the full picture on every repaint
     // would cost a full scale each time.
-    m_previews[i] = size.isEmpty() ? QImage()
-                                   : m_loaded.scaled(size, Qt::IgnoreAspectRatio,
-                                                     Qt::FastTransformation);
+    m_previews[i] = size.isEmpty()
+                        ? QImage()
+                        : m_loaded.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Drawn in device pixels; shown at the box's size in the window's own pixels.
+    m_previews[i].setDevicePixelRatio(kDefaultTwipsPerPixel / m_twipsPerPixel);
   }
 }
 

@@ -6,6 +6,14 @@
 #include "print/print_target.h"
 #include "print/sheet_geometry.h"
 
+QString PrintJobName(const Sheet& sheet) {
+  QString name = QStringLiteral("Zunela ") + sheet.FrameCaption();
+  if (const auto layout = sheet.Layout()) {
+    name += u' ' + QString::fromUtf8(Spelling(*layout).dialogCaption);
+  }
+  return name;
+}
+
 PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& target,
                         PrintProgress& progress) {
   // The geometry comes first so that a sheet out of range stops before the question.
@@ -46,8 +54,7 @@ PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& t
   if (ended != PrintTarget::Result::Ok) {
     messenger.Inform(ended == PrintTarget::Result::NoPrinter ? kNoPrinterMessage
                                                              : kPrintFailedMessage);
-    return ended == PrintTarget::Result::NoPrinter ? PrintOutcome::NoPrinter
-                                                   : PrintOutcome::Failed;
+    return ended == PrintTarget::Result::NoPrinter ? PrintOutcome::NoPrinter : PrintOutcome::Failed;
   }
   return PrintOutcome::Printed;
 }

@@ -24,5 +24,8 @@ enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
 
 // The print job: question, progress, the pictures in slot order, the comment lines,
 // end of document. Runs to its end without yielding to the event loop.
+// The job's name in the print queue: program, paper and layout, e.g. "Zunela A4 小8枚".
+QString PrintJobName(const Sheet& sheet);
+
 PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& target,
                         PrintProgress& progress);

@@ -20,6 +20,7 @@ PrintTarget::Result PrinterTarget::Begin() {
   // The printable area's corner is the paint origin only outside full-page mode;
   // a set-up dialog may have switched it.
   device.setFullPage(false);
+  if (!m_documentName.isEmpty()) device.setDocName(m_documentName);
   if (!m_painter.begin(&device)) return Result::Failed;
   m_painter.resetTransform();
   m_scaleX = device.logicalDpiX() / kTwipsPerInch;

@@ -12,6 +12,9 @@ class PrinterTarget : public PrintTarget {
  public:
   explicit PrinterTarget(QtPrinter& printer);
 
+  // The name the print queue shows for the job; set before Begin.
+  void SetDocumentName(const QString& name) { m_documentName = name; }
+
   Result Begin() override;
   void DrawPicture(const QImage& picture, const Rect16& twips) override;
   void SetFont(const QFont& font, const QColor& color) override;
@@ -23,6 +26,7 @@ class PrinterTarget : public PrintTarget {
   double DeviceY(double twips) const { return twips * m_scaleY; }
 
   QtPrinter& m_printer;
+  QString m_documentName;
   QPainter m_painter;
   double m_scaleX = 0;
   double m_scaleY = 0;
