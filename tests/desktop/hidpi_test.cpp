@@ -7,10 +7,14 @@
 #include "app/slot_button.h"
 #include "intake/picture_intake.h"
 #include "intake/picture_preview_box.h"
+#include "preview/preview_canvas.h"
+#include "preview/preview_command.h"
+#include "preview/preview_window.h"
 
 #include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +36,7 @@ class HighDpiTest : public QObject {
   void largePhotosPreviewInDevicePixels();
   void pictogramsDrawnAtThePixelRatio();
   void thumbnailsInDevicePixels();
+  void previewDrawnInDevicePixels();
 
  private:
   QString Photo(const QString& name, QSize size);
@@ -129,6 +134,25 @@ void HighDpiTest::thumbnailsInDevicePixels() {
   QTest::mouseClick(slot, Qt::LeftButton);
   QCOMPARE(slot->Thumbnail().devicePixelRatio(), m_scale);
   QCOMPARE(slot->Thumbnail().size(), (QSizeF(slot->size() - QSize(6, 6)) * m_scale).toSize());
+}
+
+void HighDpiTest::previewDrawnInDevicePixels() {
+  QVERIFY(m_window->OpenPhoto(Photo(QStringLiteral("preview.jpg"), {800, 600})));
+  QTest::mouseClick(m_window->SlotButton(0), Qt::LeftButton);
+  m_messenger.fallback = Messenger::Answer::No;  // no printer set-up first
+  m_window->Command5_Click();
+  PreviewWindow* preview = m_window->Preview().Window();
+  QVERIFY(preview && preview->isVisible());
+  const QImage& picture = preview->Canvas().Image();
+  QCOMPARE(picture.devicePixelRatio(), m_scale);
+  const auto* shown = preview->findChild<QLabel*>(QStringLiteral("Picture1"));
+  QCOMPARE(shown->size(), picture.deviceIndependentSize().toSize());
+  // The same sheet at scale 1 would be drawn in m_scale times fewer pixels.
+  PreviewCanvas plain;
+  plain.SetBoxSize(picture.deviceIndependentSize().width() * PreviewCanvas::kTwipsPerPixel,
+                   picture.deviceIndependentSize().height() * PreviewCanvas::kTwipsPerPixel);
+  QVERIFY(qAbs(picture.width() - plain.Image().width() * m_scale) <= 1);
+  preview->close();
 }
 
 int main(int argc, char** argv) {
