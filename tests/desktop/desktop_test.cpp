@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +137,8 @@ class DesktopTest : public QObject {
   void commandLine_data();
   void commandLine();
   void photoOnTheCommandLineIsLoaded();
+  void programAnswersItsOptions_data();
+  void programAnswersItsOptions();
   void dropOntoSlotAssignsThePhoto_data();
   void dropOntoSlotAssignsThePhoto();
   void dropOntoListOrPreviewLoads_data();
@@ -224,6 +227,43 @@ void DesktopTest::photoOnTheCommandLineIsLoaded() {
   QCOMPARE(f.window->Intake().SelectedFileName(), QStringLiteral("first.jpg"));
   QCOMPARE(f.window->Intake().LoadedSize(), QSize(640, 480));
   QVERIFY(f.messenger.shown.isEmpty());
+}
+
+void DesktopTest::programAnswersItsOptions_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("exitCode");
+  QTest::addColumn<QString>("stdoutHas");
+  QTest::addColumn<QString>("stderrHas");
+  QTest::newRow("unknown option") << Words("--frobnicate") << 2 << ""
+                                  << "不明なオプションです: --frobnicate\n使い方: zunela";
+  QTest::newRow("missing program folder")
+      << Words("--program-folder /nonexistent/zunela") << 2 << ""
+      << "プログラムフォルダがありません: /nonexistent/zunela";
+  QTest::newRow("--help") << Words("--help") << 0 << "使い方: zunela"
+                          << "";
+  QTest::newRow("--version") << Words("--version") << 0 << "Zunela Ver2.0"
+                             << "";
+}
+
+// The real program, as a shell starts it: a wrong option stops it with a message.
+void DesktopTest::programAnswersItsOptions() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, exitCode);
+  QFETCH(QString, stdoutHas);
+  QFETCH(QString, stderrHas);
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(ZUNELA_EXECUTABLE), arguments);
+  QVERIFY(program.waitForFinished(20000));
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), exitCode);
+  const QString out = QString::fromUtf8(program.readAllStandardOutput());
+  const QString err = QString::fromUtf8(program.readAllStandardError());
+  QVERIFY2(out.contains(stdoutHas), qPrintable(out));
+  QVERIFY2(err.contains(stderrHas), qPrintable(err));
+  QVERIFY(!out.contains(QStringLiteral("Zunela started")));
 }
 
 void DesktopTest::dropOntoSlotAssignsThePhoto_data() {
