@@ -65,7 +65,9 @@ void SlotButton::paintEvent(QPaintEvent* event) {
   const QRect area = PictureRect();
   painter.drawImage(area.topLeft(), m_thumbnail);
   if (caption.isEmpty()) return;
-  constexpr int kFlags = Qt::AlignCenter | Qt::TextWrapAnywhere | Qt::TextShowMnemonic;
+  // At the foot, so that most of the picture stays in view.
+  constexpr int kFlags =
+      Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWrapAnywhere | Qt::TextShowMnemonic;
   const QRect textArea = area.adjusted(2, 1, -2, -1);
   const QRect used = painter.fontMetrics().boundingRect(textArea, kFlags, caption);
   painter.fillRect(used.adjusted(-2, 0, 2, 0) & area, kCaptionBand);
