@@ -111,7 +111,9 @@ QString BrowserWatch::VolumeLabel(const QString& root) {
 
 void BrowserWatch::Check() {
   ReadMountTable();
-  RescanFolder();
+  // A folder under watch reports its changes itself; listing it again would only
+  // move the lists back to their tops.
+  if (m_watchedFolder != m_browser.FolderPath()) RescanFolder();
 }
 
 void BrowserWatch::FollowFolder() {
