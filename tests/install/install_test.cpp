@@ -32,7 +32,9 @@ class InstallTest : public QObject {
   void installedProgramWritesSettingsToTheConfigFolder();
 
  private:
-  QString Installed(const QString& path) const { return m_stage.filePath(QStringLiteral("usr/") + path); }
+  QString Installed(const QString& path) const {
+    return m_stage.filePath(QStringLiteral("usr/") + path);
+  }
 
   QTemporaryDir m_stage;
   QTemporaryDir m_home;
