@@ -51,6 +51,9 @@ void MainWindow::CreateDesktopLinks() {
   for (::SlotButton* slot : m_slot) m_drop->Watch(slot);
   m_drop->Watch(Control(QStringLiteral("File1")));
   m_drop->Watch(Control(QStringLiteral("Frame7")));
+  // The boxes take digits from the keyboard; a dropped file name or text would pass
+  // by the key filter.
+  for (QLineEdit* box : findChildren<QLineEdit*>()) box->setAcceptDrops(false);
 }
 
 void MainWindow::SetMountTable(const QString& path) {

@@ -306,8 +306,7 @@ void DesktopTest::dropOntoListOrPreviewLoads() {
   QWidget* widget = f.window->Control(target);
   QVERIFY(widget);
   if (auto* list = qobject_cast<QListWidget*>(widget)) widget = list->viewport();
-  // The sample box takes no drop itself: its group does, as a person would see it.
-  if (!widget->acceptDrops()) widget = widget->parentWidget();
+  // A sample box takes no drop itself: the application hands it on to its group.
 
   std::unique_ptr<QMimeData> data(Files({QStringLiteral("/nonexistent/x.jpg"), photo}));
   QVERIFY(DragAndDrop(widget, data.get()));
@@ -344,6 +343,8 @@ void DesktopTest::dropOfAnythingElseIsRefused() {
     f.window->setEnabled(false);
   }
   QVERIFY(!DragAndDrop(f.window->SlotButton(3), data.get()));
+  QVERIFY(!DragAndDrop(f.window->SizeBox(0), data.get()));
+  QCOMPARE(f.window->SizeBox(0)->text(), QStringLiteral("85"));
   QVERIFY(!DragAndDrop(f.File1()->viewport(), data.get()));
   QCOMPARE(f.window->Page().SlotAt(3).picture, Sheet::BlankPicture());
   QVERIFY(f.window->Intake().LoadedSize().isEmpty());
