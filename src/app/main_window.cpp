@@ -241,8 +241,13 @@ void MainWindow::CreateSizeGroup() {
     edit->setAlignment(Qt::AlignCenter);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);  // digits are typed, not composed
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, box](const QString& text) { m_sheet.SetSizeText(box, text); });
+    connect(edit, &QLineEdit::textChanged, this, [this, box, edit](const QString& text) {
+      const Sheet::EditVerdict kept = Sheet::KeepInsertedDigits(m_sheet.SizeText(box), text);
+      if (kept.removed && box == 0 && m_beep) m_beep();  // Text1 beeps, as for a typed letter
+      m_sheet.SetSizeText(box, kept.text);
+      // Also when the model kept its text: the box must not go on showing the paste.
+      ShowBoxText(edit, m_sheet.SizeText(box), m_sheet.SizeMaxLength(box));
+    });
     m_sizeBox[size_t(box)] = edit;
 
     auto* spinner = Child<UpDown>(frame, Indexed("UpDown1_", box));
@@ -282,8 +287,10 @@ void MainWindow::CreateShiftGroup() {
     edit->setMaxLength(kShiftDigits);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, axis](const QString& text) { m_sheet.SetShiftText(axis, text); });
+    connect(edit, &QLineEdit::textChanged, this, [this, axis, edit](const QString& text) {
+      m_sheet.SetShiftText(axis, Sheet::KeepInsertedDigits(m_sheet.ShiftText(axis), text).text);
+      ShowBoxText(edit, m_sheet.ShiftText(axis), kShiftDigits);
+    });
     m_shiftBox[size_t(axis)] = edit;
     connect(Child<UpDown>(frame, Indexed("UpDown2_", axis)), &UpDown::Stepped, this,
             [this, axis](int delta) { m_sheet.SpinShift(axis, delta); });
@@ -419,10 +426,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-// Typed characters only: editing keys and shortcuts carry no printable text.
+// Every key that carries a character goes through the filter, control characters
+// too: under X11 Ctrl+V arrives as character 22 and would paste, Enter as 13. Keys
+// without a character (arrows, Home) edit freely; Tab moves the focus and Delete
+// deletes, as neither is a typed character.
 bool MainWindow::FilterKey(QObject* watched, QKeyEvent* event) {
   const QString text = event->text();
-  if (text.isEmpty() || !text.front().isPrint()) return false;
+  if (text.isEmpty()) return false;
+  const int key = event->key();
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete) return false;
   const auto size = std::find(m_sizeBox.begin(), m_sizeBox.end(), watched);
   if (size != m_sizeBox.end()) {
     const int box = int(size - m_sizeBox.begin());
@@ -584,6 +596,7 @@ void MainWindow::ID_Readme_Click() { OpenHelpPage(m_place.dataFolder, m_messenge
 void MainWindow::PrepareCommentWindow(int slot) {
   if (!m_form4) {
     m_form4 = std::make_unique<CommentDialog>(m_messenger, this);
+    m_form4->SetPaperReader([this] { return m_sheet.FrameCaption(); });
     connect(m_form4.get(), &CommentDialog::MeasuredWidthChanged, this,
             [this](int i, const QString& mm) { m_sheet.SetMeasuredWidth(i, mm); });
     connect(m_form4.get(), &CommentDialog::StyleApplied, this,
