@@ -8,6 +8,7 @@
 #include "app/up_down.h"
 #include "app/settings_file.h"
 #include "app/settings_sheet_target.h"
+#include "app/sheet_slot_button.h"
 #include "check/margin_check.h"
 #include "comment/comment_dialog.h"
 #include "intake/file_browser.h"
@@ -81,11 +82,6 @@ void ShowBoxText(QLineEdit* box, const QString& text, int limit) {
   const QSignalBlocker block(box);
   box->setMaxLength(std::max<int>(limit, int(text.size())));
   if (box->text() != text) box->setText(text);
-}
-
-QString ButtonText(const QString& caption) {
-  QString text = caption;
-  return text.replace(u'&', QStringLiteral("&&"));  // a file name is not a mnemonic
 }
 
 class NoPicture : public PictureSource {
@@ -264,7 +260,7 @@ void MainWindow::CreateSizeGroup() {
 void MainWindow::CreateSheetFrame() {
   m_frame1 = MakeGroup(kSheetFrame, m_area);
   for (int i = 0; i < kSlots; ++i) {
-    auto* button = new QPushButton(m_frame1);
+    auto* button = new SheetSlotButton(m_frame1);
     button->setObjectName(Indexed("Command2_", i));
     button->setToolTip(Utf8(kSheetTip));
     button->installEventFilter(this);
@@ -362,9 +358,9 @@ void MainWindow::ShowSheet() {
   m_frame1->resize(TwipsToPixels(s.FrameWidth()), TwipsToPixels(s.FrameHeight()));
   for (int i = 0; i < kSlots; ++i) {
     const Slot& slot = s.SlotAt(i);
-    QPushButton* button = m_slot[size_t(i)];
+    SheetSlotButton* button = m_slot[size_t(i)];
     button->setGeometry(TwipsRect(slot.left, slot.top, slot.width, slot.height));
-    button->setText(ButtonText(slot.caption));
+    button->SetCaption(slot.caption);
     button->setVisible(slot.visible);
   }
 
