@@ -46,6 +46,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -238,7 +239,8 @@ void MainWindow::CreateSizeGroup() {
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);  // digits are typed, not composed
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textChanged, this, [this, box, edit](const QString& text) {
-      const Sheet::EditVerdict kept = Sheet::KeepInsertedDigits(m_sheet.SizeText(box), text);
+      const Sheet::EditVerdict kept =
+          Sheet::KeepInsertedDigits(m_sheet.SizeText(box), text, m_sheet.SizeMaxLength(box));
       if (kept.removed && box == 0 && m_beep) m_beep();  // Text1 beeps, as for a typed letter
       m_sheet.SetSizeText(box, kept.text);
       // Also when the model kept its text: the box must not go on showing the paste.
@@ -284,7 +286,8 @@ void MainWindow::CreateShiftGroup() {
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textChanged, this, [this, axis, edit](const QString& text) {
-      m_sheet.SetShiftText(axis, Sheet::KeepInsertedDigits(m_sheet.ShiftText(axis), text).text);
+      m_sheet.SetShiftText(
+          axis, Sheet::KeepInsertedDigits(m_sheet.ShiftText(axis), text, kShiftDigits).text);
       ShowBoxText(edit, m_sheet.ShiftText(axis), kShiftDigits);
     });
     m_shiftBox[size_t(axis)] = edit;
@@ -406,7 +409,29 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (const auto* widget = qobject_cast<QWidget*>(watched); widget && !widget->isEnabled()) {
     return QMainWindow::eventFilter(watched, event);
   }
-  if (event->type() == QEvent::KeyPress) return FilterKey(watched, static_cast<QKeyEvent*>(event));
+  if (event->type() == QEvent::KeyPress && FilterKey(watched, static_cast<QKeyEvent*>(event))) {
+    return true;
+  }
+  if (InsertsText(event)) {
+    if (QLineEdit* box = DigitBox(watched)) {
+      // A paste or a drop inserts a whole text, which the box would cut to its digit
+      // limit before the change handling takes the letters out: "a12" would leave 1.
+      // The box takes it all for the moment; the change handling keeps the digits
+      // that fit, and the limit is put back.
+      box->setMaxLength(32767);
+      const bool menu = event->type() == QEvent::ContextMenu;
+      static_cast<QObject*>(box)->event(event);
+      // The box's menu pastes after this returns, once the user chooses: the menu
+      // hides and then runs its action, so the limit comes back just after that.
+      if (auto* popup = menu ? qobject_cast<QMenu*>(QApplication::activePopupWidget()) : nullptr) {
+        connect(popup, &QMenu::aboutToHide, box,
+                [this, box] { QTimer::singleShot(0, box, [this, box] { ShowDigitBox(box); }); });
+      } else {
+        ShowDigitBox(box);
+      }
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
     const auto it = std::find(m_slot.begin(), m_slot.end(), watched);
     if (it != m_slot.end()) {
@@ -420,6 +445,40 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::InsertsText(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste);  // Shift+Insert
+    case QEvent::ContextMenu:                                               // its 貼り付け
+    case QEvent::Drop:
+      return true;
+    case QEvent::MouseButtonRelease:  // the X11 selection
+      return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+    default:
+      return false;
+  }
+}
+
+QLineEdit* MainWindow::DigitBox(QObject* watched) const {
+  for (QLineEdit* box : m_sizeBox) {
+    if (box == watched) return box;
+  }
+  for (QLineEdit* box : m_shiftBox) {
+    if (box == watched) return box;
+  }
+  return nullptr;
+}
+
+void MainWindow::ShowDigitBox(QLineEdit* box) {
+  for (int i = 0; i < kSizeBoxes; ++i) {
+    if (m_sizeBox[size_t(i)] == box)
+      ShowBoxText(box, m_sheet.SizeText(i), m_sheet.SizeMaxLength(i));
+  }
+  for (int axis = 0; axis < 2; ++axis) {
+    if (m_shiftBox[size_t(axis)] == box) ShowBoxText(box, m_sheet.ShiftText(axis), kShiftDigits);
+  }
 }
 
 // Every key that carries a character goes through the filter, control characters

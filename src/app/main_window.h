@@ -126,6 +126,9 @@ class MainWindow : public QMainWindow {
   void PrepareCommentWindow(int slot);
 
   bool FilterKey(QObject* watched, QKeyEvent* event);
+  static bool InsertsText(QEvent* event);
+  QLineEdit* DigitBox(QObject* watched) const;
+  void ShowDigitBox(QLineEdit* box);  // the model's text and the box's digit limit
   bool ReadSettingsFile();
   void Form_Unload();
   void ShowSheet();

@@ -318,7 +318,8 @@ Sheet::KeyVerdict Sheet::FilterSizeKey(int box, QChar key) {
   return {ok, !ok && box == 0};
 }
 
-Sheet::EditVerdict Sheet::KeepInsertedDigits(const QString& before, const QString& after) {
+Sheet::EditVerdict Sheet::KeepInsertedDigits(const QString& before, const QString& after,
+                                             int limit) {
   const qsizetype n = std::min(before.size(), after.size());
   qsizetype head = 0;
   while (head < n && before[head] == after[head]) ++head;
@@ -331,7 +332,9 @@ Sheet::EditVerdict Sheet::KeepInsertedDigits(const QString& before, const QStrin
   for (QChar c : inserted) {
     if (c >= u'0' && c <= u'9') digits += c;
   }
-  return {after.left(head) + digits + after.right(tail), digits.size() != inserted.size()};
+  const bool removed = digits.size() != inserted.size();
+  digits.truncate(std::max<qsizetype>(0, limit - head - tail));
+  return {after.left(head) + digits + after.right(tail), removed};
 }
 
 void Sheet::SetSizeText(int box, const QString& text) {

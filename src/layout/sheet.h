@@ -126,12 +126,13 @@ class Sheet : public QObject {
   };
   static KeyVerdict FilterSizeKey(int box, QChar key);
   // An edit that did not come through the key filter (a paste, a drop): the part it
-  // inserted between `before` and `after` keeps only its digits.
+  // inserted between `before` and `after` keeps only its digits, and of those only
+  // as many as `limit` characters leave room for.
   struct EditVerdict {
     QString text;
-    bool removed;  // something was taken out
+    bool removed;  // something that was not a digit was taken out
   };
-  static EditVerdict KeepInsertedDigits(const QString& before, const QString& after);
+  static EditVerdict KeepInsertedDigits(const QString& before, const QString& after, int limit);
   // Runs the change handling when the text changes, as typing does.
   void SetSizeText(int box, const QString& text);
   void SetSizeMaxLength(int box, int length);

@@ -582,16 +582,28 @@ void IntegrationTest::insertedTextKeepsOnlyDigits_data() {
       << u"Text2"_s << u"6"_s << u"enter"_s << u""_s << u"6"_s << 0;
   QTest::newRow("Shift+Insert into Text7 keeps the digit")
       << u"Text7"_s << u""_s << u"shift+insert"_s << u"-5x"_s << u"5"_s << 0;
-  QTest::newRow("menu paste into Text1 keeps the digit and beeps")
-      << u"Text1"_s << u""_s << u"paste"_s << u"a6b"_s << u"6"_s << 1;
-  QTest::newRow("menu paste of letters leaves Text1 as it was")
-      << u"Text1"_s << u"8"_s << u"paste"_s << u"ab"_s << u"8"_s << 1;
+  QTest::newRow("Shift+Insert into Text1 keeps the digit and beeps")
+      << u"Text1"_s << u""_s << u"shift+insert"_s << u"a6b"_s << u"6"_s << 1;
+  QTest::newRow("Shift+Insert of letters leaves Text1 as it was")
+      << u"Text1"_s << u"8"_s << u"shift+insert"_s << u"ab"_s << u"8"_s << 1;
   QTest::newRow("pasted digits run the usual limit")
-      << u"Text2"_s << u""_s << u"paste"_s << u"70"_s << u"64"_s << 0;
+      << u"Text2"_s << u""_s << u"shift+insert"_s << u"70"_s << u"64"_s << 0;
   QTest::newRow("dropped text into Text8 loses its minus sign")
       << u"Text8"_s << u""_s << u"drop"_s << u"-3"_s << u"3"_s << 0;
   QTest::newRow("dropped text into Text3 keeps the digits")
-      << u"Text3"_s << u""_s << u"drop"_s << u"x9"_s << u"9"_s << 0;
+      << u"Text3"_s << u"1"_s << u"drop"_s << u".5"_s << u"15"_s << 0;
+  QTest::newRow("letters do not take the room of digits")
+      << u"Text7"_s << u""_s << u"shift+insert"_s << u"a12"_s << u"12"_s << 0;
+  QTest::newRow("pasted digits stop at the digit limit")
+      << u"Text1"_s << u""_s << u"shift+insert"_s << u"1234"_s << u"12"_s << 0;
+  QTest::newRow("context menu paste into Text2")
+      << u"Text2"_s << u""_s << u"menu"_s << u" 5 0"_s << u"50"_s << 0;
+  QTest::newRow("context menu paste into Text1 beeps")
+      << u"Text1"_s << u"7"_s << u"menu"_s << u"x"_s << u"7"_s << 1;
+  QTest::newRow("context menu closed without a choice")
+      << u"Text7"_s << u"3"_s << u"menu closed"_s << u"45"_s << u"3"_s << 0;
+  QTest::newRow("Delete still deletes")
+      << u"Text1"_s << u"8"_s << u"delete"_s << u""_s << u""_s << 0;
   QTest::newRow("Tab still leaves the box")
       << u"Text1"_s << u"8"_s << u"tab"_s << u""_s << u"8"_s << 0;
 }
@@ -626,8 +638,26 @@ void IntegrationTest::insertedTextKeepsOnlyDigits() {
     QVERIFY(!edit->hasFocus());
   } else if (route == u"shift+insert") {
     QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
-  } else if (route == u"paste") {
-    edit->paste();  // what the context menu's paste runs
+  } else if (route == u"delete") {
+    edit->home(false);
+    QTest::keyClick(edit, Qt::Key_Delete);
+  } else if (route.startsWith(u"menu")) {
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(4, 4),
+                              edit->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(edit, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions()) {
+      if (a->text().startsWith(u"&Paste"_s)) paste = a;
+    }
+    QVERIFY(paste && paste->isEnabled());
+    if (route == u"menu closed") {
+      QTest::keyClick(menu, Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    }
+    QTRY_COMPARE(edit->text(), shown);
   } else if (route == u"drop") {
     QMimeData data;
     data.setText(inserted);
@@ -644,6 +674,8 @@ void IntegrationTest::insertedTextKeepsOnlyDigits() {
   const int number = box.mid(4).toInt();
   const Sheet& sheet = f.window->Page();
   QCOMPARE(number <= 6 ? sheet.SizeText(number - 1) : sheet.ShiftText(number - 7), shown);
+  // The box takes whole texts for a moment only; typing is held to its digits again.
+  QTRY_COMPARE(edit->maxLength(), number <= 6 ? sheet.SizeMaxLength(number - 1) : 2);
   const auto print = PrintLayout(sheet);
   QVERIFY(print);
   QVERIFY(print->rects[0].x >= 0 && print->rects[0].y >= 0);
