@@ -376,7 +376,10 @@ void Sheet::ResizeClass(int box) {
   if (!paper) return;
   const int cls = box / 2;
   const bool isHeight = box % 2 == 1;
-  const float v = static_cast<float>(SizeValue(box) * kTwipsPerMm / SheetScale(*paper));
+  // Only a settings line can bring a minus sign; a negative size would print the
+  // picture mirrored, leftwards or upwards from its place.
+  const double mm = std::max(0.0, SizeValue(box));
+  const float v = static_cast<float>(mm * kTwipsPerMm / SheetScale(*paper));
   QSizeF& sample = m_sample[size_t(cls)];
   if (isHeight) {
     sample.setHeight(v);

@@ -52,6 +52,8 @@ class MarginCheckTest : public QObject {
   void captionFollowsTheClosedMessage();
   void shiftIsWhatPrints_data();
   void shiftIsWhatPrints();
+  void negativeSizeFromAFilePrintsNothing_data();
+  void negativeSizeFromAFilePrintsNothing();
 };
 
 void MarginCheckTest::verdict_data() {
@@ -274,6 +276,30 @@ void MarginCheckTest::shiftIsWhatPrints() {
   whole.SetShiftText(0, QString::number(right));
   whole.SetShiftText(1, QString::number(down));
   QCOMPARE(preview->rects[0], PreviewLayout(whole, &printer)->rects[0]);
+}
+
+void MarginCheckTest::negativeSizeFromAFilePrintsNothing_data() {
+  QTest::addColumn<QByteArray>("line");
+  QTest::addColumn<int>("slot");
+  QTest::newRow("small width -5") << QByteArray("1:-5") << 0;
+  QTest::newRow("small height -64") << QByteArray("2:-64") << 3;
+  QTest::newRow("middle width -1 in middle4") << QByteArray("m4\r\n3:-1") << 1;
+}
+
+// Typing and pasting bring digits only; a settings line can bring a minus sign,
+// which must not turn a picture round on the paper.
+void MarginCheckTest::negativeSizeFromAFilePrintsNothing() {
+  QFETCH(QByteArray, line);
+  QFETCH(int, slot);
+  const FakePrinter printer = StandardPrinter();
+  Sheet sheet(&printer);
+  SettingsSheetTarget target(sheet);
+  SettingsFile::Parse("A4\r\n" + line + "\r\n", target);
+  const auto print = PrintLayout(sheet);
+  QVERIFY(print);
+  QVERIFY(print->rects[size_t(slot)].width >= 0);
+  QVERIFY(print->rects[size_t(slot)].height >= 0);
+  QVERIFY(sheet.SlotAt(slot).width >= 0 && sheet.SlotAt(slot).height >= 0);
 }
 
 QTEST_GUILESS_MAIN(MarginCheckTest)
