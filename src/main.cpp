@@ -2,6 +2,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/message_box_messenger.h"
+#include "app/qt_translation.h"
 #include "app/termination_signals.h"
 #include "print/qt_printer.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   // The user configuration folder, used when the program folder is read-only, is ~/.config/zunela.
   QCoreApplication::setApplicationName(QStringLiteral("zunela"));
   InstallFontSubstitutions();
+  InstallQtTranslation(app);
 
   const CommandLine line = CommandLine::Parse(QCoreApplication::arguments());
   if (!line.error.isEmpty()) {

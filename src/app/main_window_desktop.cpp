@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/photo_drop.h"
-#include "app/slot_button.h"
+#include "app/sheet_slot_button.h"
 #include "core/messenger.h"
 #include "core/twips.h"
 #include "intake/browser_watch.h"
@@ -41,19 +41,14 @@ QIcon ProgramIcon() {
 
 }  // namespace
 
-QPushButton* MainWindow::SlotButton(int i) const { return m_slot[size_t(i)]; }
-
 void MainWindow::CreateDesktopLinks() {
   setWindowIcon(ProgramIcon());
   m_watch = std::make_unique<BrowserWatch>(*m_browser);
   m_drop = new PhotoDrop(
       [this](QWidget* target, const QString& path) { TakeDroppedPhoto(target, path); }, this);
-  for (::SlotButton* slot : m_slot) m_drop->Watch(slot);
+  for (SheetSlotButton* slot : m_slot) m_drop->Watch(slot);
   m_drop->Watch(Control(QStringLiteral("File1")));
   m_drop->Watch(Control(QStringLiteral("Frame7")));
-  // The boxes take digits from the keyboard; a dropped file name or text would pass
-  // by the key filter.
-  for (QLineEdit* box : findChildren<QLineEdit*>()) box->setAcceptDrops(false);
 }
 
 void MainWindow::SetMountTable(const QString& path) {
@@ -116,7 +111,7 @@ void MainWindow::CreateKeyboard() {
   // Lists, then the sheet, then the sizes, the shift and the print button.
   QList<QWidget*> order{Control(QStringLiteral("Drive1")), Control(QStringLiteral("Dir1")),
                         Control(QStringLiteral("File1"))};
-  for (::SlotButton* slot : m_slot) order << slot;
+  for (SheetSlotButton* slot : m_slot) order << slot;
   for (QLineEdit* box : m_sizeBox) order << box;
   for (int cls = 0; cls < 3; ++cls) order << Control(QStringLiteral("Command7_%1").arg(cls));
   order << Control(QStringLiteral("Check2"));

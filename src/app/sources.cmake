@@ -6,8 +6,8 @@ target_sources(zunela_ui PRIVATE
   app/main_window_design.cpp
   app/main_window_desktop.cpp
   app/photo_drop.cpp
-  app/slot_button.cpp
   app/message_box_messenger.cpp
+  app/sheet_slot_button.cpp
   app/termination_signals.cpp
   app/up_down.cpp
 )
@@ -20,6 +20,7 @@ target_sources(zunela_model PRIVATE
   app/help.cpp
   app/program_place.cpp
   app/command_line.cpp
+  app/qt_translation.cpp
 )
 target_sources(zunela_ui PRIVATE
   app/new_sheet_dialog.cpp

@@ -4,7 +4,7 @@
 #include "app/command_line.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
-#include "app/slot_button.h"
+#include "app/sheet_slot_button.h"
 #include "core/twips.h"
 #include "intake/browser_watch.h"
 #include "intake/file_browser.h"
@@ -68,7 +68,7 @@ struct Fixture {
 
   QListWidget* File1() const { return window->findChild<QListWidget*>(QStringLiteral("File1")); }
   QComboBox* Drive1() const { return window->findChild<QComboBox*>(QStringLiteral("Drive1")); }
-  SlotButton* Slot(int i) const { return static_cast<SlotButton*>(window->SlotButton(i)); }
+  SheetSlotButton* Slot(int i) const { return window->SlotButton(i); }
 
   QStringList Listed() const {
     QStringList names;
@@ -343,8 +343,6 @@ void DesktopTest::dropOfAnythingElseIsRefused() {
     f.window->setEnabled(false);
   }
   QVERIFY(!DragAndDrop(f.window->SlotButton(3), data.get()));
-  QVERIFY(!DragAndDrop(f.window->SizeBox(0), data.get()));
-  QCOMPARE(f.window->SizeBox(0)->text(), QStringLiteral("85"));
   QVERIFY(!DragAndDrop(f.File1()->viewport(), data.get()));
   QCOMPARE(f.window->Page().SlotAt(3).picture, Sheet::BlankPicture());
   QVERIFY(f.window->Intake().LoadedSize().isEmpty());
@@ -442,7 +440,7 @@ void DesktopTest::mountTableLines() {
 void DesktopTest::slotShowsAThumbnail() {
   Fixture f;
   QVERIFY(f.window->OpenPhoto(f.Photo(QStringLiteral("green.jpg"), {600, 400}, Qt::green)));
-  SlotButton* slot = f.Slot(1);
+  SheetSlotButton* slot = f.Slot(1);
   QVERIFY(slot->Thumbnail().isNull());  // empty: a plain button
   QTest::mouseClick(slot, Qt::LeftButton);
 

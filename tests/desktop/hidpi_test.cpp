@@ -4,7 +4,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/main_window_design.h"
-#include "app/slot_button.h"
+#include "app/sheet_slot_button.h"
 #include "intake/picture_intake.h"
 #include "intake/picture_preview_box.h"
 #include "preview/preview_canvas.h"
@@ -130,7 +130,7 @@ void HighDpiTest::pictogramsDrawnAtThePixelRatio() {
 
 void HighDpiTest::thumbnailsInDevicePixels() {
   QVERIFY(m_window->OpenPhoto(Photo(QStringLiteral("thumb.jpg"), {800, 600})));
-  auto* slot = static_cast<SlotButton*>(m_window->SlotButton(4));
+  SheetSlotButton* slot = m_window->SlotButton(4);
   QTest::mouseClick(slot, Qt::LeftButton);
   QCOMPARE(slot->Thumbnail().devicePixelRatio(), m_scale);
   QCOMPARE(slot->Thumbnail().size(), (QSizeF(slot->size() - QSize(6, 6)) * m_scale).toSize());
