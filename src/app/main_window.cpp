@@ -154,7 +154,7 @@ void MainWindow::CreateCommands() {
   // Not a child: printing from the preview runs while this window is disabled, and a
   // child window would be disabled with it and drawn greyed out.
   m_progress = std::make_unique<ProgressWindow>();
-  m_saveDialog = std::make_unique<QtSaveFileDialog>();
+  m_saveDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
   m_preview = std::make_unique<PreviewCommand>(
       m_sheet, m_messenger, *m_saveDialog, this, m_place.programFolder,
       // ファイル名 of the comment window is never disabled, so there is nothing to enable.
