@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/help.h"
+#include "app/legible_while_disabled.h"
 #include "app/main_window_design.h"
 #include "core/messenger.h"
 #include "app/new_sheet_dialog.h"
@@ -172,6 +173,7 @@ void MainWindow::CreateClientArea() {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kLightGrey);
   setPalette(palette);
+  m_designPalette = palette;
 
   m_area = new QWidget(this);
   m_area->setObjectName(QStringLiteral("ClientArea"));
@@ -227,7 +229,12 @@ void MainWindow::CreateToolbar() {
   toolbar->setIconSize(QSize(16, 15));
   for (const ToolEntry& tool : kToolButtons) {
     const QString key = Utf8(tool.key);
-    QAction* action = toolbar->addAction(QIcon(ToolImage(key)), QString());
+    // The toolbar is disabled only with the whole window, which keeps its look then.
+    QIcon icon;
+    const QPixmap image = ToolImage(key);
+    icon.addPixmap(image, QIcon::Normal);
+    icon.addPixmap(image, QIcon::Disabled);
+    QAction* action = toolbar->addAction(icon, QString());
     action->setObjectName(key);
     action->setToolTip(Utf8(tool.tooltip));
     connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
@@ -395,6 +402,7 @@ void MainWindow::ShowSheet() {
   idText->setVisible(s.CommentItemVisible());
   idText->setEnabled(s.CommentItemEnabled());
   Item(QStringLiteral("IDSmall6t"))->setEnabled(s.CommentLayoutItemEnabled());
+  if (!isEnabled()) KeepLegibleWhileDisabled(*this, m_designPalette);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -474,6 +482,11 @@ bool MainWindow::ReadSettingsFile() {
     return m_browser->OpenFolder(folder).isEmpty();
   };
   return SettingsFile(SettingsFile::Locate(m_place.programFolder)).Load(target, m_messenger);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange) KeepLegibleWhileDisabled(*this, m_designPalette);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

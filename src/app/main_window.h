@@ -4,6 +4,7 @@
 #include "layout/sheet.h"
 
 #include <QMainWindow>
+#include <QPalette>
 #include <QString>
 
 #include <array>
@@ -104,6 +105,7 @@ class MainWindow : public QMainWindow {
   void Toolbar1_ButtonClick(const QString& key);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -130,6 +132,7 @@ class MainWindow : public QMainWindow {
   void ShowSheet();
 
   Sheet m_sheet;
+  QPalette m_designPalette;  // the window's own colours, kept while a preview disables it
   ProgramPlace m_place;
   PrinterCaps* m_printer;
   Messenger& m_messenger;
