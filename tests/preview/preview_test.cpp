@@ -1,6 +1,7 @@
 #include "fake_printer.h"
 #include "scripted_messenger.h"
 #include "scripted_save_dialog.h"
+#include "unprivileged.h"
 
 #include "app/fonts.h"
 #include "layout/sheet.h"
@@ -496,20 +497,25 @@ void PreviewTest::saveCancelledIsSilentAFailedWriteIsReported() {
 
 void PreviewTest::saveFolderFallsBack_data() {
   QTest::addColumn<QStringList>("folders");  // relative to a temporary folder
+  QTest::addColumn<bool>("readOnlyProgram");
   QTest::addColumn<int>("chosen");
-  QTest::newRow("program folder writable") << QStringList{u"prog"_s, u"pics"_s, u"home"_s} << 0;
+  QTest::newRow("program folder writable")
+      << QStringList{u"prog"_s, u"pics"_s, u"home"_s} << false << 0;
+  QTest::newRow("installed program, read-only folder: Pictures")
+      << QStringList{u"prog"_s, u"pics"_s, u"home"_s} << true << 1;
   QTest::newRow("program folder missing: Pictures")
-      << QStringList{u"gone"_s, u"pics"_s, u"home"_s} << 1;
+      << QStringList{u"gone"_s, u"pics"_s, u"home"_s} << false << 1;
   QTest::newRow("program folder is a file: Pictures")
-      << QStringList{u"file"_s, u"pics"_s, u"home"_s} << 1;
+      << QStringList{u"file"_s, u"pics"_s, u"home"_s} << false << 1;
   QTest::newRow("no program folder, no Pictures: home")
-      << QStringList{u"gone"_s, u"gone too"_s, u"home"_s} << 2;
+      << QStringList{u"gone"_s, u"gone too"_s, u"home"_s} << false << 2;
   QTest::newRow("nothing can be written: the last one")
-      << QStringList{u"gone"_s, u"file"_s, u"gone too"_s} << 2;
+      << QStringList{u"gone"_s, u"file"_s, u"gone too"_s} << false << 2;
 }
 
 void PreviewTest::saveFolderFallsBack() {
   QFETCH(QStringList, folders);
+  QFETCH(bool, readOnlyProgram);
   QFETCH(int, chosen);
   QTemporaryDir dir;
   for (const char* name : {"prog", "pics", "home"})
@@ -519,7 +525,25 @@ void PreviewTest::saveFolderFallsBack() {
   file.close();
   QStringList paths;
   for (const QString& f : folders) paths << dir.filePath(f);
-  QCOMPARE(FirstWritableFolder(paths), paths[chosen]);
+  if (!readOnlyProgram) {
+    QCOMPARE(FirstWritableFolder(paths), paths[chosen]);
+    return;
+  }
+  const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                   QFile::WriteOther | QFile::ExeOther;
+  const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+  QVERIFY(QFile::setPermissions(dir.path(), readOnly | QFile::WriteOwner));
+  QVERIFY(QFile::setPermissions(dir.filePath(u"prog"_s), readOnly));
+  QVERIFY(QFile::setPermissions(dir.filePath(u"pics"_s), all));
+  QVERIFY(QFile::setPermissions(dir.filePath(u"home"_s), all));
+  QString found;
+  {
+    const Unprivileged nobody;
+    if (!nobody.Ok()) QSKIP("cannot give up root's rights here");
+    found = FirstWritableFolder(paths);
+  }
+  QVERIFY(QFile::setPermissions(dir.filePath(u"prog"_s), all));
+  QCOMPARE(found, paths[chosen]);
 }
 
 void PreviewTest::saveDialogOpensInAWritableFolder_data() {
