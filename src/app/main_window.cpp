@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/help.h"
+#include "app/legible_while_disabled.h"
 #include "app/main_window_design.h"
 #include "core/messenger.h"
 #include "app/new_sheet_dialog.h"
@@ -154,7 +155,7 @@ void MainWindow::CreateCommands() {
   // Not a child: printing from the preview runs while this window is disabled, and a
   // child window would be disabled with it and drawn greyed out.
   m_progress = std::make_unique<ProgressWindow>();
-  m_saveDialog = std::make_unique<QtSaveFileDialog>();
+  m_saveDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
   m_preview = std::make_unique<PreviewCommand>(
       m_sheet, m_messenger, *m_saveDialog, this, m_place.programFolder,
       // ファイル名 of the comment window is never disabled, so there is nothing to enable.
@@ -172,6 +173,7 @@ void MainWindow::CreateClientArea() {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kLightGrey);
   setPalette(palette);
+  m_designPalette = palette;
 
   m_area = new QWidget(this);
   m_area->setObjectName(QStringLiteral("ClientArea"));
@@ -227,6 +229,7 @@ void MainWindow::CreateToolbar() {
   toolbar->setIconSize(QSize(16, 15));
   for (const ToolEntry& tool : kToolButtons) {
     const QString key = Utf8(tool.key);
+    // The toolbar is disabled only with the whole window, which keeps its look then.
     QAction* action = toolbar->addAction(ToolIcon(key), QString());
     action->setObjectName(key);
     action->setToolTip(Utf8(tool.tooltip));
@@ -405,6 +408,7 @@ void MainWindow::ShowSheet() {
   idText->setVisible(s.CommentItemVisible());
   idText->setEnabled(s.CommentItemEnabled());
   Item(QStringLiteral("IDSmall6t"))->setEnabled(s.CommentLayoutItemEnabled());
+  if (!isEnabled()) KeepLegibleWhileDisabled(*this, m_designPalette);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -548,6 +552,11 @@ bool MainWindow::ReadSettingsFile() {
     return m_browser->OpenFolder(folder).isEmpty();
   };
   return SettingsFile(SettingsFile::Where(m_place).read).Load(target, m_messenger);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange) KeepLegibleWhileDisabled(*this, m_designPalette);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 #include "layout/sheet.h"
 
 #include <QMainWindow>
+#include <QPalette>
 #include <QString>
 
 #include <array>
@@ -119,6 +120,7 @@ class MainWindow : public QMainWindow {
   void Toolbar1_ButtonClick(const QString& key);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
@@ -155,6 +157,7 @@ class MainWindow : public QMainWindow {
   void ShowSheet();
 
   Sheet m_sheet;
+  QPalette m_designPalette;  // the window's own colours, kept while a preview disables it
   ProgramPlace m_place;
   PrinterCaps* m_printer;
   Messenger& m_messenger;

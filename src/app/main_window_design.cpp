@@ -264,8 +264,11 @@ QIcon ToolIcon(const QString& key) {
   // Drawn afresh at each common screen scale, so a high-dpi toolbar is sharp
   // rather than an enlarged 16 x 15 bitmap.
   QIcon icon;
+  // Disabled looks the same: the toolbar is disabled only with the whole window.
   for (const qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0}) {
-    icon.addPixmap(DrawToolImage(key, ratio));
+    const QPixmap image = DrawToolImage(key, ratio);
+    icon.addPixmap(image, QIcon::Normal);
+    icon.addPixmap(image, QIcon::Disabled);
   }
   return icon;
 }
