@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QRegularExpression>
 
 std::optional<QString> QtSaveFileDialog::AskSaveFileName(const QString& folder,
                                                          const QString& fileName,
@@ -11,7 +12,10 @@ std::optional<QString> QtSaveFileDialog::AskSaveFileName(const QString& folder,
   QFileDialog dialog(QApplication::activeWindow(), QString(), folder, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("bmp"));
+  // The suffix the filter offers, so that a name typed without one gets it.
+  const QRegularExpressionMatch offered =
+      QRegularExpression(QStringLiteral("\\(\\*\\.(\\w+)\\)")).match(filter);
+  dialog.setDefaultSuffix(offered.hasMatch() ? offered.captured(1) : QStringLiteral("bmp"));
   dialog.selectFile(QDir(folder).filePath(fileName));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
