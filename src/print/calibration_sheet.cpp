@@ -67,7 +67,6 @@ CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
   const double roundY = numbers::RoundEven(r.neededY);
   r.leftNeeded = roundX < 0;
   r.upNeeded = roundY < 0;
-  r.beyondRange = roundX > 99 || roundY > 99;
   r.shiftX = int(std::clamp(roundX, 0.0, 99.0));
   r.shiftY = int(std::clamp(roundY, 0.0, 99.0));
   r.scaleX = measured.spanX / marks.spanX;
@@ -91,10 +90,6 @@ CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
                  "印刷が下へ約 %1 mm ずれています。上へはシフトできないので、"
                  "プリンタの設定で印刷位置（余白）を調整してください。")
                  .arg(Mm(-r.neededY));
-  }
-  if (r.beyondRange) {
-    lines << QStringLiteral(
-        "ずれが 99 mm を超えています。測る場所と用紙の設定を確かめてください。");
   }
   lines << QStringLiteral("倍率：横 %1 %、縦 %2 %").arg(Percent(r.scaleX), Percent(r.scaleY));
   if (r.scaled) {

@@ -56,18 +56,18 @@ struct CalibrationProposal {
   int shiftY = 0;
   bool leftNeeded = false;  // the correction is to the left, beyond the shift's range
   bool upNeeded = false;
-  bool beyondRange = false;  // more than 99 mm right or down
   double scaleX = 1;
   double scaleY = 1;
   bool scaled = false;  // off by more than 0.3 % on an axis
-  bool CanApply() const { return valid && !leftNeeded && !upNeeded && !beyondRange; }
+  bool CanApply() const { return valid && !leftNeeded && !upNeeded; }
   QString message;  // what the dialog shows
 };
 
 inline constexpr double kScaleTolerance = 0.003;
 
 // The sheet is printed without shift, so the proposal is the whole shift, not a
-// change of the current one.
+// change of the current one. The crosses stand 20 mm in, so the correction is
+// always below 20 mm: within the shift's range whenever it is to the right and down.
 CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
                                        const CalibrationMeasurement& measured);
 

@@ -52,7 +52,13 @@ void PrinterTarget::DrawPicture(const QImage& picture, const Rect16& twips) {
     source = source.convertToFormat(QImage::Format_RGB32);
   const QImage scaled =
       source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  m_painter.drawImage(QPoint(left, top), scaled);
+  if (m_paperOriginMm) {
+    // A page standing for a printer is drawn in vectors, not pixels: its edges stay
+    // exactly where the geometry puts them.
+    m_painter.drawImage(ExactRect(twips), scaled);
+  } else {
+    m_painter.drawImage(QPoint(left, top), scaled);
+  }
 }
 
 void PrinterTarget::SetFont(const QFont& font, const QColor& color) {
@@ -76,7 +82,17 @@ void PrinterTarget::FillRect(const Rect16& twips, const QColor& color) {
   const int right = int(std::lround(DeviceX(double(twips.x) + twips.width)));
   const int bottom = int(std::lround(DeviceY(double(twips.y) + twips.height)));
   if (right <= left || bottom <= top) return;
-  m_painter.fillRect(QRect(left, top, right - left, bottom - top), color);
+  if (m_paperOriginMm) {
+    m_painter.fillRect(ExactRect(twips), color);
+  } else {
+    m_painter.fillRect(QRect(left, top, right - left, bottom - top), color);
+  }
+}
+
+QRectF PrinterTarget::ExactRect(const Rect16& twips) const {
+  return QRectF(QPointF(DeviceX(twips.x), DeviceY(twips.y)),
+                QPointF(DeviceX(double(twips.x) + twips.width),
+                        DeviceY(double(twips.y) + twips.height)));
 }
 
 PrintTarget::Result PrinterTarget::End() {

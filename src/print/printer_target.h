@@ -28,6 +28,7 @@ class PrinterTarget : public PrintTarget {
  private:
   double DeviceX(double twips) const { return m_originX + twips * m_scaleX; }
   double DeviceY(double twips) const { return m_originY + twips * m_scaleY; }
+  QRectF ExactRect(const Rect16& twips) const;
 
   QtPrinter& m_printer;
   std::optional<QPointF> m_paperOriginMm;
