@@ -70,8 +70,13 @@ constexpr CommandItem kCommandItems[] = {
     {"ID_Preview", &MainWindow::Command5_Click},   {"ID_Printstart", &MainWindow::Command1_Click},
     {"ID_Save", &MainWindow::Command6_Click},      {"ID_Load", &MainWindow::ID_Load_Click},
     {"IDVersion", &MainWindow::IDVersion_Click},   {"IDMExit", &MainWindow::IDMExit_Click},
-    {"ID_Readme", &MainWindow::ID_Readme_Click},   {"ID_Undo", &MainWindow::ID_Undo_Click},
-    {"ID_DryRun", &MainWindow::ID_DryRun_Click},   {"ID_Calibrate", &MainWindow::ID_Calibrate_Click},
+    {"ID_Readme", &MainWindow::ID_Readme_Click},
+};
+// Undo, the plain-paper sheets and the PDF file.
+constexpr CommandItem kExtraCommandItems[] = {
+    {"ID_Undo", &MainWindow::ID_Undo_Click},
+    {"ID_DryRun", &MainWindow::ID_DryRun_Click},
+    {"ID_Calibrate", &MainWindow::ID_Calibrate_Click},
     {"ID_PdfSave", &MainWindow::ID_PdfSave_Click},
 };
 
@@ -221,6 +226,10 @@ void MainWindow::CreateMenus() {
     connect(action, &QAction::triggered, this, [this, layout] { m_sheet.ApplyLayout(layout); });
   }
   for (const CommandItem& item : kCommandItems) {
+    connect(Item(Utf8(item.name)), &QAction::triggered, this,
+            [this, run = item.run] { (this->*run)(); });
+  }
+  for (const CommandItem& item : kExtraCommandItems) {
     connect(Item(Utf8(item.name)), &QAction::triggered, this,
             [this, run = item.run] { (this->*run)(); });
   }

@@ -171,11 +171,10 @@ constexpr PaperItem kPaperItemsRows[] = {
     {"IDA4", PaperKind::A4}, {"IDB5", PaperKind::B5}, {"IDHagaki", PaperKind::Hagaki}};
 
 // What the slot pop-up hides so that コメント挿入 stands alone.
-constexpr const char* const kPopupHiddenRows[] = {"ID_Print",      "IDVersion",     "ID_Separator1",
-                                                  "ID_Separator2", "ID_Separator3", "ID_Separator4",
-                                                  "ID_Separator5", "ID_Separator6", "ID_Separator7",
-                                                  "IDMExit",       "ID_New",        "ID_Set",
-                                                  "ID_Undo"};
+constexpr const char* const kPopupHiddenRows[] = {
+    "ID_Print",      "IDVersion",     "ID_Separator1", "ID_Separator2", "ID_Separator3",
+    "ID_Separator4", "ID_Separator5", "ID_Separator6", "ID_Separator7", "IDMExit",
+    "ID_New",        "ID_Set",        "ID_Undo"};
 
 constexpr ToolEntry kToolButtonsRows[] = {
     {"new", "新規作成"},

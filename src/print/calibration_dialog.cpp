@@ -32,7 +32,7 @@ CalibrationDialog::CalibrationDialog(const CalibrationMarks& marks, QWidget* par
     : QDialog(parent), m_marks(marks) {
   setObjectName(QStringLiteral("FormCalibrate"));
   setWindowTitle(QStringLiteral("印刷位置の調整"));
-  setFixedSize(TwipsToPixels(6600), TwipsToPixels(4320));
+  setFixedSize(TwipsToPixels(6720), TwipsToPixels(4320));
   setModal(true);
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPointSizeF(9);
@@ -42,33 +42,31 @@ CalibrationDialog::CalibrationDialog(const CalibrationMarks& marks, QWidget* par
       QStringLiteral("調整シートの十字と長い線を定規で測り、0.1 mm 単位で入力してください。"),
       this);
   intro->setObjectName(QStringLiteral("Label0"));
-  intro->setGeometry(TwipsRect(240, 120, 6120, 480));
+  intro->setGeometry(TwipsRect(240, 120, 6240, 480));
   intro->setWordWrap(true);
 
-  const double expected[4] = {marks.crosses[0].x(), marks.crosses[0].y(), marks.spanX,
-                              marks.spanY};
+  const double expected[4] = {marks.crosses[0].x(), marks.crosses[0].y(), marks.spanX, marks.spanY};
   // Up to three digits and one decimal, as a ruler is read.
   const QRegularExpression number(QStringLiteral("\\d{0,3}(\\.\\d?)?"));
   for (int i = 0; i < 4; ++i) {
     const double top = kRowTop + kRowStep * i;
     auto* label = new QLabel(QString::fromUtf8(kRows[i].caption), this);
-    label->setGeometry(TwipsRect(240, top, 3600, 285));
+    label->setGeometry(TwipsRect(240, top, 3300, 285));
     auto* box = new QLineEdit(this);
     box->setObjectName(QString::fromLatin1(kRows[i].name));
-    box->setGeometry(TwipsRect(3840, top - 30, 900, 315));
+    box->setGeometry(TwipsRect(3600, top - 30, 840, 315));
     box->setAlignment(Qt::AlignRight);
     box->setValidator(new QRegularExpressionValidator(number, box));
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     connect(box, &QLineEdit::textChanged, this, &CalibrationDialog::Recompute);
     m_box[size_t(i)] = box;
-    auto* hint = new QLabel(
-        QStringLiteral("mm（印刷上は %1 mm）").arg(expected[i], 0, 'f', 1), this);
-    hint->setGeometry(TwipsRect(4800, top, 1700, 285));
+    auto* hint = new QLabel(QStringLiteral("mm（本来は %1）").arg(expected[i], 0, 'f', 1), this);
+    hint->setGeometry(TwipsRect(4500, top, 2100, 285));
   }
 
   m_result = new QLabel(this);
   m_result->setObjectName(QStringLiteral("Label5"));
-  m_result->setGeometry(TwipsRect(240, 2460, 6120, 1140));
+  m_result->setGeometry(TwipsRect(240, 2460, 6240, 1140));
   m_result->setWordWrap(true);
   m_result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_result->setFrameShape(QFrame::Panel);
@@ -76,12 +74,12 @@ CalibrationDialog::CalibrationDialog(const CalibrationMarks& marks, QWidget* par
 
   m_apply = new QPushButton(QStringLiteral("シフトに反映"), this);
   m_apply->setObjectName(QStringLiteral("Command1"));
-  m_apply->setGeometry(TwipsRect(3240, 3780, 1620, 375));
+  m_apply->setGeometry(TwipsRect(3360, 3780, 1620, 375));
   m_apply->setToolTip(QStringLiteral("求めた値を「+X」「+Y」に書き込みます。"));
   connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
   auto* close = new QPushButton(QStringLiteral("閉じる"), this);
   close->setObjectName(QStringLiteral("Command2"));
-  close->setGeometry(TwipsRect(4980, 3780, 1380, 375));
+  close->setGeometry(TwipsRect(5100, 3780, 1380, 375));
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
   Recompute();

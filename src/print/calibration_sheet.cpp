@@ -22,9 +22,12 @@ struct PaperSpans {
 // Long spans in whole millimetres that fit inside every common printable area.
 PaperSpans SpansFor(PaperKind paper) {
   switch (paper) {
-    case PaperKind::A4: return {210, 297, 150, 250};
-    case PaperKind::B5: return {182, 257, 130, 210};
-    case PaperKind::Hagaki: return {100, 148, 60, 100};
+    case PaperKind::A4:
+      return {210, 297, 150, 250};
+    case PaperKind::B5:
+      return {182, 257, 130, 210};
+    case PaperKind::Hagaki:
+      return {100, 148, 60, 100};
   }
   return {210, 297, 150, 250};
 }
@@ -110,7 +113,9 @@ PrintOutcome PrintCalibrationSheet(PaperKind paper, const PrinterCaps* printer,
   const double oy = PrinterOffsetMmExact(printer, Axis::Vertical);
   const auto tx = [ox](double mm) { return int(std::lround((mm - ox) * kTwipsPerMm)); };
   const auto ty = [oy](double mm) { return int(std::lround((mm - oy) * kTwipsPerMm)); };
-  const auto at = [&](double xMm, double yMm) { return Point16{int16_t(tx(xMm)), int16_t(ty(yMm))}; };
+  const auto at = [&](double xMm, double yMm) {
+    return Point16{int16_t(tx(xMm)), int16_t(ty(yMm))};
+  };
 
   progress.Show();
   const PrintTarget::Result begun = target.Begin();
@@ -123,10 +128,9 @@ PrintOutcome PrintCalibrationSheet(PaperKind paper, const PrinterCaps* printer,
 
   const int arm = int(std::lround(CalibrationMarks::kCrossArm * kTwipsPerMm));
   const QString inset = Mm(CalibrationMarks::kInset);
-  const QString labels[4] = {QStringLiteral("左・上 %1 mm").arg(inset),
-                             QStringLiteral("右・上 %1 mm").arg(inset),
-                             QStringLiteral("左・下 %1 mm").arg(inset),
-                             QStringLiteral("右・下 %1 mm").arg(inset)};
+  const QString labels[4] = {
+      QStringLiteral("左・上 %1 mm").arg(inset), QStringLiteral("右・上 %1 mm").arg(inset),
+      QStringLiteral("左・下 %1 mm").arg(inset), QStringLiteral("右・下 %1 mm").arg(inset)};
   for (int k = 0; k < 4; ++k) {
     const QPointF c = m.crosses[size_t(k)];
     plain_paper::DrawCross(target, at(c.x(), c.y()), arm);
@@ -138,22 +142,23 @@ PrintOutcome PrintCalibrationSheet(PaperKind paper, const PrinterCaps* printer,
 
   const double half = CalibrationMarks::kMarkHalfLength;
   for (double x : {m.spanXLeft, m.spanXLeft + m.spanX}) {
-    plain_paper::DrawVerticalLine(target, tx(x), ty(m.spanXMiddle - half), ty(m.spanXMiddle + half));
+    plain_paper::DrawVerticalLine(target, tx(x), ty(m.spanXMiddle - half),
+                                  ty(m.spanXMiddle + half));
   }
   plain_paper::DrawLabel(target, QStringLiteral("← 横 %1 mm →").arg(Mm(m.spanX)),
                          at(m.spanYMiddle - 14, m.spanXMiddle + 2));
   for (double y : {m.spanYTop, m.spanYTop + m.spanY}) {
-    plain_paper::DrawHorizontalLine(target, ty(y), tx(m.spanYMiddle - half), tx(m.spanYMiddle + half));
+    plain_paper::DrawHorizontalLine(target, ty(y), tx(m.spanYMiddle - half),
+                                    tx(m.spanYMiddle + half));
   }
   plain_paper::DrawLabel(target, QStringLiteral("↑ 縦 %1 mm ↓").arg(Mm(m.spanY)),
                          at(m.spanYMiddle - 8, m.spanYTop + 12));
 
-  const QStringList help{
-      QStringLiteral("印刷位置の調整シート（%1）").arg(PaperText(paper)),
-      QStringLiteral("① 用紙の左端から左上の十字の縦線まで"),
-      QStringLiteral("② 用紙の上端から左上の十字の横線まで"),
-      QStringLiteral("③ 長い線どうしの間隔（横・縦）"),
-      QStringLiteral("を 0.1 mm 単位で測って入力します。")};
+  const QStringList help{QStringLiteral("印刷位置の調整シート（%1）").arg(PaperText(paper)),
+                         QStringLiteral("① 用紙の左端から左上の十字の縦線まで"),
+                         QStringLiteral("② 用紙の上端から左上の十字の横線まで"),
+                         QStringLiteral("③ 長い線どうしの間隔（横・縦）"),
+                         QStringLiteral("を 0.1 mm 単位で測って入力します。")};
   const double helpLeft = m.spanXLeft + 5;
   const double helpTop = m.spanXMiddle - half - 6 - 3.6 * double(help.size());
   for (int i = 0; i < int(help.size()); ++i)
@@ -165,8 +170,7 @@ PrintOutcome PrintCalibrationSheet(PaperKind paper, const PrinterCaps* printer,
   if (ended != PrintTarget::Result::Ok) {
     messenger.Inform(ended == PrintTarget::Result::NoPrinter ? kNoPrinterMessage
                                                              : kPrintFailedMessage);
-    return ended == PrintTarget::Result::NoPrinter ? PrintOutcome::NoPrinter
-                                                   : PrintOutcome::Failed;
+    return ended == PrintTarget::Result::NoPrinter ? PrintOutcome::NoPrinter : PrintOutcome::Failed;
   }
   return PrintOutcome::Printed;
 }

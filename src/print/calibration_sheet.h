@@ -16,7 +16,7 @@ enum class PrintOutcome;
 
 inline const QString kCalibrationQuestion = QStringLiteral(
     "印刷位置の調整シートを印刷しますか？\n"
-    "（印刷済みのシートを測る場合は「いいえ」を選んでください。）");
+    "（印刷済みのシートを測るだけなら「いいえ」（No）を選んでください。）");
 
 // Where the calibration sheet puts its marks, in millimetres from the paper's
 // top-left corner. The crosses stand 20 mm in from the nearest edges; the two
@@ -49,10 +49,10 @@ struct CalibrationMeasurement {
 
 // The shift that puts the sheet where it belongs and the printer's scale.
 struct CalibrationProposal {
-  bool valid = false;     // every measurement given and positive
-  double neededX = 0;     // correction in mm, + right
-  double neededY = 0;     // + down
-  int shiftX = 0;         // whole millimetres within the shift's range
+  bool valid = false;  // every measurement given and positive
+  double neededX = 0;  // correction in mm, + right
+  double neededY = 0;  // + down
+  int shiftX = 0;      // whole millimetres within the shift's range
   int shiftY = 0;
   bool leftNeeded = false;  // the correction is to the left, beyond the shift's range
   bool upNeeded = false;

@@ -27,9 +27,12 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 
 QPageSize::PageSizeId PageSizeId(PaperKind paper) {
   switch (paper) {
-    case PaperKind::A4: return QPageSize::A4;
-    case PaperKind::B5: return QPageSize::JisB5;
-    case PaperKind::Hagaki: return QPageSize::Postcard;
+    case PaperKind::A4:
+      return QPageSize::A4;
+    case PaperKind::B5:
+      return QPageSize::JisB5;
+    case PaperKind::Hagaki:
+      return QPageSize::Postcard;
   }
   return QPageSize::A4;
 }
@@ -50,9 +53,12 @@ QPDFObjectHandle Real(double v) { return QPDFObjectHandle::newReal(v, 4); }
 
 QSizeF PaperSizeMm(PaperKind paper) {
   switch (paper) {
-    case PaperKind::A4: return {210, 297};
-    case PaperKind::B5: return {182, 257};
-    case PaperKind::Hagaki: return {100, 148};
+    case PaperKind::A4:
+      return {210, 297};
+    case PaperKind::B5:
+      return {182, 257};
+    case PaperKind::Hagaki:
+      return {100, 148};
   }
   return {};
 }
@@ -69,9 +75,9 @@ bool FinishPdf(const QString& source, const QString& target, QSizeF paperMm, QSt
       if (!box.isRectangle()) throw std::runtime_error("page without a media box");
       // The content is laid out downwards from the box's top edge: that edge stays.
       const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
-      object.replaceKey("/MediaBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                         Real(r.llx), Real(r.ury - height), Real(r.llx + width),
-                                         Real(r.ury)}));
+      object.replaceKey("/MediaBox",
+                        QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                            Real(r.llx), Real(r.ury - height), Real(r.llx + width), Real(r.ury)}));
       for (const char* key : {"/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"})
         object.removeKey(key);
     }
@@ -105,7 +111,8 @@ bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
     return false;
   }
   // Qt's own file, beside the target so that a full disk shows before the target is touched.
-  QTemporaryFile raw(QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral(".zunela-XXXXXX.pdf")));
+  QTemporaryFile raw(
+      QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral(".zunela-XXXXXX.pdf")));
   if (!raw.open()) {
     messenger.Inform(kPdfFailedMessage);
     return false;
@@ -126,7 +133,8 @@ bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
   const PrintOutcome outcome =
       PrintSheet(sheet, quiet, target, progress, PrintMode::Pictures, QString());
   QString why;
-  if (outcome != PrintOutcome::Printed || !FinishPdf(raw.fileName(), path, PaperSizeMm(*paper), &why)) {
+  if (outcome != PrintOutcome::Printed ||
+      !FinishPdf(raw.fileName(), path, PaperSizeMm(*paper), &why)) {
     messenger.Inform(kPdfFailedMessage);
     return false;
   }

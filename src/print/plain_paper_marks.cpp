@@ -33,15 +33,15 @@ void DrawOutline(PrintTarget& target, const Rect16& r) {
 }
 
 void DrawVerticalLine(PrintTarget& target, int x, int top, int bottom) {
-  target.FillRect({Clamp16(x - kLineTwips / 2), Clamp16(top), int16_t(kLineTwips),
-                   Clamp16(bottom - top)},
-                  kInk);
+  target.FillRect(
+      {Clamp16(x - kLineTwips / 2), Clamp16(top), int16_t(kLineTwips), Clamp16(bottom - top)},
+      kInk);
 }
 
 void DrawHorizontalLine(PrintTarget& target, int y, int left, int right) {
-  target.FillRect({Clamp16(left), Clamp16(y - kLineTwips / 2), Clamp16(right - left),
-                   int16_t(kLineTwips)},
-                  kInk);
+  target.FillRect(
+      {Clamp16(left), Clamp16(y - kLineTwips / 2), Clamp16(right - left), int16_t(kLineTwips)},
+      kInk);
 }
 
 void DrawCross(PrintTarget& target, Point16 c, int arm) {

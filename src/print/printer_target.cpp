@@ -90,9 +90,9 @@ void PrinterTarget::FillRect(const Rect16& twips, const QColor& color) {
 }
 
 QRectF PrinterTarget::ExactRect(const Rect16& twips) const {
-  return QRectF(QPointF(DeviceX(twips.x), DeviceY(twips.y)),
-                QPointF(DeviceX(double(twips.x) + twips.width),
-                        DeviceY(double(twips.y) + twips.height)));
+  return QRectF(
+      QPointF(DeviceX(twips.x), DeviceY(twips.y)),
+      QPointF(DeviceX(double(twips.x) + twips.width), DeviceY(double(twips.y) + twips.height)));
 }
 
 PrintTarget::Result PrinterTarget::End() {

@@ -39,7 +39,7 @@ namespace pm = page_measure;
 namespace {
 
 const std::array<QColor, 8> kColours{
-    QColor(220, 0, 0),   QColor(0, 170, 0),   QColor(0, 0, 220),   QColor(0, 180, 180),
+    QColor(220, 0, 0),   QColor(0, 170, 0),   QColor(0, 0, 220),     QColor(0, 180, 180),
     QColor(200, 0, 200), QColor(200, 200, 0), QColor(110, 110, 110), QColor(240, 130, 0)};
 
 int Distance(QRgb p, const QColor& c) {
@@ -134,16 +134,21 @@ struct Fixture {
       s << u"slot %1 %2 %3 %4,%5 %6x%7 picture %8"_s.arg(i)
                .arg(b->text())
                .arg(b->isVisible() ? u"shown"_s : u"hidden"_s)
-               .arg(b->x()).arg(b->y()).arg(b->width()).arg(b->height())
+               .arg(b->x())
+               .arg(b->y())
+               .arg(b->width())
+               .arg(b->height())
                .arg(slot.picture.cacheKey());
       if (i < kCommentSlots)
-        s << u"comment %1 '%2' %3 %4pt %5"_s.arg(i).arg(slot.comment, slot.commentStyle.fontName)
-                 .arg(slot.commentStyle.size).arg(slot.measuredWidth);
+        s << u"comment %1 '%2' %3 %4pt %5"_s.arg(i)
+                 .arg(slot.comment, slot.commentStyle.fontName)
+                 .arg(slot.commentStyle.size)
+                 .arg(slot.measuredWidth);
     }
     for (int box = 1; box <= 8; ++box) s << Box(u"Text"_s + QString::number(box))->text();
     for (int i = 0; i < 4; ++i) s << u"margin "_s + Box(u"Text9_"_s + QString::number(i))->text();
-    for (const char* name : {"IDA4", "IDB5", "IDHagaki", "IDSmall8", "IDs4m2", "IDs4l1",
-                             "IDl1m1s2", "IDMiddle4", "IDm2l1", "IDLarge2", "IDSmall6t", "IDText"}) {
+    for (const char* name : {"IDA4", "IDB5", "IDHagaki", "IDSmall8", "IDs4m2", "IDs4l1", "IDl1m1s2",
+                             "IDMiddle4", "IDm2l1", "IDLarge2", "IDSmall6t", "IDText"}) {
       const QAction* a = Item(QString::fromLatin1(name));
       s << u"%1 %2 %3"_s.arg(QString::fromLatin1(name))
                .arg(a->isChecked() ? u"checked"_s : u"-"_s)
@@ -152,8 +157,12 @@ struct Fixture {
     const auto g = PrintLayout(window->Page());
     for (int i = 0; g && i < kSlots; ++i) {
       const Rect16& r = g->rects[size_t(i)];
-      s << u"print %1 %2 %3,%4 %5x%6"_s.arg(i).arg(int(g->inLayout[size_t(i)]))
-               .arg(r.x).arg(r.y).arg(r.width).arg(r.height);
+      s << u"print %1 %2 %3,%4 %5x%6"_s.arg(i)
+               .arg(int(g->inLayout[size_t(i)]))
+               .arg(r.x)
+               .arg(r.y)
+               .arg(r.width)
+               .arg(r.height);
     }
     return s;
   }
@@ -387,8 +396,7 @@ void ExtrasTest::pdfAtOneToOne() {
   QVERIFY(info.contains(QRegularExpression(u"Pages:\\s+1\\n"_s)));
   // The viewer preference sits in the document catalogue.
   const QString trailer = Run(u"qpdf"_s, {u"--show-object=trailer"_s, pdf});
-  const QRegularExpressionMatch root =
-      QRegularExpression(u"/Root (\\d+) 0 R"_s).match(trailer);
+  const QRegularExpressionMatch root = QRegularExpression(u"/Root (\\d+) 0 R"_s).match(trailer);
   QVERIFY2(root.hasMatch(), qPrintable(trailer));
   const QString catalogue = Run(u"qpdf"_s, {u"--show-object="_s + root.captured(1), pdf});
   QVERIFY2(catalogue.contains(u"/ViewerPreferences << /PrintScaling /None >>"_s),
@@ -414,18 +422,20 @@ void ExtrasTest::pdfAtOneToOne() {
     const QRectF want(origin + pm::TwipsToMm(r.x), origin + pm::TwipsToMm(r.y),
                       pm::TwipsToMm(r.width), pm::TwipsToMm(r.height));
     const QColor colour = kColours[size_t(i)];
-    const pm::Box box = pm::Find(page, 600, want.adjusted(-0.5, -0.5, 0.5, 0.5),
-                                 [&](QRgb p) { return Distance(p, colour) < Distance(p, Qt::white); });
+    const pm::Box box = pm::Find(page, 600, want.adjusted(-0.5, -0.5, 0.5, 0.5), [&](QRgb p) {
+      return Distance(p, colour) < Distance(p, Qt::white);
+    });
     QVERIFY2(!box.Empty(), qPrintable(u"slot %1 missing"_s.arg(i)));
     const QRectF got = box.Mm(600);
     const double errors[4] = {got.left() - want.left(), got.top() - want.top(),
                               got.right() - want.right(), got.bottom() - want.bottom()};
     for (const double e : errors) {
       maxError = std::max(maxError, std::abs(e));
-      QVERIFY2(std::abs(e) <= 0.05,
-               qPrintable(u"slot %1 edges off by %2 %3 %4 %5 mm"_s.arg(i)
-                              .arg(errors[0], 0, 'f', 3).arg(errors[1], 0, 'f', 3)
-                              .arg(errors[2], 0, 'f', 3).arg(errors[3], 0, 'f', 3)));
+      QVERIFY2(std::abs(e) <= 0.05, qPrintable(u"slot %1 edges off by %2 %3 %4 %5 mm"_s.arg(i)
+                                                   .arg(errors[0], 0, 'f', 3)
+                                                   .arg(errors[1], 0, 'f', 3)
+                                                   .arg(errors[2], 0, 'f', 3)
+                                                   .arg(errors[3], 0, 'f', 3)));
     }
     ++printed;
   }

@@ -13,13 +13,15 @@ QString MarginQueuePpd(double leftPt, double bottomPt, double rightPt, double to
     const char* key;
     double w, h;
   };
-  const Paper papers[] = {{"A4", 595.28, 841.89}, {"B5", 515.91, 728.50}, {"Postcard", 283.46, 419.53}};
+  const Paper papers[] = {
+      {"A4", 595.28, 841.89}, {"B5", 515.91, 728.50}, {"Postcard", 283.46, 419.53}};
   QString sizes, regions, areas, dims;
   for (const Paper& p : papers) {
     const QString key = QString::fromLatin1(p.key);
     const QString dim = QStringLiteral("%1 %2").arg(p.w, 0, 'f', 2).arg(p.h, 0, 'f', 2);
     sizes += QStringLiteral("*PageSize %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
-    regions += QStringLiteral("*PageRegion %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
+    regions +=
+        QStringLiteral("*PageRegion %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
     areas += QStringLiteral("*ImageableArea %1/%1: \"%2 %3 %4 %5\"\n")
                  .arg(key)
                  .arg(leftPt, 0, 'f', 2)
@@ -30,8 +32,10 @@ QString MarginQueuePpd(double leftPt, double bottomPt, double rightPt, double to
   }
   return QStringLiteral(
              "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-             "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"ZMEASURE.PPD\"\n"
-             "*Manufacturer: \"Test\"\n*Product: \"(Measure Printer)\"\n*ModelName: \"Measure Printer\"\n"
+             "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: "
+             "\"ZMEASURE.PPD\"\n"
+             "*Manufacturer: \"Test\"\n*Product: \"(Measure Printer)\"\n*ModelName: \"Measure "
+             "Printer\"\n"
              "*ShortNickName: \"Measure Printer\"\n*NickName: \"Measure Printer\"\n"
              "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
              "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
@@ -43,8 +47,10 @@ QString MarginQueuePpd(double leftPt, double bottomPt, double rightPt, double to
              "*DefaultPageRegion: A4\n%2*CloseUI: *PageRegion\n"
              "*DefaultImageableArea: A4\n%3*DefaultPaperDimension: A4\n%4"
              "*OpenUI *Resolution/Resolution: PickOne\n*OrderDependency: 10 AnySetup *Resolution\n"
-             "*DefaultResolution: 600dpi\n*Resolution 600dpi/600 DPI: \"<</HWResolution[600 600]>>setpagedevice\"\n"
-             "*CloseUI: *Resolution\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n")
+             "*DefaultResolution: 600dpi\n*Resolution 600dpi/600 DPI: \"<</HWResolution[600 "
+             "600]>>setpagedevice\"\n"
+             "*CloseUI: *Resolution\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" "
+             "Standard ROM\n")
       .arg(sizes, regions, areas, dims);
 }
 
@@ -54,15 +60,15 @@ QImage Rasterise(const QString& pdf, int dpi, const QString& tool, const QString
   QString out;
   if (tool == u"gs") {
     out = prefix + QStringLiteral(".ppm");
-    p.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"),
-                                   QStringLiteral("-r%1").arg(dpi), QStringLiteral("-sDEVICE=ppmraw"),
-                                   QStringLiteral("-dFirstPage=1"), QStringLiteral("-dLastPage=1"),
-                                   QStringLiteral("-o"), out, pdf});
+    p.start(QStringLiteral("gs"),
+            {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-r%1").arg(dpi),
+             QStringLiteral("-sDEVICE=ppmraw"), QStringLiteral("-dFirstPage=1"),
+             QStringLiteral("-dLastPage=1"), QStringLiteral("-o"), out, pdf});
   } else {
     out = prefix + QStringLiteral(".ppm");
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
-                                         QStringLiteral("-f"), QStringLiteral("1"),
-                                         QStringLiteral("-singlefile"), pdf, prefix});
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-singlefile"), pdf, prefix});
   }
   QFile::remove(out);
   if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
