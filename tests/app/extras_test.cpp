@@ -187,6 +187,10 @@ class ExtrasTest : public QObject {
   void calibrationDialogProposesTheShift();
   void pdfAtOneToOne_data();
   void pdfAtOneToOne();
+  void pdfNotWritten_data();
+  void pdfNotWritten();
+  void cancelledPlainPaperSheets_data();
+  void cancelledPlainPaperSheets();
 };
 
 void ExtrasTest::undoOfAClearingCommand_data() {
@@ -383,6 +387,9 @@ void ExtrasTest::pdfAtOneToOne() {
   const QString pdf = path + u".pdf"_s;
   QVERIFY(QFile::exists(pdf));
   QVERIFY(!QFile::exists(f.program.filePath(u"printed.pdf"_s)));  // the printer printed nothing
+  // Qt's own file, written beside it first, is gone.
+  QCOMPARE(QDir(f.pictures.path()).entryList({u"*.pdf"_s}, QDir::Files | QDir::Hidden),
+           QStringList{u"シート.pdf"_s});
 
   const QSizeF paperMm = PaperSizeMm(paper);
   const QString info = Run(u"pdfinfo"_s, {pdf});
@@ -452,6 +459,49 @@ void ExtrasTest::pdfAtOneToOne() {
     const QString text = Run(u"pdftotext"_s, {pdf, u"-"_s});
     QVERIFY2(text.contains(u"写真0.jpg"_s) && text.contains(u"写真5.jpg"_s), qPrintable(text));
   }
+}
+
+void ExtrasTest::pdfNotWritten_data() {
+  QTest::addColumn<bool>("answered");
+  QTest::addColumn<QStringList>("shown");
+  QTest::newRow("save dialog cancelled") << false << QStringList();
+  QTest::newRow("a folder that does not exist") << true << QStringList{kPdfFailedMessage};
+}
+
+void ExtrasTest::pdfNotWritten() {
+  QFETCH(bool, answered);
+  QFETCH(QStringList, shown);
+  Fixture f;
+  const QString path = f.pictures.filePath(u"どこにもない/シート.pdf"_s);
+  if (answered) f.pdfDialog->answer = path;
+  f.Item(u"ID_PdfSave"_s)->trigger();
+  QCOMPARE(f.pdfDialog->calls.size(), 1);
+  QCOMPARE(f.messenger.shown, shown);
+  QVERIFY(!QFile::exists(path));
+  QCOMPARE(
+      QDir(f.pictures.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+      QStringList());
+}
+
+void ExtrasTest::cancelledPlainPaperSheets_data() {
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("question");
+  QTest::newRow("試し印刷") << u"ID_DryRun"_s << kDryRunQuestion;
+  QTest::newRow("印刷位置の調整") << u"ID_Calibrate"_s << kCalibrationQuestion;
+}
+
+// Cancel at the question: nothing printed, no dialog, the shift as it was.
+void ExtrasTest::cancelledPlainPaperSheets() {
+  QFETCH(QString, item);
+  QFETCH(QString, question);
+  Fixture f;
+  f.Type(u"Text7"_s, u"6"_s);
+  f.messenger.answers = {Messenger::Answer::Cancel};
+  f.Item(item)->trigger();
+  QCOMPARE(f.messenger.shown, QStringList{question});
+  QVERIFY(f.dialogs.isEmpty());
+  QVERIFY(!QFile::exists(f.program.filePath(u"printed.pdf"_s)));
+  QCOMPARE(f.Box(u"Text7"_s)->text(), u"6"_s);
 }
 
 QTEST_MAIN(ExtrasTest)
