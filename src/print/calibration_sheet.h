@@ -16,7 +16,7 @@ enum class PrintOutcome;
 
 inline const QString kCalibrationQuestion = QStringLiteral(
     "印刷位置の調整シートを印刷しますか？\n"
-    "（印刷済みのシートを測るだけなら「いいえ」（No）を選んでください。）");
+    "（印刷済みのシートを測るだけなら「いいえ」を選んでください。）");
 
 // Where the calibration sheet puts its marks, in millimetres from the paper's
 // top-left corner. The crosses stand 20 mm in from the nearest edges; the two
