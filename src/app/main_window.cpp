@@ -21,7 +21,10 @@
 #include "intake/slot_assignment.h"
 #include "preview/preview_command.h"
 #include "preview/qt_save_file_dialog.h"
+#include "print/calibration_dialog.h"
+#include "print/calibration_sheet.h"
 #include "print/paper_detection.h"
+#include "print/pdf_export.h"
 #include "print/print_job.h"
 #include "print/printer_dialog.h"
 #include "print/printer_setup.h"
@@ -48,6 +51,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 
@@ -71,6 +75,13 @@ constexpr CommandItem kCommandItems[] = {
     {"ID_Save", &MainWindow::Command6_Click},      {"ID_Load", &MainWindow::ID_Load_Click},
     {"IDVersion", &MainWindow::IDVersion_Click},   {"IDMExit", &MainWindow::IDMExit_Click},
     {"ID_Readme", &MainWindow::ID_Readme_Click},
+};
+// Undo, the plain-paper sheets and the PDF file.
+constexpr CommandItem kExtraCommandItems[] = {
+    {"ID_Undo", &MainWindow::ID_Undo_Click},
+    {"ID_DryRun", &MainWindow::ID_DryRun_Click},
+    {"ID_Calibrate", &MainWindow::ID_Calibrate_Click},
+    {"ID_PdfSave", &MainWindow::ID_PdfSave_Click},
 };
 
 template <typename T>
@@ -156,6 +167,7 @@ void MainWindow::CreateCommands() {
   // child window would be disabled with it and drawn greyed out.
   m_progress = std::make_unique<ProgressWindow>();
   m_saveDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
+  m_pdfDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
   m_preview = std::make_unique<PreviewCommand>(
       m_sheet, m_messenger, *m_saveDialog, this, m_place.programFolder,
       // ファイル名 of the comment window is never disabled, so there is nothing to enable.
@@ -219,6 +231,11 @@ void MainWindow::CreateMenus() {
     connect(Item(Utf8(item.name)), &QAction::triggered, this,
             [this, run = item.run] { (this->*run)(); });
   }
+  for (const CommandItem& item : kExtraCommandItems) {
+    connect(Item(Utf8(item.name)), &QAction::triggered, this,
+            [this, run = item.run] { (this->*run)(); });
+  }
+  Item(QStringLiteral("ID_Undo"))->setShortcut(QKeySequence::Undo);
 }
 
 void MainWindow::CreateToolbar() {
@@ -408,6 +425,7 @@ void MainWindow::ShowSheet() {
   idText->setVisible(s.CommentItemVisible());
   idText->setEnabled(s.CommentItemEnabled());
   Item(QStringLiteral("IDSmall6t"))->setEnabled(s.CommentLayoutItemEnabled());
+  Item(QStringLiteral("ID_Undo"))->setEnabled(s.CanUndo());
   if (!isEnabled()) KeepLegibleWhileDisabled(*this, m_designPalette);
 }
 
@@ -530,6 +548,8 @@ void MainWindow::Form_Load() {
   if (const auto paper = DetectPaper(m_printer)) m_sheet.SetPrinterPaperText(*paper);
   // The reader fills the ratio labels once it reaches the end of the file.
   ReadSettingsFile();
+  // At start-up there is no earlier sheet to go back to; 設定読込 is a step of its own.
+  if (!m_sheet.InClearingGroup()) m_sheet.ForgetUndo();
 }
 
 // Applies zunela.set line by line, from where SettingsFile::Where says. False when the file is
@@ -575,7 +595,10 @@ void MainWindow::Form_Unload() {
 
 void MainWindow::IDMExit_Click() { close(); }
 
-void MainWindow::ID_Load_Click() { Form_Load(); }
+void MainWindow::ID_Load_Click() {
+  const Sheet::ClearingGroup undoStep(m_sheet);
+  Form_Load();
+}
 
 void MainWindow::IDVersion_Click() { m_messenger.Inform(QStringLiteral("Zunela Ver2.0")); }
 
@@ -656,6 +679,8 @@ void MainWindow::ID_New_Click() {
           [this](const QString& paper) { m_sheet.SetLabel4(0, paper); });
   connect(&dialog, &NewSheetDialog::LayoutRequested, this,
           [this](const QString& layout) { m_sheet.SetLabel4(1, layout); });
+  // Every choice made while the dialog is open is undone as one.
+  const Sheet::ClearingGroup undoStep(m_sheet);
   dialog.Prepare(m_sheet.FrameCaption(), m_sheet.Layout());
   m_runDialog(dialog);
 }
@@ -693,4 +718,58 @@ void MainWindow::IDText_Click() {
   m_runDialog(*m_form4);
   // Closing discards the window with its character limit; the next one starts afresh.
   m_form4.reset();
+}
+
+void MainWindow::SetPdfSaveDialog(std::unique_ptr<SaveFileDialog> dialog) {
+  m_pdfDialog = std::move(dialog);
+}
+
+void MainWindow::ID_Undo_Click() { m_sheet.Undo(); }
+
+void MainWindow::ID_DryRun_Click() {
+  if (m_sessionPrinter == nullptr) {
+    m_messenger.Inform(kNoPrinterMessage);
+    return;
+  }
+  PrinterTarget target(*m_sessionPrinter);
+  target.SetDocumentName(PrintJobName(m_sheet) + QStringLiteral(" 試し印刷"));
+  PrintSheet(m_sheet, m_messenger, target, *m_progress, PrintMode::DryRun, kDryRunQuestion);
+}
+
+void MainWindow::ID_Calibrate_Click() {
+  const auto paper = m_sheet.Paper();
+  if (!paper) return;
+  const Messenger::Answer answer = m_messenger.AskYesNoCancel(kCalibrationQuestion);
+  if (answer == Messenger::Answer::Cancel) return;
+  if (answer == Messenger::Answer::Yes) {
+    if (m_sessionPrinter == nullptr) {
+      m_messenger.Inform(kNoPrinterMessage);
+      return;
+    }
+    PrinterTarget target(*m_sessionPrinter);
+    target.SetDocumentName(QStringLiteral("Zunela %1 調整シート").arg(m_sheet.FrameCaption()));
+    if (PrintCalibrationSheet(*paper, m_sessionPrinter, m_messenger, target, *m_progress) !=
+        PrintOutcome::Printed) {
+      return;
+    }
+  }
+  CalibrationDialog dialog(CalibrationMarksFor(*paper), this);
+  if (m_runDialog(dialog) != QDialog::Accepted) return;
+  const CalibrationProposal proposal = dialog.Proposal();
+  if (!proposal.CanApply()) return;
+  m_sheet.SetShiftText(0, QString::number(proposal.shiftX));
+  m_sheet.SetShiftText(1, QString::number(proposal.shiftY));
+}
+
+void MainWindow::ID_PdfSave_Click() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir(folder).exists())
+    folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  const auto name = m_pdfDialog->AskSaveFileName(folder, QStringLiteral("zunela.pdf"),
+                                                 QStringLiteral("PDFファイル (*.pdf)"));
+  if (!name || name->isEmpty()) return;
+  QString path = *name;
+  if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+  SaveSheetPdf(m_sheet, path, m_messenger, *m_progress);
 }

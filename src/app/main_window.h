@@ -67,6 +67,8 @@ class MainWindow : public QMainWindow {
   void SetSessionPrinter(QtPrinter* printer) { m_sessionPrinter = printer; }
   // The printer set-up dialog; the system's one unless a test puts its own.
   void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
+  // The question for the PDF file's name; the system's file dialog unless a test puts its own.
+  void SetPdfSaveDialog(std::unique_ptr<SaveFileDialog> dialog);
   // Shows a modal dialog and returns its result; tests answer the dialog themselves.
   void SetDialogRunner(std::function<int(QDialog&)> run) { m_runDialog = std::move(run); }
   // Opens the help page; tests record the address instead of starting a browser.
@@ -113,6 +115,10 @@ class MainWindow : public QMainWindow {
   void ID_New_Click();
   void ID_Printer_Click();
   void ID_Load_Click();
+  void ID_Undo_Click();
+  void ID_DryRun_Click();
+  void ID_Calibrate_Click();
+  void ID_PdfSave_Click();
   void ID_Readme_Click();
   void IDText_Click();
   void IDVersion_Click();
@@ -190,6 +196,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<PictureIntake> m_intake;
   std::unique_ptr<CommentDialog> m_form4;
   std::unique_ptr<SaveFileDialog> m_saveDialog;
+  std::unique_ptr<SaveFileDialog> m_pdfDialog;
   std::unique_ptr<PreviewCommand> m_preview;  // refers to the sheet: declared after it
   std::unique_ptr<BrowserWatch> m_watch;
   PhotoDrop* m_drop = nullptr;

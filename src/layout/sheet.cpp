@@ -161,6 +161,8 @@ void Sheet::Notify() {
 void Sheet::ApplyPaper(PaperKind paper) {
   {
     Batch batch(m_batch);
+    const ClearingGroup undoStep(*this);
+    m_cleared = true;
     for (PaperKind p : kAllPapers) m_paperChecked[size_t(static_cast<int>(p))] = p == paper;
     CheckLayoutOnly(LayoutKind::Small8);
 
@@ -275,6 +277,8 @@ void Sheet::ApplySlotTable(LayoutKind layout) {
 void Sheet::ApplyLayout(LayoutKind layout) {
   {
     Batch batch(m_batch);
+    const ClearingGroup undoStep(*this);
+    m_cleared = true;
     const LayoutKind base = layout == LayoutKind::Small6t ? LayoutKind::Small8 : layout;
     CheckLayoutOnly(base);
     m_idTextEnabled = false;

@@ -42,6 +42,34 @@ struct SpinRange {
   int maximum = 0;
 };
 
+// The page as it stood before a command that clears it: a value the sheet can be put
+// back to. Pictures are implicitly shared, so holding one costs the slot list only.
+struct SheetSnapshot {
+  QString frameCaption;
+  float frameWidth = 0;
+  float frameHeight = 0;
+  std::array<bool, 3> paperChecked{};
+  std::array<bool, 8> layoutChecked{};
+  QString label7;
+  std::array<Slot, kSlots> slots;
+  std::array<QString, kSizeBoxes> sizeText;
+  std::array<int, kSizeBoxes> sizeMaxLength{};
+  std::array<QSizeF, 3> sample;
+  std::array<QString, 3> ratio;
+  std::array<SpinRange, kSizeBoxes> spin;
+  QString label2;
+  QString label6;
+  std::array<QString, 2> shiftText;
+  std::array<QString, 4> marginText;
+  bool marginsEnabled = false;
+  QString marginFrameCaption;
+  bool idTextEnabled = false;
+  bool small6tEnabled = true;
+  QString commentWindowPaper;
+  float commentCanvasWidth = 0;
+  std::array<QString, 2> label4;
+};
+
 // The single page state: paper, layout, slots, sizes, margins, shift and comment
 // mode, with every command that rebuilds or edits it. Widgets only show it.
 class Sheet : public QObject {
@@ -119,6 +147,29 @@ class Sheet : public QObject {
   // Writing into the hidden dispatch labels runs the paper or layout command.
   void SetLabel4(int index, const QString& text);
 
+  // --- one level of undo of the commands that clear the sheet ---
+  // Everything run while a group is open is one step: the new-sheet dialog or a
+  // settings read runs several paper and layout commands. Those commands open a
+  // group of their own, so run alone each is a step too. A group in which no
+  // clearing command ran leaves the previous step in place.
+  class ClearingGroup {
+   public:
+    explicit ClearingGroup(Sheet& sheet);
+    ~ClearingGroup();
+    ClearingGroup(const ClearingGroup&) = delete;
+    ClearingGroup& operator=(const ClearingGroup&) = delete;
+
+   private:
+    Sheet& m_sheet;
+  };
+  bool InClearingGroup() const { return m_clearingDepth > 0; }
+  bool CanUndo() const { return m_undo.has_value(); }
+  // Puts the sheet back as it was before the last clearing command; then there is
+  // nothing left to undo.
+  void Undo();
+  void ForgetUndo();
+  SheetSnapshot Snapshot() const;
+
   // --- sizes (Text1..Text6) ---
   struct KeyVerdict {
     bool accept;
@@ -179,6 +230,7 @@ class Sheet : public QObject {
   void ApplySlotTable(LayoutKind layout);
   double OffsetMm(bool horizontal) const;
   void Notify();
+  void Restore(const SheetSnapshot& snapshot);
 
   const PrinterCaps* m_printer = nullptr;
 
@@ -215,4 +267,9 @@ class Sheet : public QObject {
   CommentStyle m_style;
   QString m_text10;
   int m_batch = 0;  // nested commands notify once at the end
+
+  int m_clearingDepth = 0;
+  bool m_cleared = false;  // a clearing command ran inside the open group
+  std::optional<SheetSnapshot> m_beforeGroup;
+  std::optional<SheetSnapshot> m_undo;
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -44,7 +45,10 @@ std::optional<QString> QtSaveFileDialog::AskSaveFileName(const QString& folder,
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("bmp"));
+  // The suffix the filter offers, so that a name typed without one gets it.
+  const QRegularExpressionMatch offered =
+      QRegularExpression(QStringLiteral("\\(\\*\\.(\\w+)\\)")).match(filter);
+  dialog.setDefaultSuffix(offered.hasMatch() ? offered.captured(1) : QStringLiteral("bmp"));
   dialog.selectFile(QDir(folder).filePath(fileName));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();

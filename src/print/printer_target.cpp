@@ -13,18 +13,26 @@ constexpr double kTwipsPerInch = 1440.0;
 
 PrinterTarget::PrinterTarget(QtPrinter& printer) : m_printer(printer) {}
 
+PrinterTarget::PrinterTarget(QtPrinter& printer, QPointF paperOriginMm)
+    : m_printer(printer), m_paperOriginMm(paperOriginMm) {}
+
 PrintTarget::Result PrinterTarget::Begin() {
   if (!m_printer.Available()) return Result::NoPrinter;
   m_printer.UsePrintResolution();
   QPrinter& device = m_printer.Device();
   // The printable area's corner is the paint origin only outside full-page mode;
-  // a set-up dialog may have switched it.
-  device.setFullPage(false);
+  // a set-up dialog may have switched it. A page standing for a printer is drawn
+  // whole, its origin placed here: the engine would round its margins to points.
+  device.setFullPage(m_paperOriginMm.has_value());
   if (!m_documentName.isEmpty()) device.setDocName(m_documentName);
   if (!m_painter.begin(&device)) return Result::Failed;
   m_painter.resetTransform();
   m_scaleX = device.logicalDpiX() / kTwipsPerInch;
   m_scaleY = device.logicalDpiY() / kTwipsPerInch;
+  if (m_paperOriginMm) {
+    m_originX = m_paperOriginMm->x() * device.logicalDpiX() / 25.4;
+    m_originY = m_paperOriginMm->y() * device.logicalDpiY() / 25.4;
+  }
   return Result::Ok;
 }
 
@@ -45,7 +53,13 @@ void PrinterTarget::DrawPicture(const QImage& picture, const Rect16& twips) {
     source = source.convertToFormat(QImage::Format_RGB32);
   const QImage scaled =
       source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  m_painter.drawImage(QPoint(left, top), scaled);
+  if (m_paperOriginMm) {
+    // A page standing for a printer is drawn in vectors, not pixels: its edges stay
+    // exactly where the geometry puts them.
+    m_painter.drawImage(ExactRect(twips), scaled);
+  } else {
+    m_painter.drawImage(QPoint(left, top), scaled);
+  }
 }
 
 void PrinterTarget::SetFont(const QFont& font, const QColor& color) {
@@ -59,6 +73,27 @@ void PrinterTarget::PrintText(const QString& text, const Point16& twips) {
   if (!m_painter.isActive() || text.isEmpty()) return;
   const QFontMetricsF metrics(m_painter.font(), &m_printer.Device());
   m_painter.drawText(QPointF(DeviceX(twips.x), DeviceY(twips.y) + metrics.ascent()), text);
+}
+
+void PrinterTarget::FillRect(const Rect16& twips, const QColor& color) {
+  if (!m_painter.isActive()) return;
+  // The same edge rounding as a picture's, so an outline covers a picture's edges.
+  const int left = int(std::lround(DeviceX(twips.x)));
+  const int top = int(std::lround(DeviceY(twips.y)));
+  const int right = int(std::lround(DeviceX(double(twips.x) + twips.width)));
+  const int bottom = int(std::lround(DeviceY(double(twips.y) + twips.height)));
+  if (right <= left || bottom <= top) return;
+  if (m_paperOriginMm) {
+    m_painter.fillRect(ExactRect(twips), color);
+  } else {
+    m_painter.fillRect(QRect(left, top, right - left, bottom - top), color);
+  }
+}
+
+QRectF PrinterTarget::ExactRect(const Rect16& twips) const {
+  return QRectF(
+      QPointF(DeviceX(twips.x), DeviceY(twips.y)),
+      QPointF(DeviceX(double(twips.x) + twips.width), DeviceY(double(twips.y) + twips.height)));
 }
 
 PrintTarget::Result PrinterTarget::End() {
