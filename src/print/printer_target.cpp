@@ -2,10 +2,13 @@
 
 #include "print/qt_printer.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPrinter>
 
 #include <cmath>
+#include <new>
 
 namespace {
 constexpr double kTwipsPerInch = 1440.0;
@@ -20,6 +23,15 @@ PrintTarget::Result PrinterTarget::Begin() {
   // The printable area's corner is the paint origin only outside full-page mode;
   // a set-up dialog may have switched it.
   device.setFullPage(false);
+  m_reason.clear();
+  m_spooler.reset();
+  if (device.outputFormat() == QPrinter::NativeFormat) {
+    // A queue that refuses jobs, or a scheduler that is gone or frozen, is found out
+    // before anything is drawn; the print engine itself would wait for minutes.
+    m_spooler.emplace(device.printerName());
+    m_reason = m_spooler->Refusal();
+    if (!m_reason.isEmpty()) return Result::Failed;
+  }
   if (!m_painter.begin(&device)) return Result::Failed;
   m_painter.resetTransform();
   m_scaleX = device.logicalDpiX() / kTwipsPerInch;
@@ -42,8 +54,14 @@ void PrinterTarget::DrawPicture(const QImage& picture, const Rect16& twips) {
   QImage source = picture;
   if (source.hasAlphaChannel() || source.depth() < 32)
     source = source.convertToFormat(QImage::Format_RGB32);
+  // The scale is started only once its result is known to fit in memory: Qt's smooth
+  // scaler does not always come back when an allocation inside it fails.
+  if (source.isNull() || QImage(width, height, QImage::Format_RGB32).isNull()) {
+    throw std::bad_alloc();
+  }
   const QImage scaled =
       source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (scaled.isNull()) throw std::bad_alloc();
   m_painter.drawImage(QPoint(left, top), scaled);
 }
 
@@ -64,5 +82,37 @@ PrintTarget::Result PrinterTarget::End() {
   if (!m_painter.isActive()) return Result::Failed;
   const bool ended = m_painter.end();
   if (!ended || m_printer.Device().printerState() == QPrinter::Error) return Result::Failed;
+  if (m_printer.Device().outputFormat() == QPrinter::PdfFormat) return CheckPdfFile();
+  if (m_spooler) {
+    m_reason = m_spooler->Arrived();
+    if (!m_reason.isEmpty()) return Result::Failed;
+  }
   return Result::Ok;
+}
+
+// The PDF engine reports no failed write (a full disk): a file without its end
+// marker is a broken one and goes, so that nobody takes it for the sheet.
+PrintTarget::Result PrinterTarget::CheckPdfFile() {
+  const QString path = m_printer.Device().outputFileName();
+  QFile file(path);
+  bool complete = false;
+  if (file.open(QIODevice::ReadOnly) && file.size() > 0) {
+    file.seek(std::max<qint64>(0, file.size() - 64));
+    complete = file.readAll().contains("%%EOF");
+  }
+  file.close();
+  if (complete) return Result::Ok;
+  QFile::remove(path);
+  m_reason = QStringLiteral("PDFファイル「%1」を書き込めませんでした。ディスクの空きを確かめてください。")
+                 .arg(QFileInfo(path).fileName());
+  return Result::Failed;
+}
+
+void PrinterTarget::Abandon() {
+  if (!m_painter.isActive()) return;
+  m_printer.Device().abort();
+  m_painter.end();
+  if (m_printer.Device().outputFormat() == QPrinter::PdfFormat) {
+    QFile::remove(m_printer.Device().outputFileName());
+  }
 }

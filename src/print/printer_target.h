@@ -1,8 +1,11 @@
 #pragma once
 
+#include "print/cups_spooler.h"
 #include "print/print_target.h"
 
 #include <QPainter>
+
+#include <optional>
 
 class QtPrinter;
 
@@ -17,8 +20,12 @@ class PrinterTarget : public PrintTarget {
   void SetFont(const QFont& font, const QColor& color) override;
   void PrintText(const QString& text, const Point16& twips) override;
   Result End() override;
+  void Abandon() override;
+  QString FailureReason() const override { return m_reason; }
 
  private:
+  Result CheckPdfFile();
+
   double DeviceX(double twips) const { return twips * m_scaleX; }
   double DeviceY(double twips) const { return twips * m_scaleY; }
 
@@ -26,4 +33,6 @@ class PrinterTarget : public PrintTarget {
   QPainter m_painter;
   double m_scaleX = 0;
   double m_scaleY = 0;
+  std::optional<CupsSpooler> m_spooler;
+  QString m_reason;
 };

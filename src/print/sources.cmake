@@ -4,6 +4,7 @@ target_sources(zunela_model PRIVATE
   print/sheet_geometry.cpp
 )
 target_sources(zunela_ui PRIVATE
+  print/cups_spooler.cpp
   print/printer_dialog.cpp
   print/printer_setup.cpp
   print/printer_target.cpp
