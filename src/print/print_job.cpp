@@ -71,8 +71,7 @@ PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& t
   if (ended != PrintTarget::Result::Ok) {
     messenger.Inform(ended == PrintTarget::Result::NoPrinter ? kNoPrinterMessage
                                                              : FailedMessage(target));
-    return ended == PrintTarget::Result::NoPrinter ? PrintOutcome::NoPrinter
-                                                   : PrintOutcome::Failed;
+    return ended == PrintTarget::Result::NoPrinter ? PrintOutcome::NoPrinter : PrintOutcome::Failed;
   }
   return PrintOutcome::Printed;
 }

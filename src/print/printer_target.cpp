@@ -32,15 +32,15 @@ PrintTarget::Result PrinterTarget::Begin() {
     m_reason = m_spooler->Refusal();
     if (!m_reason.isEmpty()) return Result::Failed;
   }
-  if (!m_painter.begin(&device)) return Result::Failed;
-  m_painter.resetTransform();
+  if (!m_painter->begin(&device)) return Result::Failed;
+  m_painter->resetTransform();
   m_scaleX = device.logicalDpiX() / kTwipsPerInch;
   m_scaleY = device.logicalDpiY() / kTwipsPerInch;
   return Result::Ok;
 }
 
 void PrinterTarget::DrawPicture(const QImage& picture, const Rect16& twips) {
-  if (!m_painter.isActive() || picture.isNull()) return;
+  if (!m_painter->isActive() || picture.isNull()) return;
   // Edges are rounded, not the size, so neighbouring rectangles keep their gaps exact.
   const int left = int(std::lround(DeviceX(twips.x)));
   const int top = int(std::lround(DeviceY(twips.y)));
@@ -62,25 +62,25 @@ void PrinterTarget::DrawPicture(const QImage& picture, const Rect16& twips) {
   const QImage scaled =
       source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   if (scaled.isNull()) throw std::bad_alloc();
-  m_painter.drawImage(QPoint(left, top), scaled);
+  m_painter->drawImage(QPoint(left, top), scaled);
 }
 
 void PrinterTarget::SetFont(const QFont& font, const QColor& color) {
-  if (!m_painter.isActive()) return;
+  if (!m_painter->isActive()) return;
   // Point sizes are taken against the printer's resolution by the painter's device.
-  m_painter.setFont(QFont(font, &m_printer.Device()));
-  m_painter.setPen(color);
+  m_painter->setFont(QFont(font, &m_printer.Device()));
+  m_painter->setPen(color);
 }
 
 void PrinterTarget::PrintText(const QString& text, const Point16& twips) {
-  if (!m_painter.isActive() || text.isEmpty()) return;
-  const QFontMetricsF metrics(m_painter.font(), &m_printer.Device());
-  m_painter.drawText(QPointF(DeviceX(twips.x), DeviceY(twips.y) + metrics.ascent()), text);
+  if (!m_painter->isActive() || text.isEmpty()) return;
+  const QFontMetricsF metrics(m_painter->font(), &m_printer.Device());
+  m_painter->drawText(QPointF(DeviceX(twips.x), DeviceY(twips.y) + metrics.ascent()), text);
 }
 
 PrintTarget::Result PrinterTarget::End() {
-  if (!m_painter.isActive()) return Result::Failed;
-  const bool ended = m_painter.end();
+  if (!m_painter->isActive()) return Result::Failed;
+  const bool ended = m_painter->end();
   if (!ended || m_printer.Device().printerState() == QPrinter::Error) return Result::Failed;
   if (m_printer.Device().outputFormat() == QPrinter::PdfFormat) return CheckPdfFile();
   if (m_spooler) {
@@ -103,15 +103,23 @@ PrintTarget::Result PrinterTarget::CheckPdfFile() {
   file.close();
   if (complete) return Result::Ok;
   QFile::remove(path);
-  m_reason = QStringLiteral("PDFファイル「%1」を書き込めませんでした。ディスクの空きを確かめてください。")
-                 .arg(QFileInfo(path).fileName());
+  m_reason =
+      QStringLiteral("PDFファイル「%1」を書き込めませんでした。ディスクの空きを確かめてください。")
+          .arg(QFileInfo(path).fileName());
   return Result::Failed;
 }
 
 void PrinterTarget::Abandon() {
-  if (!m_painter.isActive()) return;
+  if (!m_painter->isActive()) return;
   m_printer.Device().abort();
-  m_painter.end();
+  try {
+    m_painter->end();
+  } catch (const std::bad_alloc&) {
+    // Ending a page needs memory too. A painter that cannot end is let go rather
+    // than ended again by its destructor, where a second failure would abort.
+    if (m_painter->isActive()) (void)m_painter.release();
+    m_painter = std::make_unique<QPainter>();
+  }
   if (m_printer.Device().outputFormat() == QPrinter::PdfFormat) {
     QFile::remove(m_printer.Device().outputFileName());
   }

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <memory>
 #include <optional>
 
 class QtPrinter;
@@ -30,7 +31,7 @@ class PrinterTarget : public PrintTarget {
   double DeviceY(double twips) const { return twips * m_scaleY; }
 
   QtPrinter& m_printer;
-  QPainter m_painter;
+  std::unique_ptr<QPainter> m_painter = std::make_unique<QPainter>();
   double m_scaleX = 0;
   double m_scaleY = 0;
   std::optional<CupsSpooler> m_spooler;
