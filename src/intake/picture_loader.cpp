@@ -17,6 +17,7 @@ namespace {
 struct BmpHeader {
   QSize size;            // invalid when the header hides it
   qint64 pixelEnd = -1;  // where the uncompressed rows end; -1 when they are compressed
+  bool runLength = false;
 };
 
 // Qt's BMP reader gives no size for a header it finds implausible; the header's
@@ -56,6 +57,7 @@ BmpHeader ReadBmpHeader(QIODevice& file) {
     const qint64 rowBytes = (width * bits + 31) / 32 * 4;
     header.pixelEnd = qint64(pixelOffset) + rowBytes * height;
   }
+  header.runLength = compression == 1 || compression == 2;
   return header;
 }
 
@@ -89,8 +91,19 @@ PictureLoader::Result Read(QIODevice& file) {
   }
 
   QImage image;
+  // Run-length rows may end early or skip pixels, which Qt's reader leaves as it
+  // found them: it decodes into a cleared picture of its own format instead.
+  const uchar* cleared = nullptr;
+  if (bmp.runLength) {
+    image = QImage(bmp.size, QImage::Format_Indexed8);
+    if (image.isNull()) return {{}, Failure::TooLarge};
+    image.setColorCount(256);
+    image.fill(0);
+    cleared = image.constBits();
+  }
   // A header that hides its size still meets the reader's own limit here.
   if (!reader.read(&image) || image.isNull()) return {{}, Failure::Unreadable};
+  if (cleared != nullptr && image.constBits() != cleared) return {{}, Failure::Unreadable};
   return {image, Failure::None};
 }
 

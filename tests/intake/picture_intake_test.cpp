@@ -202,6 +202,36 @@ class PictureIntakeTest : public QObject {
     QTest::newRow(".jpg linked to a FIFO") << u"pipelink.jpg"_s << 12 << kNotAFile;
     QTest::newRow(".bmp linked to /dev/zero") << u"zero.bmp"_s << 13 << kNotAFile;
   }
+  // Rows missing from a run-length BMP load as palette colour 0, never as whatever
+  // memory held; twice the same file gives the same picture.
+  void RunLengthBmpCutShort_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("64x64, one run of 10") << 64 << 64;
+    QTest::newRow("300x7, one run of 10") << 300 << 7;
+  }
+  void RunLengthBmpCutShort() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QVERIFY(fixtures::WriteBytes(Path(u"rle.bmp"_s),
+                                 fixtures::RunLengthBmpCut(width, height, 10, 200)));
+    Click(u"rle.bmp"_s);
+    QCOMPARE(m_messenger->shown, QStringList());
+    const QImage loaded = m_intake->LoadedPicture();
+    QCOMPARE(loaded.size(), QSize(width, height));
+    qint64 black = 0;
+    qint64 run = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const QRgb p = loaded.pixel(x, y) & 0xffffff;
+        if (p == 0) ++black;
+        if (p == 0xc8c8c8 && y == height - 1 && x < 10) ++run;
+      }
+    }
+    QCOMPARE(run, 10);
+    QCOMPARE(black, qint64(width) * height - 10);
+  }
+
   void BadInput() {
     QFETCH(QString, name);
     QFETCH(int, kind);
