@@ -85,7 +85,8 @@ QString CupsSpooler::Refusal() {
       ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   if (accepting != nullptr && !ippGetBoolean(accepting, 0)) {
     QString why = QStringLiteral("プリンタ「%1」は印刷を受け付けていません。").arg(m_queue);
-    const QString message = Text(response.get(), "printer-state-message");
+    QString message = Text(response.get(), "printer-state-message");
+    if (message.isEmpty()) message = Text(response.get(), "printer-state-reasons");
     if (!message.isEmpty()) why += u'\n' + message;
     return why;
   }
