@@ -76,7 +76,14 @@ QString CupsSpooler::Refusal() {
   const Ipp response(cupsDoRequest(http.get(), request, "/"));
   if (!response) return Unanswered(clock);
   if (ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND) {
-    return QStringLiteral("プリンタ「%1」はスプーラーにありません。").arg(m_queue);
+    // A network printer found by discovery gets its queue only with its first job.
+    cups_dest_t* found = cupsGetNamedDest(http.get(), m_queue.toUtf8().constData(), nullptr);
+    const bool discovered =
+        found != nullptr && cupsGetOption("device-uri", found->num_options, found->options);
+    cupsFreeDests(found != nullptr ? 1 : 0, found);
+    if (!discovered) return QStringLiteral("プリンタ「%1」はスプーラーにありません。").arg(m_queue);
+    m_newestBefore = -1;
+    return {};
   }
   if (ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
     return QString::fromUtf8(cupsLastErrorString());
@@ -103,6 +110,7 @@ QString CupsSpooler::Arrived() {
   if (handedOn > IPP_STATUS_OK_EVENTS_COMPLETE) {
     return QStringLiteral("スプーラーが印刷を受け付けませんでした。\n") + handedOnText;
   }
+  if (m_newestBefore < 0) return {};  // a discovered printer: no queue to look in before
   QElapsedTimer clock;
   clock.start();
   const Http http = Connect();

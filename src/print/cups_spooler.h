@@ -19,5 +19,5 @@ class CupsSpooler {
 
  private:
   QString m_queue;
-  int m_newestBefore = 0;
+  int m_newestBefore = 0;  // -1: the queue is made with the job, nothing to compare
 };
