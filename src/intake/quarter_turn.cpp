@@ -118,8 +118,8 @@ QImage NewPicture(int w, int h, QImage::Format format) {
   if (!rowBytes) return {};
   const size_t length = size_t(*rowBytes) * size_t(h);
   if (length < kHugePage) return QImage(w, h, format);
-  void* reserved =
-      mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* reserved = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (reserved == MAP_FAILED) return QImage(w, h, format);
   // Keep the huge-page-aligned part of the reservation and give back the rest.
   const auto base = reinterpret_cast<uintptr_t>(reserved);

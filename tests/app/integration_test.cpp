@@ -83,10 +83,10 @@ struct Fixture {
   ScriptedMessenger messenger;
   ScriptedPrinterDialog* printerDialog = nullptr;
   std::unique_ptr<MainWindow> window;
-  QStringList dialogs;                  // objectName of every dialog run
-  std::function<int(QDialog&)> answer;  // the user in the dialog; Rejected when unset
-  std::function<void(QMenu&)> onPopup;  // the user in the pop-up; it just closes when unset
-  QStringList popups;                   // visible items of every pop-up shown
+  QStringList dialogs;                   // objectName of every dialog run
+  std::function<int(QDialog&)> answer;   // the user in the dialog; Rejected when unset
+  std::function<void(QMenu&)> onPopup;   // the user in the pop-up; it just closes when unset
+  QStringList popups;                    // visible items of every pop-up shown
 
   explicit Fixture(bool settingsFile = true) {
     if (settingsFile) {
@@ -189,8 +189,8 @@ void IntegrationTest::toolbarRouting_data() {
   QTest::addColumn<QStringList>("seen");  // dialogs, messages, then the windows' state
   QTest::addColumn<bool>("writesSettings");
   // %verdict% stands for the margin check's own verdict on the same sheet.
-  QTest::newRow("new opens the new-sheet dialog")
-      << u"new"_s << QStringList{u"dialog Dialog"_s} << false;
+  QTest::newRow("new opens the new-sheet dialog") << u"new"_s << QStringList{u"dialog Dialog"_s}
+                                                  << false;
   QTest::newRow("yohaku shows the margin verdict")
       << u"yohaku"_s << QStringList{u"message %verdict%"_s} << false;
   QTest::newRow("print sets up the printer, prints nothing")

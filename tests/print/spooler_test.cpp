@@ -43,15 +43,13 @@ QString Ppd() {
     const char* key;
     double w, h;
   };
-  const Paper papers[] = {
-      {"A4", 595.28, 841.89}, {"B5", 515.91, 728.50}, {"Postcard", 283.46, 419.53}};
+  const Paper papers[] = {{"A4", 595.28, 841.89}, {"B5", 515.91, 728.50}, {"Postcard", 283.46, 419.53}};
   QString sizes, regions, areas, dims;
   for (const Paper& p : papers) {
     const QString key = QString::fromLatin1(p.key);
     const QString dim = QStringLiteral("%1 %2").arg(p.w, 0, 'f', 2).arg(p.h, 0, 'f', 2);
     sizes += QStringLiteral("*PageSize %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
-    regions +=
-        QStringLiteral("*PageRegion %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
+    regions += QStringLiteral("*PageRegion %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
     areas += QStringLiteral("*ImageableArea %1/%1: \"%2 %3 %4 %5\"\n")
                  .arg(key)
                  .arg(kLeftPt, 0, 'f', 2)
@@ -62,10 +60,8 @@ QString Ppd() {
   }
   return QStringLiteral(
              "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-             "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: "
-             "\"ZMARGIN.PPD\"\n"
-             "*Manufacturer: \"Test\"\n*Product: \"(Margin Printer)\"\n*ModelName: \"Margin "
-             "Printer\"\n"
+             "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"ZMARGIN.PPD\"\n"
+             "*Manufacturer: \"Test\"\n*Product: \"(Margin Printer)\"\n*ModelName: \"Margin Printer\"\n"
              "*ShortNickName: \"Margin Printer\"\n*NickName: \"Margin Printer\"\n"
              "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
              "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
@@ -78,15 +74,13 @@ QString Ppd() {
              "*DefaultPageRegion: A4\n%2*CloseUI: *PageRegion\n"
              "*DefaultImageableArea: A4\n%3*DefaultPaperDimension: A4\n%4"
              "*OpenUI *Resolution/Resolution: PickOne\n*OrderDependency: 10 AnySetup *Resolution\n"
-             "*DefaultResolution: 600dpi\n*Resolution 600dpi/600 DPI: \"<</HWResolution[600 "
-             "600]>>setpagedevice\"\n"
-             "*CloseUI: *Resolution\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" "
-             "Standard ROM\n")
+             "*DefaultResolution: 600dpi\n*Resolution 600dpi/600 DPI: \"<</HWResolution[600 600]>>setpagedevice\"\n"
+             "*CloseUI: *Resolution\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n")
       .arg(sizes, regions, areas, dims);
 }
 
 const std::array<QColor, 8> kColours{
-    QColor(220, 0, 0),   QColor(0, 170, 0),   QColor(0, 0, 220),     QColor(0, 180, 180),
+    QColor(220, 0, 0),   QColor(0, 170, 0),   QColor(0, 0, 220),   QColor(0, 180, 180),
     QColor(200, 0, 200), QColor(200, 200, 0), QColor(110, 110, 110), QColor(240, 130, 0)};
 
 struct Box {
@@ -102,8 +96,7 @@ struct Box {
 };
 
 int Distance(QRgb p, const QColor& c) {
-  return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) +
-         std::abs(qBlue(p) - c.blue());
+  return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) + std::abs(qBlue(p) - c.blue());
 }
 
 bool Dark(QRgb p) { return qRed(p) < 200 || qGreen(p) < 200 || qBlue(p) < 200; }
@@ -150,8 +143,8 @@ void SpoolerTest::sheetOnPaper_data() {
   QTest::addColumn<int>("shiftY");
   QTest::addColumn<QPageSize::PageSizeId>("pageSize");
   QTest::addColumn<QString>("paperText");
-  QTest::newRow("A4 small8") << PaperKind::A4 << LayoutKind::Small8 << 0 << 0 << QPageSize::A4
-                             << QStringLiteral("A4");
+  QTest::newRow("A4 small8") << PaperKind::A4 << LayoutKind::Small8 << 0 << 0
+                             << QPageSize::A4 << QStringLiteral("A4");
   QTest::newRow("A4 small8 shifted 7 right 3 down")
       << PaperKind::A4 << LayoutKind::Small8 << 7 << 3 << QPageSize::A4 << QStringLiteral("A4");
   QTest::newRow("A4 large2") << PaperKind::A4 << LayoutKind::Large2 << 0 << 0 << QPageSize::A4
@@ -161,8 +154,8 @@ void SpoolerTest::sheetOnPaper_data() {
   QTest::newRow("hagaki middle4 shifted 2 right 1 down")
       << PaperKind::Hagaki << LayoutKind::Middle4 << 2 << 1 << QPageSize::Postcard
       << QStringLiteral("はがき");
-  QTest::newRow("A4 comment layout")
-      << PaperKind::A4 << LayoutKind::Small6t << 0 << 0 << QPageSize::A4 << QStringLiteral("A4");
+  QTest::newRow("A4 comment layout") << PaperKind::A4 << LayoutKind::Small6t << 0 << 0
+                                     << QPageSize::A4 << QStringLiteral("A4");
 }
 
 void SpoolerTest::sheetOnPaper() {
@@ -189,12 +182,9 @@ void SpoolerTest::sheetOnPaper() {
     img.fill(kColours[size_t(i)]);
     sheet.SetSlotPicture(i, img);
   }
-  const QStringList comments{QStringLiteral("海辺の写真"),
-                             QStringLiteral("AB"),
-                             QStringLiteral("夕焼け Sunset"),
-                             QString(),
-                             QStringLiteral("山"),
-                             QStringLiteral("最後の一枚です")};
+  const QStringList comments{QStringLiteral("海辺の写真"), QStringLiteral("AB"),
+                             QStringLiteral("夕焼け Sunset"), QString(),
+                             QStringLiteral("山"), QStringLiteral("最後の一枚です")};
   if (sheet.CommentMode())
     for (int k = 0; k < kCommentSlots; ++k) sheet.SetComment(k, comments[k], CommentStyle());
   const PrintGeometry g = *PrintLayout(sheet);
@@ -212,10 +202,9 @@ void SpoolerTest::sheetOnPaper() {
   const QString prefix = g_server->Folder() + QStringLiteral("/out/page");
   // Ghostscript paints an image over exactly the pixels it covers; the other
   // rasteriser at hand widens images by a pixel.
-  raster.start(QStringLiteral("gs"),
-               {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-r%1").arg(kDpi),
-                QStringLiteral("-sDEVICE=ppmraw"), QStringLiteral("-o"),
-                prefix + QStringLiteral(".ppm"), m_output});
+  raster.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"),
+                                      QStringLiteral("-r%1").arg(kDpi), QStringLiteral("-sDEVICE=ppmraw"),
+                                      QStringLiteral("-o"), prefix + QStringLiteral(".ppm"), m_output});
   QVERIFY(raster.waitForFinished(60000));
   QCOMPARE(raster.exitCode(), 0);
   const QImage page(prefix + QStringLiteral(".ppm"));
@@ -234,9 +223,7 @@ void SpoolerTest::sheetOnPaper() {
     return QRectF(cornerX + TwipsToMm(r.x), cornerY + TwipsToMm(r.y), TwipsToMm(r.width),
                   TwipsToMm(r.height));
   };
-  auto printed = [&](int i) {
-    return g.inLayout[size_t(i)] && !(g.commentMode && i >= kCommentSlots);
-  };
+  auto printed = [&](int i) { return g.inLayout[size_t(i)] && !(g.commentMode && i >= kCommentSlots); };
   QList<QRectF> allowed;
   std::array<QRectF, kSlots> windows;
   for (int i = 0; i < kSlots; ++i)
@@ -283,8 +270,7 @@ void SpoolerTest::sheetOnPaper() {
     }
   }
   for (int i = 0; i < kSlots; ++i)
-    QVERIFY2(hiddenMarks[size_t(i)] == 0,
-             qPrintable(QStringLiteral("hidden slot %1 printed").arg(i)));
+    QVERIFY2(hiddenMarks[size_t(i)] == 0, qPrintable(QStringLiteral("hidden slot %1 printed").arg(i)));
   QCOMPARE(stray, qint64(0));
 
   double maxError = 0;
@@ -301,9 +287,7 @@ void SpoolerTest::sheetOnPaper() {
     for (const auto& e : edges)
       QVERIFY2(std::abs(e[0] - e[1]) <= kToleranceMm,
                qPrintable(QStringLiteral("slot %1 edge at %2 mm, expected %3 mm")
-                              .arg(i)
-                              .arg(e[0], 0, 'f', 3)
-                              .arg(e[1], 0, 'f', 3)));
+                              .arg(i).arg(e[0], 0, 'f', 3).arg(e[1], 0, 'f', 3)));
     if (i == 0) {
       // The shift moves the sheet by whole millimetres from the printable corner.
       QVERIFY(std::abs(PxToMm(b.left) - (cornerX + shiftX)) <= kToleranceMm);
