@@ -8,6 +8,7 @@
 #include "app/up_down.h"
 #include "app/settings_file.h"
 #include "app/settings_sheet_target.h"
+#include "app/sheet_slot_button.h"
 #include "check/margin_check.h"
 #include "comment/comment_dialog.h"
 #include "intake/file_browser.h"
@@ -45,6 +46,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -81,11 +83,6 @@ void ShowBoxText(QLineEdit* box, const QString& text, int limit) {
   const QSignalBlocker block(box);
   box->setMaxLength(std::max<int>(limit, int(text.size())));
   if (box->text() != text) box->setText(text);
-}
-
-QString ButtonText(const QString& caption) {
-  QString text = caption;
-  return text.replace(u'&', QStringLiteral("&&"));  // a file name is not a mnemonic
 }
 
 class NoPicture : public PictureSource {
@@ -241,8 +238,14 @@ void MainWindow::CreateSizeGroup() {
     edit->setAlignment(Qt::AlignCenter);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);  // digits are typed, not composed
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, box](const QString& text) { m_sheet.SetSizeText(box, text); });
+    connect(edit, &QLineEdit::textChanged, this, [this, box, edit](const QString& text) {
+      const Sheet::EditVerdict kept =
+          Sheet::KeepInsertedDigits(m_sheet.SizeText(box), text, m_sheet.SizeMaxLength(box));
+      if (kept.removed && box == 0 && m_beep) m_beep();  // Text1 beeps, as for a typed letter
+      m_sheet.SetSizeText(box, kept.text);
+      // Also when the model kept its text: the box must not go on showing the paste.
+      ShowBoxText(edit, m_sheet.SizeText(box), m_sheet.SizeMaxLength(box));
+    });
     m_sizeBox[size_t(box)] = edit;
 
     auto* spinner = Child<UpDown>(frame, Indexed("UpDown1_", box));
@@ -259,7 +262,7 @@ void MainWindow::CreateSizeGroup() {
 void MainWindow::CreateSheetFrame() {
   m_frame1 = MakeGroup(kSheetFrame, m_area);
   for (int i = 0; i < kSlots; ++i) {
-    auto* button = new QPushButton(m_frame1);
+    auto* button = new SheetSlotButton(m_frame1);
     button->setObjectName(Indexed("Command2_", i));
     button->setToolTip(Utf8(kSheetTip));
     button->installEventFilter(this);
@@ -282,8 +285,11 @@ void MainWindow::CreateShiftGroup() {
     edit->setMaxLength(kShiftDigits);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, axis](const QString& text) { m_sheet.SetShiftText(axis, text); });
+    connect(edit, &QLineEdit::textChanged, this, [this, axis, edit](const QString& text) {
+      m_sheet.SetShiftText(
+          axis, Sheet::KeepInsertedDigits(m_sheet.ShiftText(axis), text, kShiftDigits).text);
+      ShowBoxText(edit, m_sheet.ShiftText(axis), kShiftDigits);
+    });
     m_shiftBox[size_t(axis)] = edit;
     connect(Child<UpDown>(frame, Indexed("UpDown2_", axis)), &UpDown::Stepped, this,
             [this, axis](int delta) { m_sheet.SpinShift(axis, delta); });
@@ -355,9 +361,9 @@ void MainWindow::ShowSheet() {
   m_frame1->resize(TwipsToPixels(s.FrameWidth()), TwipsToPixels(s.FrameHeight()));
   for (int i = 0; i < kSlots; ++i) {
     const Slot& slot = s.SlotAt(i);
-    QPushButton* button = m_slot[size_t(i)];
+    SheetSlotButton* button = m_slot[size_t(i)];
     button->setGeometry(TwipsRect(slot.left, slot.top, slot.width, slot.height));
-    button->setText(ButtonText(slot.caption));
+    button->SetCaption(slot.caption);
     button->setVisible(slot.visible);
   }
 
@@ -403,7 +409,29 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (const auto* widget = qobject_cast<QWidget*>(watched); widget && !widget->isEnabled()) {
     return QMainWindow::eventFilter(watched, event);
   }
-  if (event->type() == QEvent::KeyPress) return FilterKey(watched, static_cast<QKeyEvent*>(event));
+  if (event->type() == QEvent::KeyPress && FilterKey(watched, static_cast<QKeyEvent*>(event))) {
+    return true;
+  }
+  if (InsertsText(event)) {
+    if (QLineEdit* box = DigitBox(watched)) {
+      // A paste or a drop inserts a whole text, which the box would cut to its digit
+      // limit before the change handling takes the letters out: "a12" would leave 1.
+      // The box takes it all for the moment; the change handling keeps the digits
+      // that fit, and the limit is put back.
+      box->setMaxLength(32767);
+      const bool menu = event->type() == QEvent::ContextMenu;
+      static_cast<QObject*>(box)->event(event);
+      // The box's menu pastes after this returns, once the user chooses: the menu
+      // hides and then runs its action, so the limit comes back just after that.
+      if (auto* popup = menu ? qobject_cast<QMenu*>(QApplication::activePopupWidget()) : nullptr) {
+        connect(popup, &QMenu::aboutToHide, box,
+                [this, box] { QTimer::singleShot(0, box, [this, box] { ShowDigitBox(box); }); });
+      } else {
+        ShowDigitBox(box);
+      }
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
     const auto it = std::find(m_slot.begin(), m_slot.end(), watched);
     if (it != m_slot.end()) {
@@ -419,10 +447,49 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-// Typed characters only: editing keys and shortcuts carry no printable text.
+bool MainWindow::InsertsText(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste);  // Shift+Insert
+    case QEvent::ContextMenu:                                               // its 貼り付け
+    case QEvent::Drop:
+      return true;
+    case QEvent::MouseButtonRelease:  // the X11 selection
+      return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+    default:
+      return false;
+  }
+}
+
+QLineEdit* MainWindow::DigitBox(QObject* watched) const {
+  for (QLineEdit* box : m_sizeBox) {
+    if (box == watched) return box;
+  }
+  for (QLineEdit* box : m_shiftBox) {
+    if (box == watched) return box;
+  }
+  return nullptr;
+}
+
+void MainWindow::ShowDigitBox(QLineEdit* box) {
+  for (int i = 0; i < kSizeBoxes; ++i) {
+    if (m_sizeBox[size_t(i)] == box)
+      ShowBoxText(box, m_sheet.SizeText(i), m_sheet.SizeMaxLength(i));
+  }
+  for (int axis = 0; axis < 2; ++axis) {
+    if (m_shiftBox[size_t(axis)] == box) ShowBoxText(box, m_sheet.ShiftText(axis), kShiftDigits);
+  }
+}
+
+// Every key that carries a character goes through the filter, control characters
+// too: under X11 Ctrl+V arrives as character 22 and would paste, Enter as 13. Keys
+// without a character (arrows, Home) edit freely; Tab moves the focus and Delete
+// deletes, as neither is a typed character.
 bool MainWindow::FilterKey(QObject* watched, QKeyEvent* event) {
   const QString text = event->text();
-  if (text.isEmpty() || !text.front().isPrint()) return false;
+  if (text.isEmpty()) return false;
+  const int key = event->key();
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete) return false;
   const auto size = std::find(m_sizeBox.begin(), m_sizeBox.end(), watched);
   if (size != m_sizeBox.end()) {
     const int box = int(size - m_sizeBox.begin());
@@ -585,6 +652,7 @@ void MainWindow::ID_Readme_Click() { OpenHelpPage(m_place.dataFolder, m_messenge
 void MainWindow::PrepareCommentWindow(int slot) {
   if (!m_form4) {
     m_form4 = std::make_unique<CommentDialog>(m_messenger, this);
+    m_form4->SetPaperReader([this] { return m_sheet.FrameCaption(); });
     connect(m_form4.get(), &CommentDialog::MeasuredWidthChanged, this,
             [this](int i, const QString& mm) { m_sheet.SetMeasuredWidth(i, mm); });
     connect(m_form4.get(), &CommentDialog::StyleApplied, this,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/program_place.h"
+#include "app/sheet_slot_button.h"
 #include "layout/sheet.h"
 
 #include <QMainWindow>
@@ -78,7 +79,7 @@ class MainWindow : public QMainWindow {
   QWidget* Control(const QString& name) const;
   QAction* Item(const QString& name) const;
   QLineEdit* SizeBox(int box) const { return m_sizeBox[size_t(box)]; }
-  QPushButton* SlotButton(int i) const { return m_slot[size_t(i)]; }
+  SheetSlotButton* SlotButton(int i) const { return m_slot[size_t(i)]; }
   PicturePreviewBox* SampleBox(SizeClass cls) const { return m_sample[size_t(ClassIndex(cls))]; }
   PreviewCommand& Preview() const { return *m_preview; }
   FileBrowser& Browser() const { return *m_browser; }
@@ -125,6 +126,9 @@ class MainWindow : public QMainWindow {
   void PrepareCommentWindow(int slot);
 
   bool FilterKey(QObject* watched, QKeyEvent* event);
+  static bool InsertsText(QEvent* event);
+  QLineEdit* DigitBox(QObject* watched) const;
+  void ShowDigitBox(QLineEdit* box);  // the model's text and the box's digit limit
   bool ReadSettingsFile();
   void Form_Unload();
   void ShowSheet();
@@ -143,7 +147,7 @@ class MainWindow : public QMainWindow {
   QMenu* m_mainMenu = nullptr;
   QGroupBox* m_frame1 = nullptr;
   QGroupBox* m_frame5 = nullptr;
-  std::array<QPushButton*, kSlots> m_slot{};
+  std::array<SheetSlotButton*, kSlots> m_slot{};
   std::array<QLineEdit*, kSizeBoxes> m_sizeBox{};
   std::array<QLabel*, 3> m_ratio{};
   std::array<PicturePreviewBox*, 3> m_sample{};

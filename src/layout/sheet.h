@@ -19,8 +19,8 @@ class PrinterCaps;
 // One of the eight picture positions of the sheet, with the on-screen button state
 // that printing reads back.
 struct Slot {
-  QString caption;     // class character, then "." and the picture's description
-  bool visible = true; // part of the layout
+  QString caption;      // class character, then "." and the picture's description
+  bool visible = true;  // part of the layout
   // On-screen rectangle in twips relative to the sheet frame. Single precision on
   // purpose: printing scales these exact values back up.
   float left = 0;
@@ -82,18 +82,22 @@ class Sheet : public QObject {
 
   QString ShiftText(int axis) const { return m_shiftText[size_t(axis)]; }  // 0 = X, 1 = Y
   double ShiftValue(int axis) const;
+  // What print, preview and the margin check move by: whole millimetres, never negative.
+  double ShiftMm(int axis) const;
 
-  QString MarginText(int i) const { return m_marginText[size_t(i)]; }  // 0 top 1 left 2 bottom 3 right
+  QString MarginText(int i) const {
+    return m_marginText[size_t(i)];
+  }  // 0 top 1 left 2 bottom 3 right
   double MarginValue(int i) const;
   bool MarginsEnabled() const { return m_marginsEnabled; }
   QString MarginFrameCaption() const { return m_marginFrameCaption; }  // Frame5
 
   bool CommentItemEnabled() const { return m_idTextEnabled; }  // IDText
   bool CommentItemVisible() const { return m_idTextVisible; }
-  bool CommentLayoutItemEnabled() const { return m_small6tEnabled; }  // IDSmall6t
-  bool BmpSaveEnabled() const { return m_bmpSaveEnabled; }  // Form3.Command3
+  bool CommentLayoutItemEnabled() const { return m_small6tEnabled; }   // IDSmall6t
+  bool BmpSaveEnabled() const { return m_bmpSaveEnabled; }             // Form3.Command3
   QString CommentWindowPaper() const { return m_commentWindowPaper; }  // Form4.Label2
-  float CommentCanvasWidth() const { return m_commentCanvasWidth; }  // Formp0.Picture1
+  float CommentCanvasWidth() const { return m_commentCanvasWidth; }    // Formp0.Picture1
   QString PaperLabel() const { return m_label4[0]; }
   QString LayoutLabel() const { return m_label4[1]; }
   QString FitRatioText() const { return m_label6; }
@@ -109,7 +113,8 @@ class Sheet : public QObject {
   // millimetre terms subtracted left to right, as the layouts write them.
   void RecomputeMargins(PaperKind paper, double w, double h, const QList<double>& rightExtent,
                         const QList<double>& bottomExtent);
-  // Start-up step 1: check A4 and small8 without unchecking anything.
+  // Start-up step 1: A4 and small8 at the first start; on a re-run the items of the
+  // sheet being shown. Exactly one paper and one layout item stay checked.
   void CheckStartupItems();
   // Writing into the hidden dispatch labels runs the paper or layout command.
   void SetLabel4(int index, const QString& text);
@@ -120,6 +125,14 @@ class Sheet : public QObject {
     bool beep;
   };
   static KeyVerdict FilterSizeKey(int box, QChar key);
+  // An edit that did not come through the key filter (a paste, a drop): the part it
+  // inserted between `before` and `after` keeps only its digits, and of those only
+  // as many as `limit` characters leave room for.
+  struct EditVerdict {
+    QString text;
+    bool removed;  // something that was not a digit was taken out
+  };
+  static EditVerdict KeepInsertedDigits(const QString& before, const QString& after, int limit);
   // Runs the change handling when the text changes, as typing does.
   void SetSizeText(int box, const QString& text);
   void SetSizeMaxLength(int box, int length);
@@ -186,8 +199,8 @@ class Sheet : public QObject {
   QString m_label6;
 
   std::array<QString, 2> m_shiftText{QStringLiteral("0"), QStringLiteral("0")};
-  std::array<QString, 4> m_marginText{QStringLiteral("0"), QStringLiteral("0"),
-                                      QStringLiteral("0"), QStringLiteral("0")};
+  std::array<QString, 4> m_marginText{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                      QStringLiteral("0")};
   bool m_marginsEnabled = false;
   QString m_marginFrameCaption = QStringLiteral("余白情報");
 
