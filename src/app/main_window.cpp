@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/help.h"
+#include "app/legible_while_disabled.h"
 #include "app/main_window_design.h"
 #include "core/messenger.h"
 #include "app/new_sheet_dialog.h"
@@ -151,7 +152,7 @@ void MainWindow::CreateCommands() {
   // Not a child: printing from the preview runs while this window is disabled, and a
   // child window would be disabled with it and drawn greyed out.
   m_progress = std::make_unique<ProgressWindow>();
-  m_saveDialog = std::make_unique<QtSaveFileDialog>();
+  m_saveDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
   m_preview = std::make_unique<PreviewCommand>(
       m_sheet, m_messenger, *m_saveDialog, this, m_place.programFolder,
       // ファイル名 of the comment window is never disabled, so there is nothing to enable.
@@ -169,6 +170,7 @@ void MainWindow::CreateClientArea() {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kLightGrey);
   setPalette(palette);
+  m_designPalette = palette;
 
   m_area = new QWidget(this);
   m_area->setObjectName(QStringLiteral("ClientArea"));
@@ -224,7 +226,12 @@ void MainWindow::CreateToolbar() {
   toolbar->setIconSize(QSize(16, 15));
   for (const ToolEntry& tool : kToolButtons) {
     const QString key = Utf8(tool.key);
-    QAction* action = toolbar->addAction(QIcon(ToolImage(key)), QString());
+    // The toolbar is disabled only with the whole window, which keeps its look then.
+    QIcon icon;
+    const QPixmap image = ToolImage(key);
+    icon.addPixmap(image, QIcon::Normal);
+    icon.addPixmap(image, QIcon::Disabled);
+    QAction* action = toolbar->addAction(icon, QString());
     action->setObjectName(key);
     action->setToolTip(Utf8(tool.tooltip));
     connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
@@ -401,6 +408,7 @@ void MainWindow::ShowSheet() {
   idText->setVisible(s.CommentItemVisible());
   idText->setEnabled(s.CommentItemEnabled());
   Item(QStringLiteral("IDSmall6t"))->setEnabled(s.CommentLayoutItemEnabled());
+  if (!isEnabled()) KeepLegibleWhileDisabled(*this, m_designPalette);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -541,6 +549,11 @@ bool MainWindow::ReadSettingsFile() {
     return m_browser->OpenFolder(folder).isEmpty();
   };
   return SettingsFile(SettingsFile::Where(m_place).read).Load(target, m_messenger);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange) KeepLegibleWhileDisabled(*this, m_designPalette);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

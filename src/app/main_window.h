@@ -5,6 +5,7 @@
 #include "layout/sheet.h"
 
 #include <QMainWindow>
+#include <QPalette>
 #include <QString>
 
 #include <array>
@@ -105,6 +106,7 @@ class MainWindow : public QMainWindow {
   void Toolbar1_ButtonClick(const QString& key);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -134,6 +136,7 @@ class MainWindow : public QMainWindow {
   void ShowSheet();
 
   Sheet m_sheet;
+  QPalette m_designPalette;  // the window's own colours, kept while a preview disables it
   ProgramPlace m_place;
   PrinterCaps* m_printer;
   Messenger& m_messenger;

@@ -2,6 +2,7 @@ target_sources(zunela_model PRIVATE
   app/fonts.cpp
 )
 target_sources(zunela_ui PRIVATE
+  app/legible_while_disabled.cpp
   app/main_window.cpp
   app/main_window_design.cpp
   app/message_box_messenger.cpp
