@@ -8,6 +8,9 @@
 #include <QStorageInfo>
 
 #include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -20,9 +23,9 @@ const QString kUnexpected = QStringLiteral("予期しないエラー・プログ
 const QString kFolderError = QStringLiteral("フォルダを開けません。");
 
 // Probing with opendir gives the errno whose description the user sees.
-QString ReadError(const QString& path) {
+QString ReadError(const QByteArray& path) {
   if (path.isEmpty()) return QString::fromLocal8Bit(std::strerror(ENOENT));
-  DIR* dir = ::opendir(QFile::encodeName(path).constData());
+  DIR* dir = ::opendir(path.constData());
   if (!dir) return QString::fromLocal8Bit(std::strerror(errno));
   ::closedir(dir);
   return {};
@@ -31,6 +34,39 @@ QString ReadError(const QString& path) {
 bool IsWithin(const QString& path, const QString& root) {
   if (root == QStringLiteral("/")) return path.startsWith(u'/');
   return path == root || path.startsWith(root + u'/');
+}
+
+QByteArray JoinNative(const QByteArray& folder, const QByteArray& name) {
+  return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+struct Listed {
+  QString name;
+  QByteArray native;
+};
+
+// Lists by the names' own bytes: Qt's listing leaves out every name that is not
+// valid UTF-8. Links are followed; only folders, or only regular files, are kept
+// (a FIFO or a device named like a picture would block whoever opens it).
+QList<Listed> ListFolder(const QByteArray& folder, bool folders) {
+  QList<Listed> listed;
+  DIR* dir = ::opendir(folder.constData());
+  if (!dir) return listed;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    if (name.startsWith('.')) continue;  // hidden, and the dot entries
+    const QByteArray path = JoinNative(folder, name);
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) continue;
+    if (folders ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode)) continue;
+    listed.append({QFile::decodeName(name), path});
+  }
+  ::closedir(dir);
+  std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    const int order = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a.native < b.native;
+  });
+  return listed;
 }
 
 }  // namespace
@@ -115,10 +151,14 @@ FileBrowser::DriveOutcome FileBrowser::Drive1_Change(int index) {
 }
 
 QString FileBrowser::OpenFolder(const QString& path) {
-  const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-  const QString error = ReadError(clean);
+  return OpenNativeFolder(QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath())));
+}
+
+QString FileBrowser::OpenNativeFolder(const QByteArray& path) {
+  const QString error = ReadError(path);
   if (!error.isEmpty()) return error;
-  m_folder = clean;
+  m_nativeFolder = path;
+  m_folder = QFile::decodeName(path);
   m_driveIndex = DriveIndexFor(m_folder);
   if (m_driveIndex >= 0) m_lastFolder.insert(m_volumes[m_driveIndex].rootPath, m_folder);
   Dir1_Change();
@@ -127,35 +167,40 @@ QString FileBrowser::OpenFolder(const QString& path) {
 
 void FileBrowser::Dir1_DoubleClick(int row) {
   if (row < 0 || row >= m_entries.size()) return;
-  const QString path = m_entries[row].path;
-  if (path == m_folder) return;
-  const QString error = OpenFolder(path);
+  const QByteArray path = m_entries[row].nativePath;
+  if (path == m_nativeFolder) return;
+  const QString error = OpenNativeFolder(path);
   if (!error.isEmpty()) m_messenger.Inform(kFolderError + u'\n' + error);
 }
 
 void FileBrowser::Dir1_Change() {
   m_entries.clear();
   // The path from the root down, each level one step further in, then the subfolders.
-  m_entries.append({QStringLiteral("/"), QStringLiteral("/"), 0, true});
-  QString walked;
-  const QStringList parts = m_folder.split(u'/', Qt::SkipEmptyParts);
-  for (const QString& part : parts) {
-    walked += u'/' + part;
-    m_entries.append({part, walked, int(m_entries.size()), true});
+  m_entries.append({QStringLiteral("/"), QStringLiteral("/"), QByteArray("/"), 0, true});
+  QByteArray walked;
+  const QList<QByteArray> parts = m_nativeFolder.split('/');
+  for (const QByteArray& part : parts) {
+    if (part.isEmpty()) continue;
+    walked += '/' + part;
+    m_entries.append(
+        {QFile::decodeName(part), QFile::decodeName(walked), walked, int(m_entries.size()), true});
   }
   m_currentRow = int(m_entries.size()) - 1;
   const int childDepth = int(m_entries.size());
-  const QDir dir(m_folder);
-  const QFileInfoList subfolders =
-      dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-  for (const QFileInfo& f : subfolders) {
-    m_entries.append({f.fileName(), f.absoluteFilePath(), childDepth, false});
+  for (const Listed& f : ListFolder(m_nativeFolder, true)) {
+    m_entries.append({f.name, QFile::decodeName(f.native), f.native, childDepth, false});
   }
 
   m_files.clear();
-  const QStringList names = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-  for (const QString& name : names) {
-    if (IsPictureName(name)) m_files.append(name);
+  m_nativeFiles.clear();
+  for (const Listed& f : ListFolder(m_nativeFolder, false)) {
+    if (!IsPictureName(f.name)) continue;
+    m_files.append(f.name);
+    m_nativeFiles.append(f.native);
   }
   Q_EMIT Changed();
+}
+
+QByteArray FileBrowser::NativeFilePath(int row) const {
+  return row >= 0 && row < m_nativeFiles.size() ? m_nativeFiles[row] : QByteArray();
 }
