@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/message_box_messenger.h"
@@ -17,11 +18,25 @@ int main(int argc, char** argv) {
   InstallFontSubstitutions();
   InstallQtTranslation(app);
 
+  const CommandLine line = CommandLine::Parse(QCoreApplication::arguments());
+  if (!line.error.isEmpty()) {
+    std::fprintf(stderr, "zunela: %s\n%s", qPrintable(line.error),
+                 qPrintable(CommandLine::Usage()));
+    return 2;
+  }
+  if (line.help || line.version) {
+    std::fputs(qPrintable(line.help ? CommandLine::Usage() : QStringLiteral("Zunela Ver2.0\n")),
+               stdout);
+    return 0;
+  }
+  if (!line.unreadable.isEmpty()) {
+    std::fprintf(stderr, "zunela: %s\n", qPrintable(line.UnreadableMessage()));
+  }
+
   QtPrinter printer;  // one printer for the whole session
   MessageBoxMessenger messenger;
-  const QStringList args = QCoreApplication::arguments();
-  const ProgramPlace place = ProgramPlace::Locate(QCoreApplication::applicationDirPath(),
-                                                  args.size() > 1 ? args.at(1) : QString());
+  const ProgramPlace place =
+      ProgramPlace::Locate(QCoreApplication::applicationDirPath(), line.programFolder);
 
   MainWindow window(place.programFolder, &printer, messenger);
   window.SetProgramPlace(place);
@@ -31,7 +46,11 @@ int main(int argc, char** argv) {
   window.show();
   // Start-up may show a message box: run it inside the event loop, so that closing
   // the window from there ends the program too.
-  QTimer::singleShot(0, &window, [&window] { window.Form_Load(); });
+  QTimer::singleShot(0, &window, [&window, &messenger, &line] {
+    window.Form_Load();
+    if (!line.unreadable.isEmpty()) messenger.Inform(line.UnreadableMessage());
+    window.OpenPhotos(line.photos);
+  });
   std::puts("Zunela started");
   std::fflush(stdout);
   return app.exec();

@@ -12,6 +12,7 @@
 #include "app/sheet_slot_button.h"
 #include "check/margin_check.h"
 #include "comment/comment_dialog.h"
+#include "intake/browser_watch.h"
 #include "intake/file_browser.h"
 #include "intake/file_browser_view.h"
 #include "intake/picture_intake.h"
@@ -128,6 +129,8 @@ MainWindow::MainWindow(const QString& programFolder, PrinterCaps* printer, Messe
   CreateHiddenControls();
   CreateBrowser();
   CreateCommands();
+  CreateDesktopLinks();
+  CreateKeyboard();
   connect(&m_sheet, &Sheet::Changed, this, &MainWindow::ShowSheet);
   ShowSheet();
 }
@@ -244,11 +247,7 @@ void MainWindow::CreateToolbar() {
   for (const ToolEntry& tool : kToolButtons) {
     const QString key = Utf8(tool.key);
     // The toolbar is disabled only with the whole window, which keeps its look then.
-    QIcon icon;
-    const QPixmap image = ToolImage(key);
-    icon.addPixmap(image, QIcon::Normal);
-    icon.addPixmap(image, QIcon::Disabled);
-    QAction* action = toolbar->addAction(icon, QString());
+    QAction* action = toolbar->addAction(ToolIcon(key), QString());
     action->setObjectName(key);
     action->setToolTip(Utf8(tool.tooltip));
     connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
@@ -390,6 +389,7 @@ void MainWindow::ShowSheet() {
     button->SetCaption(slot.caption);
     button->setVisible(slot.visible);
   }
+  ShowSlotPictures();
 
   for (int box = 0; box < kSizeBoxes; ++box) {
     ShowBoxText(m_sizeBox[size_t(box)], s.SizeText(box), s.SizeMaxLength(box));
@@ -434,6 +434,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // preview disables the window, slots and boxes must stay dead here too.
   if (const auto* widget = qobject_cast<QWidget*>(watched); widget && !widget->isEnabled()) {
     return QMainWindow::eventFilter(watched, event);
+  }
+  if (const auto slot = std::find(m_slot.begin(), m_slot.end(), watched); slot != m_slot.end()) {
+    if (SlotKey(int(slot - m_slot.begin()), event)) return true;
   }
   if (event->type() == QEvent::KeyPress && FilterKey(watched, static_cast<QKeyEvent*>(event))) {
     return true;
@@ -652,6 +655,7 @@ void MainWindow::Command1_Click() {
     return;
   }
   PrinterTarget target(*m_sessionPrinter);
+  target.SetDocumentName(PrintJobName(m_sheet));
   PrintSheet(m_sheet, m_messenger, target, *m_progress);
 }
 
@@ -728,6 +732,7 @@ void MainWindow::ID_DryRun_Click() {
     return;
   }
   PrinterTarget target(*m_sessionPrinter);
+  target.SetDocumentName(PrintJobName(m_sheet) + QStringLiteral(" 試し印刷"));
   PrintSheet(m_sheet, m_messenger, target, *m_progress, PrintMode::DryRun, kDryRunQuestion);
 }
 
@@ -742,6 +747,7 @@ void MainWindow::ID_Calibrate_Click() {
       return;
     }
     PrinterTarget target(*m_sessionPrinter);
+    target.SetDocumentName(QStringLiteral("Zunela %1 調整シート").arg(m_sheet.FrameCaption()));
     if (PrintCalibrationSheet(*paper, m_sessionPrinter, m_messenger, target, *m_progress) !=
         PrintOutcome::Printed) {
       return;

@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 
+class BrowserWatch;
 class Messenger;
+class PhotoDrop;
 class CommentDialog;
 class FileBrowser;
 class PictureIntake;
@@ -88,6 +90,18 @@ class MainWindow : public QMainWindow {
   FileBrowser& Browser() const { return *m_browser; }
   PictureIntake& Intake() const { return *m_intake; }
 
+  // --- on the desktop (main_window_desktop.cpp) ---
+  // Opens the photo's folder in the browser and loads the photo as a click on it
+  // would; false, with a message, when it cannot be shown in the file list.
+  bool OpenPhoto(const QString& path);
+  // The photos given at start-up: the first one is opened.
+  void OpenPhotos(const QStringList& paths);
+  // The mount table the place list follows; the kernel's unless a test gives its own.
+  void SetMountTable(const QString& path);
+  BrowserWatch& Watch() const { return *m_watch; }
+  // Twips per device pixel of the screen the window is on.
+  double ScreenTwipsPerPixel() const;
+
   // --- commands ---
   void Form_Load();
   void Command1_Click();
@@ -115,6 +129,7 @@ class MainWindow : public QMainWindow {
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void CreateClientArea();
@@ -132,6 +147,12 @@ class MainWindow : public QMainWindow {
   void CreateCommands();
   void ShowIntake();
   void PrepareCommentWindow(int slot);
+  void CreateDesktopLinks();
+  void CreateKeyboard();
+  void ShowSlotPictures();
+  void FollowScreen();
+  void TakeDroppedPhoto(QWidget* target, const QString& path);
+  bool SlotKey(int index, QEvent* event);
 
   bool FilterKey(QObject* watched, QKeyEvent* event);
   static bool InsertsText(QEvent* event);
@@ -177,4 +198,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<SaveFileDialog> m_saveDialog;
   std::unique_ptr<SaveFileDialog> m_pdfDialog;
   std::unique_ptr<PreviewCommand> m_preview;  // refers to the sheet: declared after it
+  std::unique_ptr<BrowserWatch> m_watch;
+  PhotoDrop* m_drop = nullptr;
+  bool m_keyPopupShown = false;
+  bool m_followingScreen = false;
 };

@@ -202,11 +202,10 @@ const std::span<const PaperItem> kPaperItems = kPaperItemsRows;
 const std::span<const char* const> kPopupHidden = kPopupHiddenRows;
 const std::span<const ToolEntry> kToolButtons = kToolButtonsRows;
 
-// The toolbar's 16 x 15 pictures, drawn rather than shipped.
-QPixmap ToolImage(const QString& key) {
-  QPixmap pixmap(16, 15);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+namespace {
+
+// Draws one toolbar picture in a 16 x 15 box, at whatever scale the painter has.
+void PaintToolImage(QPainter& p, const QString& key) {
   p.setPen(Qt::black);
   const auto page = [&p](QRect r) {
     p.setBrush(Qt::white);
@@ -249,7 +248,34 @@ QPixmap ToolImage(const QString& key) {
     p.setBrush(QColor(200, 200, 200));
     p.drawRect(QRect(4, 9, 7, 5));
   }
+}
+
+QPixmap DrawToolImage(const QString& key, qreal ratio) {
+  QPixmap pixmap((QSizeF(kToolImageSize) * ratio).toSize());
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing, ratio != qRound(ratio));
+  PaintToolImage(p, key);
   return pixmap;
+}
+
+}  // namespace
+
+// The toolbar's 16 x 15 pictures, drawn rather than shipped.
+QPixmap ToolImage(const QString& key) { return DrawToolImage(key, 1); }
+
+QIcon ToolIcon(const QString& key) {
+  // Drawn afresh at each common screen scale, so a high-dpi toolbar is sharp
+  // rather than an enlarged 16 x 15 bitmap.
+  QIcon icon;
+  // Disabled looks the same: the toolbar is disabled only with the whole window.
+  for (const qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0}) {
+    const QPixmap image = DrawToolImage(key, ratio);
+    icon.addPixmap(image, QIcon::Normal);
+    icon.addPixmap(image, QIcon::Disabled);
+  }
+  return icon;
 }
 
 // Picks the control kind from the name, as the design names them.

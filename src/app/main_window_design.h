@@ -3,6 +3,7 @@
 #include "core/twips.h"
 #include "layout/sheet_types.h"
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -54,8 +55,11 @@ extern const std::span<const PaperItem> kPaperItems;
 extern const std::span<const char* const> kPopupHidden;
 extern const std::span<const ToolEntry> kToolButtons;
 
+inline constexpr QSize kToolImageSize{16, 15};
 // The toolbar's 16 x 15 pictures, drawn rather than shipped.
 QPixmap ToolImage(const QString& key);
+// The same picture drawn for every common screen scale.
+QIcon ToolIcon(const QString& key);
 // Picks the control kind from the name, as the design names them.
 QWidget* MakeControl(const ControlDesign& design, QWidget* parent);
 // Builds one group: the frame from the first row, the rest inside it.

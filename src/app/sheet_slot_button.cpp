@@ -11,6 +11,8 @@ namespace {
 // Room between the bevel and the text.
 constexpr int kPadX = 3;
 constexpr int kPadY = 2;
+constexpr int kInset = 3;  // a picture sits inside the bevel
+const QColor kCaptionBand(255, 255, 255, 210);
 
 }  // namespace
 
@@ -53,6 +55,43 @@ QStringList SheetSlotButton::ShownLines() const {
 
 QRect SheetSlotButton::TextArea() const { return rect().adjusted(kPadX, kPadY, -kPadX, -kPadY); }
 
+QRect SheetSlotButton::PictureRect() const {
+  return rect().adjusted(kInset, kInset, -kInset, -kInset);
+}
+
+void SheetSlotButton::ShowPicture(const QImage& picture) {
+  if (picture.cacheKey() == m_picture.cacheKey() && picture.isNull() == m_picture.isNull()) return;
+  m_picture = picture;
+  MakeThumbnail();
+  update();
+}
+
+void SheetSlotButton::resizeEvent(QResizeEvent* event) {
+  QPushButton::resizeEvent(event);
+  if (!m_picture.isNull() && PictureRect().size() * devicePixelRatioF() != m_thumbnail.size()) {
+    MakeThumbnail();
+  }
+}
+
+void SheetSlotButton::MakeThumbnail() {
+  m_ratio = devicePixelRatioF();
+  const QSize target = (QSizeF(PictureRect().size()) * m_ratio).toSize();
+  if (m_picture.isNull() || target.isEmpty()) {
+    m_thumbnail = QImage();
+    return;
+  }
+  // A quick pass down to twice the size, then a smooth one: a camera photo is a
+  // hundred times larger than the button, and smoothing all of it would take long.
+  const QSize coarse = target * 2;
+  const QImage source =
+      m_picture.width() > coarse.width() && m_picture.height() > coarse.height()
+          ? m_picture.scaled(coarse, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+          : m_picture;
+  m_thumbnail = source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  m_thumbnail.setDevicePixelRatio(m_ratio);
+  ++m_made;
+}
+
 void SheetSlotButton::paintEvent(QPaintEvent* /*event*/) {
   QStylePainter painter(this);
   QStyleOptionButton option;
@@ -60,15 +99,33 @@ void SheetSlotButton::paintEvent(QPaintEvent* /*event*/) {
   option.text.clear();  // the bevel only; the caption is drawn below in its lines
   painter.drawControl(QStyle::CE_PushButton, option);
 
+  const bool picture = !m_picture.isNull();
+  if (picture) {
+    if (m_ratio != devicePixelRatioF()) MakeThumbnail();  // moved to another screen
+    painter.drawImage(PictureRect().topLeft(), m_thumbnail);
+  }
   const QStringList lines = ShownLines();
   if (lines.isEmpty()) return;
   const QRect area = TextArea();
   const int spacing = fontMetrics().lineSpacing();
-  const int top = area.top() + (area.height() - spacing * int(lines.size())) / 2;
+  const int height = spacing * int(lines.size());
+  // Over a picture the caption sits at its foot, so that most of the picture shows.
+  const int top = picture ? area.bottom() + 1 - height : area.top() + (area.height() - height) / 2;
+  if (picture) {
+    painter.fillRect(
+        QRect(PictureRect().left(), top, PictureRect().width(), height) & PictureRect(),
+        kCaptionBand);
+  }
   painter.setPen(
       palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
   for (int i = 0; i < int(lines.size()); ++i) {
     const QRect row(area.left(), top + i * spacing, area.width(), spacing);
     painter.drawText(row, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
+  }
+  if (picture && hasFocus()) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = PictureRect();
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
   }
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QImage>
 #include <QPushButton>
 #include <QStringList>
 
 // A slot button of the sheet frame. Its caption, the class character and the file
 // name, wraps onto as many lines as the button holds and is cut with an ellipsis
 // only at the end, so that the class and the start of the name always show.
+// Holding a picture, it shows a small copy stretched as it will print, with the
+// caption on a pale band at its foot.
 class SheetSlotButton : public QPushButton {
   Q_OBJECT
 
@@ -22,11 +25,27 @@ class SheetSlotButton : public QPushButton {
   // The lines this button shows now.
   QStringList ShownLines() const;
 
+  // A null picture shows the caption alone. The small copy is made again only when
+  // the picture, the button's size or the screen's pixel ratio changes.
+  void ShowPicture(const QImage& picture);
+  // In device pixels of the screen the button is on.
+  const QImage& Thumbnail() const { return m_thumbnail; }
+  // How many times the small copy was made; a redraw alone makes none.
+  int ThumbnailsMade() const { return m_made; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QRect TextArea() const;
+  QRect PictureRect() const;
+  void MakeThumbnail();
+
+  QImage m_picture;  // shared with the slot, never copied
+  QImage m_thumbnail;
+  qreal m_ratio = 0;
+  int m_made = 0;
 
   QString m_caption;
 };

@@ -5,6 +5,8 @@ target_sources(zunela_ui PRIVATE
   app/legible_while_disabled.cpp
   app/main_window.cpp
   app/main_window_design.cpp
+  app/main_window_desktop.cpp
+  app/photo_drop.cpp
   app/message_box_messenger.cpp
   app/sheet_slot_button.cpp
   app/termination_signals.cpp
@@ -18,6 +20,7 @@ target_sources(zunela_model PRIVATE
   app/layout_thumbnail.cpp
   app/help.cpp
   app/program_place.cpp
+  app/command_line.cpp
   app/qt_translation.cpp
 )
 target_sources(zunela_ui PRIVATE
@@ -25,3 +28,7 @@ target_sources(zunela_ui PRIVATE
 )
 # The help page stands beside the executable, where the program looks for it.
 configure_file(${PROJECT_SOURCE_DIR}/data/help.htm ${PROJECT_BINARY_DIR}/help.htm COPYONLY)
+
+# The program's own icon, for its windows.
+qt_add_resources(zunela_ui zunela_icon PREFIX /zunela BASE ${PROJECT_SOURCE_DIR}/data
+                 FILES ${PROJECT_SOURCE_DIR}/data/zunela.svg)

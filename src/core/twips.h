@@ -17,6 +17,13 @@ inline QRect TwipsRect(double left, double top, double width, double height) {
                TwipsToPixels(height));
 }
 
+// What one device pixel of a screen measures: 1440 twips to the inch over the
+// screen's logical dots per inch times its device pixel ratio.
+inline double TwipsPerDevicePixel(double logicalDpi, double devicePixelRatio) {
+  const double dots = logicalDpi * devicePixelRatio;
+  return dots > 0 ? 1440.0 / dots : kTwipsPerPixel;
+}
+
 // One row of a window's design table. Texts are UTF-8; null means none.
 struct ControlDesign {
   const char* name;

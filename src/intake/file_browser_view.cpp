@@ -71,10 +71,24 @@ void FileBrowserView::Refresh() {
 
   // Only a new folder rebuilds the file list, so a repaint never drops the selection.
   if (m_shownFolder != m_browser.FolderPath() || m_shownFiles != m_browser.Files()) {
+    const bool sameFolder = m_shownFolder == m_browser.FolderPath();
     m_shownFolder = m_browser.FolderPath();
     m_shownFiles = m_browser.Files();
+    const QList<QListWidgetItem*> selected = m_file1->selectedItems();
+    if (!sameFolder || selected.isEmpty()) {
+      m_file1->clear();
+      m_file1->addItems(m_browser.Files());
+      return;
+    }
+    // A photo copied into the open folder must not drop the one the user picked.
+    const QString keep = selected.first()->text();
+    QSignalBlocker block(m_file1);
     m_file1->clear();
     m_file1->addItems(m_browser.Files());
+    const QList<QListWidgetItem*> again = m_file1->findItems(keep, Qt::MatchExactly);
+    if (!again.isEmpty()) m_file1->setCurrentItem(again.first());
+    block.unblock();
+    if (again.isEmpty()) OnFileSelectionChanged();  // the picked file went away
   }
 }
 

@@ -51,6 +51,12 @@ QSize PictureIntake::PreviewSize(SizeClass cls) const {
   return {qRound(box.width() / m_twipsPerPixel), qRound(box.height() / m_twipsPerPixel)};
 }
 
+void PictureIntake::SetTwipsPerPixel(double twips) {
+  if (twips <= 0 || twips == m_twipsPerPixel) return;
+  m_twipsPerPixel = twips;
+  FollowSampleBoxes();
+}
+
 // A size typed after the load resizes the sample boxes: what they show follows.
 // A box that shrank to nothing (a size box emptied on the way to a new value) shows
 // nothing, and the picture again once it has a size.
@@ -133,6 +139,8 @@ void PictureIntake::DrawPreviews() {
     m_previews[i] = size.isEmpty()
                         ? QImage()
                         : m_loaded.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Drawn in device pixels; shown at the box's size in the window's own pixels.
+    m_previews[i].setDevicePixelRatio(kDefaultTwipsPerPixel / m_twipsPerPixel);
   }
 }
 

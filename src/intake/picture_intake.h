@@ -24,7 +24,8 @@ class PictureIntake : public QObject, public PictureSource {
 
   PictureIntake(const Sheet& sheet, Messenger& messenger, QObject* parent = nullptr);
 
-  void SetTwipsPerPixel(double twips) { m_twipsPerPixel = twips; }
+  // The screen's twips per device pixel; previews already drawn follow a change.
+  void SetTwipsPerPixel(double twips);
   double TwipsPerPixel() const { return m_twipsPerPixel; }
 
   // The file list's click: `index` is its selected row, -1 when nothing is selected.

@@ -5,6 +5,7 @@ target_sources(zunela_model PRIVATE
   intake/picture_intake.cpp
   intake/file_browser.cpp
   intake/slot_assignment.cpp
+  intake/browser_watch.cpp
 )
 target_sources(zunela_ui PRIVATE
   intake/file_browser_view.cpp

@@ -7,7 +7,15 @@
 
 namespace {
 
-int Px(double twips) { return int(std::lround(twips / PreviewCanvas::kTwipsPerPixel)); }
+int PxAtOne(double twips) { return int(std::lround(twips / PreviewCanvas::kTwipsPerPixel)); }
+
+QRect RoundedEdges(const QRectF& twips, double twipsPerPixel) {
+  const auto px = [twipsPerPixel](double t) { return int(std::lround(t / twipsPerPixel)); };
+  const int left = px(twips.left());
+  const int top = px(twips.top());
+  return QRect(left, top, px(twips.left() + twips.width()) - left,
+               px(twips.top() + twips.height()) - top);
+}
 
 // 96 dpi, the screen resolution that 15 twips per pixel stands for.
 constexpr int kDotsPerMeter = 3780;
@@ -27,19 +35,23 @@ PreviewCanvas::PreviewCanvas(QColor background)
 
 void PreviewCanvas::Clear() { m_image.fill(m_background); }
 
-void PreviewCanvas::SetBoxSize(double widthTwips, double heightTwips) {
-  m_image = MakeImage(Px(widthTwips), Px(heightTwips), m_background);
+int PreviewCanvas::Px(double twips) const {
+  return m_ratio == 1 ? PxAtOne(twips) : int(std::lround(twips * m_ratio / kTwipsPerPixel));
 }
 
-QRect PreviewCanvas::ToPixels(const QRectF& twips) {
-  const int left = Px(twips.left());
-  const int top = Px(twips.top());
-  return QRect(left, top, Px(twips.left() + twips.width()) - left,
-               Px(twips.top() + twips.height()) - top);
+void PreviewCanvas::SetBoxSize(double widthTwips, double heightTwips) {
+  m_image = MakeImage(Px(widthTwips), Px(heightTwips), m_background);
+  m_image.setDevicePixelRatio(m_ratio);
+}
+
+QRect PreviewCanvas::ToPixels(const QRectF& twips) { return RoundedEdges(twips, kTwipsPerPixel); }
+
+QRect PreviewCanvas::ToDevicePixels(const QRectF& twips) const {
+  return RoundedEdges(twips, kTwipsPerPixel / m_ratio);
 }
 
 void PreviewCanvas::DrawStretched(const QImage& picture, const QRectF& twips) {
-  const QRect target = ToPixels(twips);
+  const QRect target = ToDevicePixels(twips);
   if (target.width() <= 0 || target.height() <= 0 || picture.isNull()) return;
   // One smooth scaling pass straight to the target size; painting the source
   // through a transform would touch every source pixel again for each paint.
@@ -48,11 +60,15 @@ void PreviewCanvas::DrawStretched(const QImage& picture, const QRectF& twips) {
           ? picture
           : picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QPainter p(&m_image);
-  p.drawImage(target.topLeft(), scaled);
+  p.scale(1 / m_ratio, 1 / m_ratio);  // device pixels, whatever the picture's ratio
+  QImage plain = scaled;
+  plain.setDevicePixelRatio(1);
+  p.drawImage(target.topLeft(), plain);
 }
 
 void PreviewCanvas::DrawLine(const LineF& twips, QColor color) {
   QPainter p(&m_image);
+  p.scale(1 / m_ratio, 1 / m_ratio);
   p.setPen(QPen(color, 0));
   p.drawLine(QPoint(Px(twips.x1), Px(twips.y1)), QPoint(Px(twips.x2), Px(twips.y2)));
 }

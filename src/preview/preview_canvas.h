@@ -15,6 +15,11 @@ class PreviewCanvas {
 
   explicit PreviewCanvas(QColor background = Qt::lightGray);
 
+  // Device pixels per window pixel of the screen that shows the picture; set before
+  // SetBoxSize. The picture is then drawn in device pixels, sharp on a high-dpi screen.
+  void SetPixelRatio(double ratio) { m_ratio = ratio > 0 ? ratio : 1; }
+  double PixelRatio() const { return m_ratio; }
+
   // Fills the whole picture with the box background; the size stays.
   void Clear();
   // Sets the box size; the picture is cleared.
@@ -33,6 +38,10 @@ class PreviewCanvas {
   static QRect ToPixels(const QRectF& twips);
 
  private:
+  int Px(double twips) const;
+  QRect ToDevicePixels(const QRectF& twips) const;
+
+  double m_ratio = 1;
   QColor m_background;
   QImage m_image;
 };

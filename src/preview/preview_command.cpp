@@ -85,10 +85,11 @@ void PreviewCommand::ShowPreview() {
   if (!geometry) return;
 
   EnsureWindows();
+  m_window->Canvas().SetPixelRatio(m_window->devicePixelRatioF());
   PreviewRenderer renderer(m_window->Canvas(), m_sheet, *geometry);
   renderer.DrawSheet();
   if (const auto paper = m_sheet.Paper()) m_window->setWindowTitle(WindowCaption(*paper));
-  const QImage& picture = m_window->Canvas().Image();
+  const QSizeF picture = m_window->Canvas().Image().deviceIndependentSize();
   m_window->SetClientSizeTwips(
       picture.width() * PreviewCanvas::kTwipsPerPixel + kWindowExtraWidth,
       picture.height() * PreviewCanvas::kTwipsPerPixel + kWindowExtraHeight);

@@ -42,8 +42,8 @@ void PreviewRenderer::DrawComments() {
   if (!m_geometry.hasBands) return;
   for (int k = 0; k < kCommentSlots; ++k) {
     const Slot& slot = m_sheet.SlotAt(k);
-    const QImage line =
-        CommentCanvas(m_sheet.CommentCanvasWidth(), slot.comment, slot.commentStyle);
+    const QImage line = CommentCanvas(m_sheet.CommentCanvasWidth(), slot.comment, slot.commentStyle,
+                                      m_canvas.PixelRatio());
     const Point16 at = m_geometry.bandAnchors[size_t(k)];
     m_canvas.DrawStretched(
         line, QRectF(at.x, at.y, PreviewGeometry::kBandWidth, PreviewGeometry::kBandHeight));
@@ -51,13 +51,14 @@ void PreviewRenderer::DrawComments() {
 }
 
 QImage PreviewRenderer::CommentCanvas(double widthTwips, const QString& text,
-                                      const CommentStyle& style) {
-  const int w = std::max(1, int(std::lround(widthTwips / PreviewCanvas::kTwipsPerPixel)));
-  const int h = int(std::lround(kCommentCanvasHeight / PreviewCanvas::kTwipsPerPixel));
+                                      const CommentStyle& style, double pixelRatio) {
+  const double perPixel = PreviewCanvas::kTwipsPerPixel / pixelRatio;
+  const int w = std::max(1, int(std::lround(widthTwips / perPixel)));
+  const int h = int(std::lround(kCommentCanvasHeight / perPixel));
   QImage canvas(w, h, QImage::Format_RGB32);
   // Point sizes are meant for the screen the canvas stands for.
-  canvas.setDotsPerMeterX(3780);
-  canvas.setDotsPerMeterY(3780);
+  canvas.setDotsPerMeterX(int(std::lround(3780 * pixelRatio)));
+  canvas.setDotsPerMeterY(int(std::lround(3780 * pixelRatio)));
   canvas.fill(Qt::white);
   if (!text.isEmpty()) {
     QPainter p(&canvas);

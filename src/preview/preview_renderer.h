@@ -34,7 +34,10 @@ class PreviewRenderer {
   void DrawComments();
 
   // One comment line on a white canvas of the given width and the comment height.
-  static QImage CommentCanvas(double widthTwips, const QString& text, const CommentStyle& style);
+  // `pixelRatio` device pixels per 96-dpi pixel: the text is drawn as sharp as the
+  // screen shows it.
+  static QImage CommentCanvas(double widthTwips, const QString& text, const CommentStyle& style,
+                              double pixelRatio = 1);
 
  private:
   PreviewCanvas& m_canvas;

@@ -82,7 +82,7 @@ QPushButton* PreviewWindow::AddButton(const char* name, const QString& caption, 
 void PreviewWindow::Refresh() {
   const QImage& image = m_canvas.Image();
   m_picture->setPixmap(QPixmap::fromImage(image));
-  m_picture->resize(image.size());
+  m_picture->resize(image.deviceIndependentSize().toSize());
 }
 
 void PreviewWindow::SetClientSizeTwips(double width, double height) {

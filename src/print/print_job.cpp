@@ -68,6 +68,14 @@ void DrawSheet(const Sheet& sheet, const PrintGeometry& geometry, PrintTarget& t
 
 }  // namespace
 
+QString PrintJobName(const Sheet& sheet) {
+  QString name = QStringLiteral("Zunela ") + sheet.FrameCaption();
+  if (const auto layout = sheet.Layout()) {
+    name += u' ' + QString::fromUtf8(Spelling(*layout).dialogCaption);
+  }
+  return name;
+}
+
 PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& target,
                         PrintProgress& progress, PrintMode mode, const QString& question) {
   // The geometry comes first so that a sheet out of range stops before the question.

@@ -27,6 +27,9 @@ inline const QString kDryRunQuestion =
 
 enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
 
+// The job's name in the print queue: program, paper and layout, e.g. "Zunela A4 小8枚".
+QString PrintJobName(const Sheet& sheet);
+
 // Pictures: the sheet itself. DryRun: on plain paper, each slot's outline at its
 // exact rectangle with a centre cross and its size, each comment's text cell as an
 // outline; no picture pixels.

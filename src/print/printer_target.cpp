@@ -27,6 +27,7 @@ PrintTarget::Result PrinterTarget::Begin() {
   // a set-up dialog may have switched it. A page standing for a printer is drawn
   // whole, its origin placed here: the engine would round its margins to points.
   device.setFullPage(m_paperOriginMm.has_value());
+  if (!m_documentName.isEmpty()) device.setDocName(m_documentName);
   m_reason.clear();
   m_spooler.reset();
   if (device.outputFormat() == QPrinter::NativeFormat) {

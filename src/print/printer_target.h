@@ -20,6 +20,9 @@ class PrinterTarget : public PrintTarget {
   // far from the paper's corner in millimetres (a PDF file at the printer's offsets).
   PrinterTarget(QtPrinter& printer, QPointF paperOriginMm);
 
+  // The name the print queue shows for the job; set before Begin.
+  void SetDocumentName(const QString& name) { m_documentName = name; }
+
   Result Begin() override;
   void DrawPicture(const QImage& picture, const Rect16& twips) override;
   void SetFont(const QFont& font, const QColor& color) override;
@@ -37,6 +40,7 @@ class PrinterTarget : public PrintTarget {
   QRectF ExactRect(const Rect16& twips) const;
 
   QtPrinter& m_printer;
+  QString m_documentName;
   std::optional<QPointF> m_paperOriginMm;
   double m_originX = 0;  // device pixels
   double m_originY = 0;

@@ -13,6 +13,7 @@
 #include "print/sheet_geometry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -152,6 +153,8 @@ class SpoolerTest : public QObject {
   void initTestCase();
   void sheetOnPaper_data();
   void sheetOnPaper();
+  void jobCarriesItsName_data();
+  void jobCarriesItsName();
   void setUpLeavesNoMarginsOfAnEarlierPaper_data();
   void setUpLeavesNoMarginsOfAnEarlierPaper();
   // Last: its last rows freeze and stop the scheduler.
@@ -358,6 +361,51 @@ void SpoolerTest::sheetOnPaper() {
                qPrintable(QStringLiteral("comment %1 is %2 mm tall").arg(k).arg(height)));
     }
   }
+}
+
+void SpoolerTest::jobCarriesItsName_data() {
+  QTest::addColumn<PaperKind>("paper");
+  QTest::addColumn<LayoutKind>("layout");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("A4 small8") << PaperKind::A4 << LayoutKind::Small8 << "Zunela A4 小8枚";
+  QTest::newRow("B5 large2") << PaperKind::B5 << LayoutKind::Large2 << "Zunela B5 大2";
+}
+
+// The queue lists the job under the sheet's name. The queue is held while the job
+// waits, so that the listing still shows it.
+void SpoolerTest::jobCarriesItsName() {
+  QFETCH(PaperKind, paper);
+  QFETCH(LayoutKind, layout);
+  QFETCH(QString, name);
+  const auto run = [](const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(20000);
+    return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+  };
+  const QString disable = QStandardPaths::findExecutable(
+      QStringLiteral("cupsdisable"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+  const QString enable = QStandardPaths::findExecutable(
+      QStringLiteral("cupsenable"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+  if (disable.isEmpty() || enable.isEmpty()) QSKIP("cupsdisable / cupsenable not installed");
+  QtPrinter printer;
+  printer.Device().setPrinterName(m_queue);
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(paper);
+  sheet.ApplyLayout(layout);
+
+  run(disable, {m_queue});
+  PrinterTarget target(printer);
+  target.SetDocumentName(PrintJobName(sheet));
+  ProgressWindow progress;
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Ok};
+  const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
+  const QString listing = run(QStringLiteral("lpq"), {QStringLiteral("-P"), m_queue});
+  run(enable, {m_queue});
+  QCOMPARE(outcome, PrintOutcome::Printed);
+  QVERIFY2(listing.contains(name), qPrintable(listing));
+  QTRY_VERIFY_WITH_TIMEOUT(!g_server->JobsPending(), 60000);
 }
 
 QRectF SpoolerTest::PrintSlot0(QtPrinter& printer, PaperKind paper) {

@@ -1,0 +1,181 @@
+// The main window's ties to the desktop: photos opened from the command line or
+// dropped from a file manager, lists that follow the disk, the keyboard, the screen.
+#include "app/main_window.h"
+
+#include "app/photo_drop.h"
+#include "app/sheet_slot_button.h"
+#include "core/messenger.h"
+#include "core/twips.h"
+#include "intake/browser_watch.h"
+#include "intake/file_browser.h"
+#include "intake/picture_intake.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+const QString kPhotoNotListed = QStringLiteral("JPEG または BMP の写真ではないため開けません。");
+const QString kFolderNotOpened = QStringLiteral("フォルダを開けません。");
+
+QIcon ProgramIcon() {
+  const QIcon icon(QStringLiteral(":/zunela/zunela.svg"));
+  // Without the SVG plug-in the installed theme icon stands in.
+  return icon.availableSizes().isEmpty() && icon.pixmap(QSize(32, 32)).isNull()
+             ? QIcon::fromTheme(QStringLiteral("zunela"))
+             : icon;
+}
+
+}  // namespace
+
+void MainWindow::CreateDesktopLinks() {
+  setWindowIcon(ProgramIcon());
+  m_watch = std::make_unique<BrowserWatch>(*m_browser);
+  m_drop = new PhotoDrop(
+      [this](QWidget* target, const QString& path) { TakeDroppedPhoto(target, path); }, this);
+  for (SheetSlotButton* slot : m_slot) m_drop->Watch(slot);
+  m_drop->Watch(Control(QStringLiteral("File1")));
+  m_drop->Watch(Control(QStringLiteral("Frame7")));
+}
+
+void MainWindow::SetMountTable(const QString& path) {
+  m_watch = std::make_unique<BrowserWatch>(*m_browser, path);
+}
+
+bool MainWindow::OpenPhoto(const QString& path) {
+  const QFileInfo photo(path);
+  const QString error = m_browser->OpenFolder(photo.absolutePath());
+  if (!error.isEmpty()) {
+    m_messenger.Inform(kFolderNotOpened + u'\n' + error);
+    return false;
+  }
+  auto* list = qobject_cast<QListWidget*>(Control(QStringLiteral("File1")));
+  const QList<QListWidgetItem*> found = list->findItems(photo.fileName(), Qt::MatchExactly);
+  if (found.isEmpty()) {
+    m_messenger.Inform(kPhotoNotListed + u'\n' + photo.fileName());
+    return false;
+  }
+  list->setCurrentItem(found.first());
+  list->scrollToItem(found.first());
+  return m_intake->HasSelection() && m_intake->SelectedFileName() == photo.fileName();
+}
+
+void MainWindow::OpenPhotos(const QStringList& paths) {
+  if (!paths.isEmpty()) OpenPhoto(paths.first());
+}
+
+// Onto a slot: as a click on the file, then on the slot. Elsewhere: the click on the file.
+void MainWindow::TakeDroppedPhoto(QWidget* target, const QString& path) {
+  activateWindow();
+  if (!OpenPhoto(path)) return;
+  const auto slot = std::find(m_slot.begin(), m_slot.end(), target);
+  if (slot != m_slot.end()) Command2_Click(int(slot - m_slot.begin()));
+}
+
+void MainWindow::ShowSlotPictures() {
+  const qint64 blank = Sheet::BlankPicture().cacheKey();
+  for (int i = 0; i < kSlots; ++i) {
+    const QImage& picture = m_sheet.SlotAt(i).picture;
+    m_slot[size_t(i)]->ShowPicture(picture.cacheKey() == blank ? QImage() : picture);
+  }
+}
+
+void MainWindow::CreateKeyboard() {
+  const struct {
+    const char* item;
+    QKeySequence keys;
+  } shortcuts[] = {
+      {"ID_Printstart", QKeySequence::Print},
+      {"ID_Readme", QKeySequence::HelpContents},
+  };
+  for (const auto& s : shortcuts) {
+    QAction* action = Item(QString::fromLatin1(s.item));
+    action->setShortcut(s.keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);  // reachable while its menu is closed
+  }
+
+  // Lists, then the sheet, then the sizes, the shift and the print button.
+  QList<QWidget*> order{Control(QStringLiteral("Drive1")), Control(QStringLiteral("Dir1")),
+                        Control(QStringLiteral("File1"))};
+  for (SheetSlotButton* slot : m_slot) order << slot;
+  for (QLineEdit* box : m_sizeBox) order << box;
+  for (int cls = 0; cls < 3; ++cls) order << Control(QStringLiteral("Command7_%1").arg(cls));
+  order << Control(QStringLiteral("Check2"));
+  for (QLineEdit* box : m_shiftBox) order << box;
+  order << Control(QStringLiteral("Command1"));
+  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order.at(i - 1), order.at(i));
+}
+
+// Shift+F10 or the menu key on a focused slot opens its pop-up, as a right click does.
+bool MainWindow::SlotKey(int index, QEvent* event) {
+  if (event->type() == QEvent::ContextMenu) {
+    const auto* menu = static_cast<QContextMenuEvent*>(event);
+    if (menu->reason() != QContextMenuEvent::Keyboard) return false;
+    if (m_keyPopupShown) {  // the key itself has opened it already
+      m_keyPopupShown = false;
+      return true;
+    }
+  } else if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool menuKey = key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+    m_keyPopupShown = false;
+    if (!menuKey && !shiftF10) return false;
+    m_keyPopupShown = true;
+  } else {
+    return false;
+  }
+  QPushButton* button = m_slot[size_t(index)];
+  const QPoint at = button->mapToGlobal(button->rect().center());
+  Command2_MouseDown(index, Qt::RightButton);
+  Command2_MouseUp(index, Qt::RightButton, at);
+  return true;
+}
+
+double MainWindow::ScreenTwipsPerPixel() const {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) return PictureIntake::kDefaultTwipsPerPixel;
+  return TwipsPerDevicePixel(screen->logicalDotsPerInch(), devicePixelRatioF());
+}
+
+void MainWindow::FollowScreen() {
+  m_intake->SetTwipsPerPixel(ScreenTwipsPerPixel());
+  if (m_followingScreen || windowHandle() == nullptr) return;
+  m_followingScreen = true;
+  connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* screen) {
+    m_intake->SetTwipsPerPixel(ScreenTwipsPerPixel());
+    if (screen) {
+      connect(screen, &QScreen::logicalDotsPerInchChanged, this,
+              [this] { m_intake->SetTwipsPerPixel(ScreenTwipsPerPixel()); });
+    }
+  });
+}
+
+bool MainWindow::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+      FollowScreen();
+      break;
+    case QEvent::WindowActivate:
+      // Cheap: the mount table is a few lines and the folder one listing.
+      if (m_watch) m_watch->Check();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::event(event);
+}
