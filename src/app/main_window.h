@@ -18,6 +18,7 @@ class PicturePreviewBox;
 class PictureSource;
 class QDialog;
 class PreviewCommand;
+class SlotPicturePreparer;
 class SaveFileDialog;
 class PrinterCaps;
 class PrinterDialog;
@@ -162,5 +163,6 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<PictureIntake> m_intake;
   std::unique_ptr<CommentDialog> m_form4;
   std::unique_ptr<SaveFileDialog> m_saveDialog;
-  std::unique_ptr<PreviewCommand> m_preview;  // refers to the sheet: declared after it
+  std::unique_ptr<SlotPicturePreparer> m_prepared;  // refers to the sheet: declared after it
+  std::unique_ptr<PreviewCommand> m_preview;        // refers to the sheet: declared after it
 };

@@ -70,6 +70,15 @@ void PictureIntake::LoadSelected(const QString& path) {
     return;
   }
   m_loaded = std::move(loaded.image);
+  // Every stored picture is 32-bit, the format Qt scales and paints fastest.
+  if (m_loaded.depth() != 32) {
+    m_loaded = m_loaded.convertToFormat(m_loaded.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                   : QImage::Format_RGB32);
+    if (m_loaded.isNull()) {
+      FailLoad(kUnknownError);
+      return;
+    }
+  }
   if (m_rotated) {
     if (!RotateLoadedPicture()) {
       FailLoad(kUnknownError);
@@ -102,9 +111,9 @@ void PictureIntake::DrawPreviews() {
     const QSize size = PreviewSize(kPreviewClasses[i]);
     // Drawn once at the box's size; painting the full picture on every repaint
     // would cost a full scale each time.
-    m_previews[i] = size.isEmpty() ? QImage()
-                                   : m_loaded.scaled(size, Qt::IgnoreAspectRatio,
-                                                     Qt::FastTransformation);
+    m_previews[i] = size.isEmpty()
+                        ? QImage()
+                        : m_loaded.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "preview/preview_canvas.h"
 
+#include "print/derived_pictures.h"
+
 #include <QPainter>
 #include <QSaveFile>
 
@@ -44,9 +46,7 @@ void PreviewCanvas::DrawStretched(const QImage& picture, const QRectF& twips) {
   // One smooth scaling pass straight to the target size; painting the source
   // through a transform would touch every source pixel again for each paint.
   const QImage scaled =
-      picture.size() == target.size()
-          ? picture
-          : picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      DerivedPictures::Derive(DerivedPictures::Use::Preview, picture, target.size());
   QPainter p(&m_image);
   p.drawImage(target.topLeft(), scaled);
 }

@@ -84,7 +84,7 @@ void PreviewCommand::ShowPreview() {
   if (!geometry) return;
 
   EnsureWindows();
-  PreviewRenderer renderer(m_window->Canvas(), m_sheet, *geometry);
+  PreviewRenderer renderer(m_window->Canvas(), m_sheet, *geometry, m_pictures);
   renderer.DrawSheet();
   if (const auto paper = m_sheet.Paper()) m_window->setWindowTitle(WindowCaption(*paper));
   const QImage& picture = m_window->Canvas().Image();

@@ -1,5 +1,6 @@
 #include "print/printer_target.h"
 
+#include "print/derived_pictures.h"
 #include "print/qt_printer.h"
 
 #include <QFontMetricsF>
@@ -29,22 +30,15 @@ PrintTarget::Result PrinterTarget::Begin() {
 
 void PrinterTarget::DrawPicture(const QImage& picture, const Rect16& twips) {
   if (!m_painter.isActive() || picture.isNull()) return;
-  // Edges are rounded, not the size, so neighbouring rectangles keep their gaps exact.
-  const int left = int(std::lround(DeviceX(twips.x)));
-  const int top = int(std::lround(DeviceY(twips.y)));
-  const int right = int(std::lround(DeviceX(double(twips.x) + twips.width)));
-  const int bottom = int(std::lround(DeviceY(double(twips.y) + twips.height)));
-  const int width = right - left;
-  const int height = bottom - top;
-  if (width <= 0 || height <= 0) return;
+  const QRect device =
+      PrintDeviceRect(twips, m_printer.Device().logicalDpiX(), m_printer.Device().logicalDpiY());
+  if (device.width() <= 0 || device.height() <= 0) return;
   // Resampled once to the device size: the spool then grows with the printed area,
   // not with the camera's pixel count, and the engine never rescales it.
-  QImage source = picture;
-  if (source.hasAlphaChannel() || source.depth() < 32)
-    source = source.convertToFormat(QImage::Format_RGB32);
-  const QImage scaled =
-      source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  m_painter.drawImage(QPoint(left, top), scaled);
+  using Use = DerivedPictures::Use;
+  const QImage scaled = m_pictures ? m_pictures->Get(Use::Print, picture, device.size())
+                                   : DerivedPictures::Derive(Use::Print, picture, device.size());
+  m_painter.drawImage(device.topLeft(), scaled);
 }
 
 void PrinterTarget::SetFont(const QFont& font, const QColor& color) {

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+class DerivedPictures;
 class QtPrinter;
 
 // Draws a job on the session's printer. One scale only: device pixels per twip from
@@ -11,6 +12,8 @@ class QtPrinter;
 class PrinterTarget : public PrintTarget {
  public:
   explicit PrinterTarget(QtPrinter& printer);
+  // Pictures are then taken from those prepared at their print size, when they match.
+  void UsePictures(DerivedPictures* pictures) { m_pictures = pictures; }
 
   Result Begin() override;
   void DrawPicture(const QImage& picture, const Rect16& twips) override;
@@ -24,6 +27,7 @@ class PrinterTarget : public PrintTarget {
 
   QtPrinter& m_printer;
   QPainter m_painter;
+  DerivedPictures* m_pictures = nullptr;
   double m_scaleX = 0;
   double m_scaleY = 0;
 };
