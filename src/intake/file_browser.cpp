@@ -3,12 +3,13 @@
 #include "core/messenger.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 #include <QStorageInfo>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -26,6 +27,52 @@ QString ReadError(const QString& path) {
   if (!dir) return QString::fromLocal8Bit(std::strerror(errno));
   ::closedir(dir);
   return {};
+}
+
+struct FolderListing {
+  QStringList folders;
+  QStringList pictures;
+};
+
+// Sorted by name ignoring case; names equal but for case keep a fixed order.
+void SortByName(QStringList& names) {
+  QList<std::pair<QString, QString>> keyed;
+  keyed.reserve(names.size());
+  for (QString& n : names) keyed.append({n.toLower(), std::move(n)});
+  std::sort(keyed.begin(), keyed.end());
+  names.clear();
+  for (auto& k : keyed) names.append(std::move(k.second));
+}
+
+// One pass over the folder gives both lists. Hidden entries, broken links and
+// anything that is neither a folder nor a plain file are left out; the entry's
+// type comes from the listing itself, so only links and unknown types cost a stat.
+FolderListing ReadFolder(const QString& path) {
+  FolderListing listing;
+  const QByteArray encoded = QFile::encodeName(path);
+  DIR* dir = ::opendir(encoded.constData());
+  if (!dir) return listing;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    const QString name = QFile::decodeName(entry->d_name);
+    unsigned char type = entry->d_type;
+    if (type != DT_DIR && type != DT_REG) {
+      if (type != DT_UNKNOWN && type != DT_LNK) continue;
+      struct stat info {};
+      const QByteArray full = encoded + '/' + entry->d_name;
+      if (::stat(full.constData(), &info) != 0) continue;
+      type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    if (type == DT_DIR) {
+      listing.folders.append(name);
+    } else if (type == DT_REG && FileBrowser::IsPictureName(name)) {
+      listing.pictures.append(name);
+    }
+  }
+  ::closedir(dir);
+  SortByName(listing.folders);
+  SortByName(listing.pictures);
+  return listing;
 }
 
 bool IsWithin(const QString& path, const QString& root) {
@@ -145,17 +192,10 @@ void FileBrowser::Dir1_Change() {
   }
   m_currentRow = int(m_entries.size()) - 1;
   const int childDepth = int(m_entries.size());
-  const QDir dir(m_folder);
-  const QFileInfoList subfolders =
-      dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-  for (const QFileInfo& f : subfolders) {
-    m_entries.append({f.fileName(), f.absoluteFilePath(), childDepth, false});
+  FolderListing listing = ReadFolder(m_folder);
+  for (const QString& name : listing.folders) {
+    m_entries.append({name, JoinPath(m_folder, name), childDepth, false});
   }
-
-  m_files.clear();
-  const QStringList names = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-  for (const QString& name : names) {
-    if (IsPictureName(name)) m_files.append(name);
-  }
+  m_files = std::move(listing.pictures);
   Q_EMIT Changed();
 }
