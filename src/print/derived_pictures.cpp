@@ -78,6 +78,15 @@ void DerivedPictures::WaitForAll() {
   }
 }
 
+qint64 DerivedPictures::HeldBytes() const {
+  qint64 bytes = 0;
+  for (const Entry& e : m_entries) {
+    if (e.future.isValid() && e.future.isFinished() && !e.future.isCanceled())
+      bytes += e.future.result().sizeInBytes();
+  }
+  return bytes;
+}
+
 QRect PrintDeviceRect(const Rect16& twips, double dpiX, double dpiY) {
   const double sx = dpiX / kTwipsPerInch;
   const double sy = dpiY / kTwipsPerInch;

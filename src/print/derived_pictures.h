@@ -42,6 +42,8 @@ class DerivedPictures {
   // How many pictures Get had to make itself.
   int MadeOnDemand() const { return m_madeOnDemand; }
   int JobsStarted() const { return m_jobsStarted; }
+  // Bytes of the finished pictures held.
+  qint64 HeldBytes() const;
 
  private:
   struct Entry {
