@@ -458,7 +458,7 @@ void MainWindow::Form_Load() {
   ReadSettingsFile();
 }
 
-// Applies zunela.set from the program folder line by line. False when the file is
+// Applies zunela.set line by line, from where SettingsFile::Where says. False when the file is
 // missing: the message has been shown and start-up ends without the ratio labels.
 bool MainWindow::ReadSettingsFile() {
   SettingsSheetTarget target(m_sheet);
@@ -477,7 +477,7 @@ bool MainWindow::ReadSettingsFile() {
   target.selectFolder = [this](const QString& folder) {
     return m_browser->OpenFolder(folder).isEmpty();
   };
-  return SettingsFile(SettingsFile::Locate(m_place.programFolder)).Load(target, m_messenger);
+  return SettingsFile(SettingsFile::Where(m_place).read).Load(target, m_messenger);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -565,7 +565,8 @@ void MainWindow::Command6_Click() {
   const bool rotate = qobject_cast<QCheckBox*>(Control(QStringLiteral("Check2")))->isChecked();
   const SettingsSnapshot snapshot =
       SettingsSheetTarget::Snapshot(m_sheet, rotate, m_browser->FolderPath());
-  SettingsFile(SettingsFile::Locate(m_place.programFolder)).Save(snapshot, m_messenger);
+  const SettingsPaths paths = SettingsFile::Where(m_place);
+  SettingsFile(paths.save, paths.saveAway).Save(snapshot, m_messenger);
 }
 
 void MainWindow::Command2_Click(int index) { AssignSlot(m_sheet, *m_intake, index); }

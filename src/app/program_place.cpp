@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -17,7 +18,8 @@ QString DataFolderOfInstall(const QString& executableDir) {
 ProgramPlace ProgramPlace::InFolder(const QString& folder) {
   // A relative folder would follow the working folder, which the browser changes.
   const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
-  return {absolute, absolute, false};
+  return {absolute, absolute, false,
+          QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)};
 }
 
 ProgramPlace ProgramPlace::Locate(const QString& executableDir, const QString& givenFolder) {

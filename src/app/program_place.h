@@ -10,6 +10,9 @@ struct ProgramPlace {
   QString programFolder;  // absolute
   QString dataFolder;     // holds help.htm
   bool installed = false;
+  // The user's configuration folder for this program ($XDG_CONFIG_HOME/zunela):
+  // an installed program keeps its settings only here.
+  QString configFolder;
 
   // A place for a program folder given as it is (tests, a folder on the command line).
   static ProgramPlace InFolder(const QString& folder);

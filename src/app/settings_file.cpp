@@ -1,14 +1,18 @@
 #include "app/settings_file.h"
 
-#include "core/messenger.h"
+#include "app/program_place.h"
 #include "app/settings_target.h"
+#include "core/messenger.h"
+#include "core/regular_file.h"
 #include "layout/numbers.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -88,11 +92,29 @@ void ApplyLine(QStringView line, SettingsTarget& target) {
 
 }  // namespace
 
-QString SettingsFile::Locate(const QString& programDir) {
-  const QFileInfo dir(programDir);
-  if (dir.isDir() && dir.isWritable()) return QDir(programDir).filePath(kSettingsFileName);
-  const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  return QDir(config).filePath(kSettingsFileName);
+SettingsPaths SettingsFile::Where(const ProgramPlace& place) {
+  const QString config = QDir(place.configFolder).filePath(kSettingsFileName);
+  if (place.installed) return {config, config, false};
+
+  const QString beside = QDir(place.programFolder).filePath(kSettingsFileName);
+  const QFileInfo folder(place.programFolder);
+  SettingsPaths paths;
+  paths.saveAway = !(folder.isDir() && folder.isWritable());
+  paths.save = paths.saveAway ? config : beside;
+
+  // A save made while the folder was read-only went to the configuration folder;
+  // once the folder is writable again its old file must not shadow that save.
+  const QFileInfo here(beside);
+  const QFileInfo there(config);
+  const bool hereReadable = here.exists() && here.isReadable();
+  if (hereReadable && there.isFile() && there.lastModified() > here.lastModified()) {
+    paths.read = config;
+  } else if (!hereReadable && there.isFile()) {
+    paths.read = config;
+  } else {
+    paths.read = beside;
+  }
+  return paths;
 }
 
 void SettingsFile::Parse(const QByteArray& bytes, SettingsTarget& target) {
@@ -144,19 +166,48 @@ QByteArray SettingsFile::Format(const SettingsSnapshot& s) {
 }
 
 bool SettingsFile::Load(SettingsTarget& target, Messenger& messenger) const {
-  QFile file(m_path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    messenger.Inform(kSettingsMissingMessage);
-    return false;
+  QFile file;
+  switch (OpenRegularFile(m_path, file)) {
+    case OpenOutcome::Opened:
+      break;
+    case OpenOutcome::NotRegular:
+      messenger.Inform(kSettingsNotAFileMessage);
+      return false;
+    case OpenOutcome::Missing:
+    case OpenOutcome::Failed:
+      messenger.Inform(kSettingsMissingMessage);
+      return false;
   }
-  const QByteArray bytes = file.readAll();
+  const QByteArray bytes = file.read(kMaxBytes);
   file.close();
   Parse(bytes, target);
   return true;
 }
 
+namespace {
+
+// A save killed between writing and renaming leaves its temporary file behind. One
+// untouched for a minute belongs to no save still running.
+void RemoveStaleTemporaries(const QString& path) {
+  const QFileInfo info(path);
+  const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+      QRegularExpression::escape(info.fileName()) + u"\\.[A-Za-z0-9]{6}"_s));
+  const QDateTime stale = QDateTime::currentDateTime().addSecs(-60);
+  QDirIterator it(info.absolutePath(), {info.fileName() + u".*"_s}, QDir::Files | QDir::Hidden);
+  while (it.hasNext()) {
+    const QFileInfo candidate = it.nextFileInfo();
+    if (!candidate.isSymLink() && temporary.match(candidate.fileName()).hasMatch() &&
+        candidate.lastModified() < stale) {
+      QFile::remove(candidate.absoluteFilePath());
+    }
+  }
+}
+
+}  // namespace
+
 bool SettingsFile::Save(const SettingsSnapshot& snapshot, Messenger& messenger) const {
   QDir().mkpath(QFileInfo(m_path).absolutePath());
+  RemoveStaleTemporaries(m_path);
   QSaveFile file(m_path);
   const QByteArray bytes = Format(snapshot);
   bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
@@ -165,12 +216,11 @@ bool SettingsFile::Save(const SettingsSnapshot& snapshot, Messenger& messenger) 
   // short file in place of the old one.
   if (!ok) file.cancelWriting();
   ok = file.commit() && ok;
+  const QString where = QStringLiteral("\n保存先: ") + QDir::toNativeSeparators(m_path);
   if (!ok) {
-    messenger.Inform(
-        QStringLiteral("設定ファイル「zunela.set」を保存できませんでした。\n保存先: ") +
-        QDir::toNativeSeparators(m_path));
+    messenger.Inform(QStringLiteral("設定ファイル「zunela.set」を保存できませんでした。") + where);
     return false;
   }
-  messenger.Inform(kSettingsSavedMessage);
+  messenger.Inform(m_tellWhere ? kSettingsSavedMessage + where : kSettingsSavedMessage);
   return true;
 }

@@ -22,8 +22,10 @@ void SettingsSheetTarget::SetRotation(bool rotate) {
   if (setRotation) setRotation(rotate);
 }
 
-void SettingsSheetTarget::SetFolder(const QString& path) {
-  if (path.isEmpty()) return;
+void SettingsSheetTarget::SetFolder(const QString& line) {
+  if (line.isEmpty()) return;
+  // Qt takes a leading ':' for its built-in resources, which no browser can show.
+  const QString path = line.startsWith(u':') ? QDir::homePath() : line;
   // The volume step still works when the folder itself is gone, as long as the
   // volume that held it is there: the nearest folder that exists tells which it is.
   QString existing = QDir::cleanPath(QDir(path).absolutePath());

@@ -1,9 +1,11 @@
 # The ground floor: seams, shared value types and twips helpers that every subsystem
-# uses. Headers only, part of the model; it includes nothing above it.
+# uses. Part of the model; it includes nothing above it.
 target_sources(zunela_model PRIVATE
   core/comment_style.h
   core/messenger.h
   core/picture_source.h
   core/printer_caps.h
+  core/regular_file.cpp
+  core/regular_file.h
   core/twips.h
 )

@@ -1,11 +1,13 @@
 #include "recording_settings_target.h"
 #include "scripted_messenger.h"
+#include "unprivileged.h"
 
 #include "app/program_place.h"
 #include "app/settings_file.h"
 #include "app/settings_sheet_target.h"
 #include "layout/sheet.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -17,6 +19,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
@@ -83,7 +86,14 @@ class SettingsTest : public QObject {
   void folderLine();
   void missingAndEmptyFile();
   void failedSaveKeepsOldFile();
-  void locate();
+  void where_data();
+  void where();
+  void readOnlyFolder_data();
+  void readOnlyFolder();
+  void notARegularFile_data();
+  void notARegularFile();
+  void staleTemporariesRemoved();
+  void folderLineOfResources();
   void programPlace_data();
   void programPlace();
   void randomInputsNeverCrash();
@@ -314,12 +324,185 @@ void SettingsTest::failedSaveKeepsOldFile() {
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"zunela.set"_s});
 }
 
-void SettingsTest::locate() {
+namespace {
+
+// A program folder and a configuration folder side by side in a temporary folder.
+struct Places {
+  QTemporaryDir root;
+  QString program = root.filePath(u"prog"_s);
+  QString config = root.filePath(u"config/zunela"_s);
+  Places() {
+    QDir().mkpath(program);
+    QDir().mkpath(config);
+  }
+  QString Beside() const { return QDir(program).filePath(u"zunela.set"_s); }
+  QString InConfig() const { return QDir(config).filePath(u"zunela.set"_s); }
+  ProgramPlace Place(bool installed) const {
+    ProgramPlace place = ProgramPlace::InFolder(program);
+    place.installed = installed;
+    place.configFolder = config;
+    return place;
+  }
+};
+
+void WriteAged(const QString& path, const QByteArray& bytes, int ageSeconds) {
+  WriteAll(path, bytes);
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadWrite));
+  QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                        QFileDevice::FileModificationTime));
+}
+
+}  // namespace
+
+void SettingsTest::where_data() {
+  QTest::addColumn<bool>("installed");
+  QTest::addColumn<int>("besideAge");  // seconds; -1 for no file
+  QTest::addColumn<int>("configAge");
+  QTest::addColumn<QString>("read");  // "beside" or "config"
+  QTest::addColumn<QString>("save");
+
+  QTest::newRow("program folder with its file") << false << 10 << -1 << u"beside"_s << u"beside"_s;
+  QTest::newRow("program folder without any file")
+      << false << -1 << -1 << u"beside"_s << u"beside"_s;
+  QTest::newRow("older file in the configuration folder is not read")
+      << false << 10 << 100 << u"beside"_s << u"beside"_s;
+  QTest::newRow("newer of the two is read") << false << 100 << 10 << u"config"_s << u"beside"_s;
+  QTest::newRow("only the configuration folder has one")
+      << false << -1 << 10 << u"config"_s << u"beside"_s;
+  QTest::newRow("installed never reads beside the executable")
+      << true << 10 << 100 << u"config"_s << u"config"_s;
+  QTest::newRow("installed never writes beside the executable")
+      << true << 10 << -1 << u"config"_s << u"config"_s;
+}
+
+void SettingsTest::where() {
+  QFETCH(bool, installed);
+  QFETCH(int, besideAge);
+  QFETCH(int, configAge);
+  Places places;
+  if (besideAge >= 0) WriteAged(places.Beside(), "B5\r\n", besideAge);
+  if (configAge >= 0) WriteAged(places.InConfig(), "A4\r\n", configAge);
+  const SettingsPaths paths = SettingsFile::Where(places.Place(installed));
+  const auto name = [&](const QString& path) {
+    return path == places.Beside() ? u"beside"_s : path == places.InConfig() ? u"config"_s : path;
+  };
+  QTEST(name(paths.read), "read");
+  QTEST(name(paths.save), "save");
+  QVERIFY(!paths.saveAway);
+}
+
+void SettingsTest::readOnlyFolder_data() {
+  QTest::addColumn<bool>("fileBeside");
+  QTest::addColumn<QString>("loaded");  // paper after start-up; "-" for none
+
+  QTest::newRow("read-only folder with a readable file") << true << u"B5"_s;
+  QTest::newRow("read-only folder without a file") << false << u"-"_s;
+}
+
+// Start-up reads the file of a read-only folder; a save there goes to the
+// configuration folder, says so, and is what the next start reads, also once the
+// folder is writable again.
+void SettingsTest::readOnlyFolder() {
+  QFETCH(bool, fileBeside);
+  QFETCH(QString, loaded);
+  Places places;
+  if (fileBeside) WriteAged(places.Beside(), "B5\r\n", 100);
+  QVERIFY(QFile::setPermissions(
+      places.program, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+  QVERIFY(::chmod(QFile::encodeName(places.root.path()).constData(), 0755) == 0);
+  QVERIFY(::chmod(QFile::encodeName(places.root.filePath(u"config"_s)).constData(), 0777) == 0);
+  QVERIFY(::chmod(QFile::encodeName(places.config).constData(), 0777) == 0);
+
+  Sheet sheet;
+  ScriptedMessenger messenger;
+  {
+    const Unprivileged user;
+    if (!user.Ok()) QSKIP("root could not run as an unprivileged user");
+    const SettingsPaths paths = SettingsFile::Where(places.Place(false));
+    QVERIFY(paths.saveAway);
+    QCOMPARE(paths.save, places.InConfig());
+    SettingsSheetTarget target(sheet);
+    const bool read = SettingsFile(paths.read).Load(target, messenger);
+    QCOMPARE(read ? sheet.FrameCaption() : u"-"_s, loaded);
+
+    sheet.ApplyPaper(PaperKind::Hagaki);
+    messenger.shown.clear();
+    QVERIFY(SettingsFile(paths.save, paths.saveAway)
+                .Save(SettingsSheetTarget::Snapshot(sheet, false, places.root.path()), messenger));
+    QCOMPARE(messenger.shown,
+             QStringList{u"設定が保存されました。\n保存先: "_s + places.InConfig()});
+    QCOMPARE(QFileInfo::exists(places.Beside()), fileBeside);
+  }
+  QVERIFY(QFile::setPermissions(places.program,
+                                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  const SettingsPaths again = SettingsFile::Where(places.Place(false));
+  QCOMPARE(again.read, places.InConfig());
+  QCOMPARE(again.save, places.Beside());
+  Sheet next;
+  SettingsSheetTarget target(next);
+  QVERIFY(SettingsFile(again.read).Load(target, messenger));
+  QCOMPARE(next.FrameCaption(), u"はがき"_s);
+}
+
+void SettingsTest::notARegularFile_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("FIFO named zunela.set") << u"fifo"_s;
+  QTest::newRow("zunela.set linked to a FIFO") << u"link to fifo"_s;
+  QTest::newRow("zunela.set linked to /dev/zero") << u"/dev/zero"_s;
+  QTest::newRow("a folder named zunela.set") << u"folder"_s;
+}
+
+// Start-up neither blocks on a FIFO nor reads a device without end; it says why.
+void SettingsTest::notARegularFile() {
+  QFETCH(QString, kind);
   QTemporaryDir dir;
-  QCOMPARE(SettingsFile::Locate(dir.path()), dir.filePath(u"zunela.set"_s));
-  const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  QCOMPARE(SettingsFile::Locate(dir.filePath(u"no-such-folder"_s)),
-           QDir(config).filePath(u"zunela.set"_s));
+  const QString path = dir.filePath(u"zunela.set"_s);
+  const QByteArray fifo = QFile::encodeName(dir.filePath(u"pipe"_s));
+  QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+  if (kind == u"fifo") {
+    QVERIFY(QFile::rename(dir.filePath(u"pipe"_s), path));
+  } else if (kind == u"link to fifo") {
+    QVERIFY(QFile::link(dir.filePath(u"pipe"_s), path));
+  } else if (kind == u"folder") {
+    QVERIFY(QDir().mkpath(path));
+  } else {
+    QVERIFY(QFile::link(kind, path));
+  }
+  Sheet sheet;
+  SettingsSheetTarget target(sheet);
+  ScriptedMessenger messenger;
+  QVERIFY(!SettingsFile(path).Load(target, messenger));
+  QCOMPARE(
+      messenger.shown,
+      QStringList{u"「zunela.set」は普通のファイルではないため、設定を読み込みできません。"_s});
+}
+
+void SettingsTest::staleTemporariesRemoved() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"zunela.set"_s);
+  WriteAged(dir.filePath(u"zunela.set.Ab12Cd"_s), "A4\r\n", 3600);
+  WriteAged(dir.filePath(u"zunela.set.Fresh1"_s), "A4\r\n", 0);  // a save still running
+  WriteAged(dir.filePath(u"zunela.set.bak"_s), "A4\r\n", 3600);  // not ours
+  Sheet sheet;
+  ScriptedMessenger messenger;
+  QVERIFY(
+      SettingsFile(path).Save(SettingsSheetTarget::Snapshot(sheet, false, dir.path()), messenger));
+  QCOMPARE(messenger.shown, QStringList{u"設定が保存されました。"_s});
+  QDir folder(dir.path());
+  folder.setSorting(QDir::Name);
+  QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden),
+           (QStringList{u"zunela.set"_s, u"zunela.set.Fresh1"_s, u"zunela.set.bak"_s}));
+}
+
+void SettingsTest::folderLineOfResources() {
+  Sheet sheet;
+  Browser browser;
+  SettingsSheetTarget target(sheet);
+  browser.Wire(target);
+  SettingsFile::Parse("path::\r\n", target);
+  QCOMPARE(browser.calls, (QStringList{u"volume "_s + QStorageInfo(QDir::homePath()).rootPath(),
+                                       u"folder "_s + QDir::homePath()}));
 }
 
 // Mutations of a real file and plain noise: every input reads to its end, and every

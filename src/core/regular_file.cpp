@@ -1,0 +1,39 @@
+#include "core/regular_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+OpenOutcome OpenRegularFile(const QByteArray& nativePath, QFile& file) {
+  struct stat before {};
+  if (::stat(nativePath.constData(), &before) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? OpenOutcome::Missing : OpenOutcome::Failed;
+  }
+  // Some devices act on open alone (a tape rewinds): refuse them before opening.
+  if (!S_ISREG(before.st_mode)) return OpenOutcome::NotRegular;
+  // Non-blocking, and checked again on the open file, in case the name was swapped
+  // for a FIFO in between.
+  const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return OpenOutcome::Failed;
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return OpenOutcome::NotRegular;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return OpenOutcome::Failed;
+  }
+  return OpenOutcome::Opened;
+}
+
+OpenOutcome OpenRegularFile(const QString& path, QFile& file) {
+  return OpenRegularFile(QFile::encodeName(path), file);
+}
+
+bool IsRegularFile(const QByteArray& nativePath) {
+  struct stat info {};
+  return ::stat(nativePath.constData(), &info) == 0 && S_ISREG(info.st_mode);
+}

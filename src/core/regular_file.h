@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// Opening a file the user pointed at without ever blocking: a FIFO, a device or a
+// link to one is refused before it is opened for reading.
+enum class OpenOutcome { Opened, Missing, NotRegular, Failed };
+
+// Opens a file given by its bytes (names need not be valid UTF-8).
+OpenOutcome OpenRegularFile(const QByteArray& nativePath, QFile& file);
+OpenOutcome OpenRegularFile(const QString& path, QFile& file);
+// True when path is, or links to, a regular file.
+bool IsRegularFile(const QByteArray& nativePath);
