@@ -10,7 +10,8 @@
 // Our path and its anchor timed alternately within every iteration (which one goes
 // first alternates too), so that both see the same machine load. The iteration
 // time is ours; the counters give both medians and the median of the per-iteration
-// ratios. `prepare`, when given, runs untimed before each pair.
+// ratios. `prepare`, when given, runs untimed before ours; `settle` untimed after it,
+// so that work ours leaves behind (a spooler's) is not charged to the anchor.
 inline double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -26,7 +27,8 @@ inline double SecondsOf(const std::function<void()>& f) {
 
 inline void Interleaved(benchmark::State& state, const std::function<void()>& ours,
                         const std::function<void()>& anchor,
-                        const std::function<void()>& prepare = {}) {
+                        const std::function<void()>& prepare = {},
+                        const std::function<void()>& settle = {}) {
   std::vector<double> oursS;
   std::vector<double> anchorS;
   std::vector<double> ratios;
@@ -37,11 +39,13 @@ inline void Interleaved(benchmark::State& state, const std::function<void()>& ou
     if (oursFirst) {
       if (prepare) prepare();
       o = SecondsOf(ours);
+      if (settle) settle();
       a = SecondsOf(anchor);
     } else {
       a = SecondsOf(anchor);
       if (prepare) prepare();
       o = SecondsOf(ours);
+      if (settle) settle();
     }
     oursFirst = !oursFirst;
     state.SetIterationTime(o);

@@ -76,7 +76,8 @@ void PreviewEightPhotos(benchmark::State& state) {
   std::function<void()> prepare;
   if (mode == kFirstPreview) prepare = [&] { fill(true); };
   if (mode == kCold) prepare = [&] { fill(false); };
-  Interleaved(state, preview, decode, prepare);
+  // Jobs a cold preview left running finish before the anchor is timed.
+  Interleaved(state, preview, decode, prepare, [&] { preparer.Pictures().WaitForAll(); });
   state.counters["made_while_drawing"] = preparer.Pictures().MadeOnDemand() - madeBefore;
   if (command.Window()) command.Window()->close();
 }

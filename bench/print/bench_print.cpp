@@ -160,12 +160,7 @@ void BM_PrintEightPhotos(benchmark::State& state) {
         QImage img = QImageReader(files[0]).read();
         benchmark::DoNotOptimize(img.constBits());
       },
-      [&] {
-        // The previous job's spool is measured here, outside the timing.
-        if (QFileInfo::exists(g_output) || g_server->JobsPending()) spool = SpoolSize();
-        fill();
-      });
-  spool = SpoolSize();
+      fill, [&] { spool = SpoolSize(); });
   const qint64 prescaled = small ? g_prescaled6 : g_prescaled24;
   state.counters["spool_MB"] = double(spool) / 1e6;
   state.counters["spool_ratio"] = prescaled > 0 ? double(spool) / double(prescaled) : 0;
