@@ -1,6 +1,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/message_box_messenger.h"
+#include "app/qt_translation.h"
 #include "app/termination_signals.h"
 #include "print/qt_printer.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   // The user configuration folder, used when the program folder is read-only, is ~/.config/zunela.
   QCoreApplication::setApplicationName(QStringLiteral("zunela"));
   InstallFontSubstitutions();
+  InstallQtTranslation(app);
 
   QtPrinter printer;  // one printer for the whole session
   MessageBoxMessenger messenger;

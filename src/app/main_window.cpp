@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/help.h"
+#include "app/legible_while_disabled.h"
 #include "app/main_window_design.h"
 #include "core/messenger.h"
 #include "app/new_sheet_dialog.h"
@@ -8,6 +9,7 @@
 #include "app/up_down.h"
 #include "app/settings_file.h"
 #include "app/settings_sheet_target.h"
+#include "app/sheet_slot_button.h"
 #include "check/margin_check.h"
 #include "comment/comment_dialog.h"
 #include "intake/file_browser.h"
@@ -18,9 +20,11 @@
 #include "intake/slot_assignment.h"
 #include "preview/preview_command.h"
 #include "preview/slot_picture_preparer.h"
-#include "preview/slot_picture_preparer.h"
 #include "preview/qt_save_file_dialog.h"
+#include "print/calibration_dialog.h"
+#include "print/calibration_sheet.h"
 #include "print/paper_detection.h"
+#include "print/pdf_export.h"
 #include "print/print_job.h"
 #include "print/printer_dialog.h"
 #include "print/printer_setup.h"
@@ -47,6 +51,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -70,6 +76,13 @@ constexpr CommandItem kCommandItems[] = {
     {"IDVersion", &MainWindow::IDVersion_Click},   {"IDMExit", &MainWindow::IDMExit_Click},
     {"ID_Readme", &MainWindow::ID_Readme_Click},
 };
+// Undo, the plain-paper sheets and the PDF file.
+constexpr CommandItem kExtraCommandItems[] = {
+    {"ID_Undo", &MainWindow::ID_Undo_Click},
+    {"ID_DryRun", &MainWindow::ID_DryRun_Click},
+    {"ID_Calibrate", &MainWindow::ID_Calibrate_Click},
+    {"ID_PdfSave", &MainWindow::ID_PdfSave_Click},
+};
 
 template <typename T>
 T* Child(const QWidget* root, const QString& name) {
@@ -83,11 +96,6 @@ void ShowBoxText(QLineEdit* box, const QString& text, int limit) {
   const QSignalBlocker block(box);
   box->setMaxLength(std::max<int>(limit, int(text.size())));
   if (box->text() != text) box->setText(text);
-}
-
-QString ButtonText(const QString& caption) {
-  QString text = caption;
-  return text.replace(u'&', QStringLiteral("&&"));  // a file name is not a mnemonic
 }
 
 class NoPicture : public PictureSource {
@@ -156,7 +164,8 @@ void MainWindow::CreateCommands() {
   // Not a child: printing from the preview runs while this window is disabled, and a
   // child window would be disabled with it and drawn greyed out.
   m_progress = std::make_unique<ProgressWindow>();
-  m_saveDialog = std::make_unique<QtSaveFileDialog>();
+  m_saveDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
+  m_pdfDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
   m_prepared = std::make_unique<SlotPicturePreparer>(m_sheet);
   m_preview = std::make_unique<PreviewCommand>(
       m_sheet, m_messenger, *m_saveDialog, this, m_place.programFolder,
@@ -176,6 +185,7 @@ void MainWindow::CreateClientArea() {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kLightGrey);
   setPalette(palette);
+  m_designPalette = palette;
 
   m_area = new QWidget(this);
   m_area->setObjectName(QStringLiteral("ClientArea"));
@@ -221,6 +231,11 @@ void MainWindow::CreateMenus() {
     connect(Item(Utf8(item.name)), &QAction::triggered, this,
             [this, run = item.run] { (this->*run)(); });
   }
+  for (const CommandItem& item : kExtraCommandItems) {
+    connect(Item(Utf8(item.name)), &QAction::triggered, this,
+            [this, run = item.run] { (this->*run)(); });
+  }
+  Item(QStringLiteral("ID_Undo"))->setShortcut(QKeySequence::Undo);
 }
 
 void MainWindow::CreateToolbar() {
@@ -231,7 +246,12 @@ void MainWindow::CreateToolbar() {
   toolbar->setIconSize(QSize(16, 15));
   for (const ToolEntry& tool : kToolButtons) {
     const QString key = Utf8(tool.key);
-    QAction* action = toolbar->addAction(QIcon(ToolImage(key)), QString());
+    // The toolbar is disabled only with the whole window, which keeps its look then.
+    QIcon icon;
+    const QPixmap image = ToolImage(key);
+    icon.addPixmap(image, QIcon::Normal);
+    icon.addPixmap(image, QIcon::Disabled);
+    QAction* action = toolbar->addAction(icon, QString());
     action->setObjectName(key);
     action->setToolTip(Utf8(tool.tooltip));
     connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
@@ -245,8 +265,14 @@ void MainWindow::CreateSizeGroup() {
     edit->setAlignment(Qt::AlignCenter);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);  // digits are typed, not composed
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, box](const QString& text) { m_sheet.SetSizeText(box, text); });
+    connect(edit, &QLineEdit::textChanged, this, [this, box, edit](const QString& text) {
+      const Sheet::EditVerdict kept =
+          Sheet::KeepInsertedDigits(m_sheet.SizeText(box), text, m_sheet.SizeMaxLength(box));
+      if (kept.removed && box == 0 && m_beep) m_beep();  // Text1 beeps, as for a typed letter
+      m_sheet.SetSizeText(box, kept.text);
+      // Also when the model kept its text: the box must not go on showing the paste.
+      ShowBoxText(edit, m_sheet.SizeText(box), m_sheet.SizeMaxLength(box));
+    });
     m_sizeBox[size_t(box)] = edit;
 
     auto* spinner = Child<UpDown>(frame, Indexed("UpDown1_", box));
@@ -263,7 +289,7 @@ void MainWindow::CreateSizeGroup() {
 void MainWindow::CreateSheetFrame() {
   m_frame1 = MakeGroup(kSheetFrame, m_area);
   for (int i = 0; i < kSlots; ++i) {
-    auto* button = new QPushButton(m_frame1);
+    auto* button = new SheetSlotButton(m_frame1);
     button->setObjectName(Indexed("Command2_", i));
     button->setToolTip(Utf8(kSheetTip));
     button->installEventFilter(this);
@@ -286,8 +312,11 @@ void MainWindow::CreateShiftGroup() {
     edit->setMaxLength(kShiftDigits);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, axis](const QString& text) { m_sheet.SetShiftText(axis, text); });
+    connect(edit, &QLineEdit::textChanged, this, [this, axis, edit](const QString& text) {
+      m_sheet.SetShiftText(
+          axis, Sheet::KeepInsertedDigits(m_sheet.ShiftText(axis), text, kShiftDigits).text);
+      ShowBoxText(edit, m_sheet.ShiftText(axis), kShiftDigits);
+    });
     m_shiftBox[size_t(axis)] = edit;
     connect(Child<UpDown>(frame, Indexed("UpDown2_", axis)), &UpDown::Stepped, this,
             [this, axis](int delta) { m_sheet.SpinShift(axis, delta); });
@@ -359,9 +388,9 @@ void MainWindow::ShowSheet() {
   m_frame1->resize(TwipsToPixels(s.FrameWidth()), TwipsToPixels(s.FrameHeight()));
   for (int i = 0; i < kSlots; ++i) {
     const Slot& slot = s.SlotAt(i);
-    QPushButton* button = m_slot[size_t(i)];
+    SheetSlotButton* button = m_slot[size_t(i)];
     button->setGeometry(TwipsRect(slot.left, slot.top, slot.width, slot.height));
-    button->setText(ButtonText(slot.caption));
+    button->SetCaption(slot.caption);
     button->setVisible(slot.visible);
   }
 
@@ -399,6 +428,8 @@ void MainWindow::ShowSheet() {
   idText->setVisible(s.CommentItemVisible());
   idText->setEnabled(s.CommentItemEnabled());
   Item(QStringLiteral("IDSmall6t"))->setEnabled(s.CommentLayoutItemEnabled());
+  Item(QStringLiteral("ID_Undo"))->setEnabled(s.CanUndo());
+  if (!isEnabled()) KeepLegibleWhileDisabled(*this, m_designPalette);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -407,7 +438,29 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (const auto* widget = qobject_cast<QWidget*>(watched); widget && !widget->isEnabled()) {
     return QMainWindow::eventFilter(watched, event);
   }
-  if (event->type() == QEvent::KeyPress) return FilterKey(watched, static_cast<QKeyEvent*>(event));
+  if (event->type() == QEvent::KeyPress && FilterKey(watched, static_cast<QKeyEvent*>(event))) {
+    return true;
+  }
+  if (InsertsText(event)) {
+    if (QLineEdit* box = DigitBox(watched)) {
+      // A paste or a drop inserts a whole text, which the box would cut to its digit
+      // limit before the change handling takes the letters out: "a12" would leave 1.
+      // The box takes it all for the moment; the change handling keeps the digits
+      // that fit, and the limit is put back.
+      box->setMaxLength(32767);
+      const bool menu = event->type() == QEvent::ContextMenu;
+      static_cast<QObject*>(box)->event(event);
+      // The box's menu pastes after this returns, once the user chooses: the menu
+      // hides and then runs its action, so the limit comes back just after that.
+      if (auto* popup = menu ? qobject_cast<QMenu*>(QApplication::activePopupWidget()) : nullptr) {
+        connect(popup, &QMenu::aboutToHide, box,
+                [this, box] { QTimer::singleShot(0, box, [this, box] { ShowDigitBox(box); }); });
+      } else {
+        ShowDigitBox(box);
+      }
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
     const auto it = std::find(m_slot.begin(), m_slot.end(), watched);
     if (it != m_slot.end()) {
@@ -423,10 +476,49 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-// Typed characters only: editing keys and shortcuts carry no printable text.
+bool MainWindow::InsertsText(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste);  // Shift+Insert
+    case QEvent::ContextMenu:                                               // its 貼り付け
+    case QEvent::Drop:
+      return true;
+    case QEvent::MouseButtonRelease:  // the X11 selection
+      return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+    default:
+      return false;
+  }
+}
+
+QLineEdit* MainWindow::DigitBox(QObject* watched) const {
+  for (QLineEdit* box : m_sizeBox) {
+    if (box == watched) return box;
+  }
+  for (QLineEdit* box : m_shiftBox) {
+    if (box == watched) return box;
+  }
+  return nullptr;
+}
+
+void MainWindow::ShowDigitBox(QLineEdit* box) {
+  for (int i = 0; i < kSizeBoxes; ++i) {
+    if (m_sizeBox[size_t(i)] == box)
+      ShowBoxText(box, m_sheet.SizeText(i), m_sheet.SizeMaxLength(i));
+  }
+  for (int axis = 0; axis < 2; ++axis) {
+    if (m_shiftBox[size_t(axis)] == box) ShowBoxText(box, m_sheet.ShiftText(axis), kShiftDigits);
+  }
+}
+
+// Every key that carries a character goes through the filter, control characters
+// too: under X11 Ctrl+V arrives as character 22 and would paste, Enter as 13. Keys
+// without a character (arrows, Home) edit freely; Tab moves the focus and Delete
+// deletes, as neither is a typed character.
 bool MainWindow::FilterKey(QObject* watched, QKeyEvent* event) {
   const QString text = event->text();
-  if (text.isEmpty() || !text.front().isPrint()) return false;
+  if (text.isEmpty()) return false;
+  const int key = event->key();
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete) return false;
   const auto size = std::find(m_sizeBox.begin(), m_sizeBox.end(), watched);
   if (size != m_sizeBox.end()) {
     const int box = int(size - m_sizeBox.begin());
@@ -456,6 +548,8 @@ void MainWindow::Form_Load() {
   if (const auto paper = DetectPaper(m_printer)) m_sheet.SetPrinterPaperText(*paper);
   // The reader fills the ratio labels once it reaches the end of the file.
   ReadSettingsFile();
+  // At start-up there is no earlier sheet to go back to; 設定読込 is a step of its own.
+  if (!m_sheet.InClearingGroup()) m_sheet.ForgetUndo();
 }
 
 // Applies zunela.set line by line, from where SettingsFile::Where says. False when the file is
@@ -480,6 +574,11 @@ bool MainWindow::ReadSettingsFile() {
   return SettingsFile(SettingsFile::Where(m_place).read).Load(target, m_messenger);
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange) KeepLegibleWhileDisabled(*this, m_designPalette);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   Form_Unload();
   event->accept();
@@ -496,7 +595,10 @@ void MainWindow::Form_Unload() {
 
 void MainWindow::IDMExit_Click() { close(); }
 
-void MainWindow::ID_Load_Click() { Form_Load(); }
+void MainWindow::ID_Load_Click() {
+  const Sheet::ClearingGroup undoStep(m_sheet);
+  Form_Load();
+}
 
 void MainWindow::IDVersion_Click() { m_messenger.Inform(QStringLiteral("Zunela Ver2.0")); }
 
@@ -577,6 +679,8 @@ void MainWindow::ID_New_Click() {
           [this](const QString& paper) { m_sheet.SetLabel4(0, paper); });
   connect(&dialog, &NewSheetDialog::LayoutRequested, this,
           [this](const QString& layout) { m_sheet.SetLabel4(1, layout); });
+  // Every choice made while the dialog is open is undone as one.
+  const Sheet::ClearingGroup undoStep(m_sheet);
   dialog.Prepare(m_sheet.FrameCaption(), m_sheet.Layout());
   m_runDialog(dialog);
 }
@@ -590,6 +694,7 @@ void MainWindow::ID_Readme_Click() { OpenHelpPage(m_place.dataFolder, m_messenge
 void MainWindow::PrepareCommentWindow(int slot) {
   if (!m_form4) {
     m_form4 = std::make_unique<CommentDialog>(m_messenger, this);
+    m_form4->SetPaperReader([this] { return m_sheet.FrameCaption(); });
     connect(m_form4.get(), &CommentDialog::MeasuredWidthChanged, this,
             [this](int i, const QString& mm) { m_sheet.SetMeasuredWidth(i, mm); });
     connect(m_form4.get(), &CommentDialog::StyleApplied, this,
@@ -613,4 +718,56 @@ void MainWindow::IDText_Click() {
   m_runDialog(*m_form4);
   // Closing discards the window with its character limit; the next one starts afresh.
   m_form4.reset();
+}
+
+void MainWindow::SetPdfSaveDialog(std::unique_ptr<SaveFileDialog> dialog) {
+  m_pdfDialog = std::move(dialog);
+}
+
+void MainWindow::ID_Undo_Click() { m_sheet.Undo(); }
+
+void MainWindow::ID_DryRun_Click() {
+  if (m_sessionPrinter == nullptr) {
+    m_messenger.Inform(kNoPrinterMessage);
+    return;
+  }
+  PrinterTarget target(*m_sessionPrinter);
+  PrintSheet(m_sheet, m_messenger, target, *m_progress, PrintMode::DryRun, kDryRunQuestion);
+}
+
+void MainWindow::ID_Calibrate_Click() {
+  const auto paper = m_sheet.Paper();
+  if (!paper) return;
+  const Messenger::Answer answer = m_messenger.AskYesNoCancel(kCalibrationQuestion);
+  if (answer == Messenger::Answer::Cancel) return;
+  if (answer == Messenger::Answer::Yes) {
+    if (m_sessionPrinter == nullptr) {
+      m_messenger.Inform(kNoPrinterMessage);
+      return;
+    }
+    PrinterTarget target(*m_sessionPrinter);
+    if (PrintCalibrationSheet(*paper, m_sessionPrinter, m_messenger, target, *m_progress) !=
+        PrintOutcome::Printed) {
+      return;
+    }
+  }
+  CalibrationDialog dialog(CalibrationMarksFor(*paper), this);
+  if (m_runDialog(dialog) != QDialog::Accepted) return;
+  const CalibrationProposal proposal = dialog.Proposal();
+  if (!proposal.CanApply()) return;
+  m_sheet.SetShiftText(0, QString::number(proposal.shiftX));
+  m_sheet.SetShiftText(1, QString::number(proposal.shiftY));
+}
+
+void MainWindow::ID_PdfSave_Click() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir(folder).exists())
+    folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  const auto name = m_pdfDialog->AskSaveFileName(folder, QStringLiteral("zunela.pdf"),
+                                                 QStringLiteral("PDFファイル (*.pdf)"));
+  if (!name || name->isEmpty()) return;
+  QString path = *name;
+  if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+  SaveSheetPdf(m_sheet, path, m_messenger, *m_progress);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/program_place.h"
+#include "app/sheet_slot_button.h"
 #include "layout/sheet.h"
 
 #include <QMainWindow>
+#include <QPalette>
 #include <QString>
 
 #include <array>
@@ -64,6 +66,8 @@ class MainWindow : public QMainWindow {
   void SetSessionPrinter(QtPrinter* printer) { m_sessionPrinter = printer; }
   // The printer set-up dialog; the system's one unless a test puts its own.
   void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
+  // The question for the PDF file's name; the system's file dialog unless a test puts its own.
+  void SetPdfSaveDialog(std::unique_ptr<SaveFileDialog> dialog);
   // Shows a modal dialog and returns its result; tests answer the dialog themselves.
   void SetDialogRunner(std::function<int(QDialog&)> run) { m_runDialog = std::move(run); }
   // Opens the help page; tests record the address instead of starting a browser.
@@ -79,7 +83,7 @@ class MainWindow : public QMainWindow {
   QWidget* Control(const QString& name) const;
   QAction* Item(const QString& name) const;
   QLineEdit* SizeBox(int box) const { return m_sizeBox[size_t(box)]; }
-  QPushButton* SlotButton(int i) const { return m_slot[size_t(i)]; }
+  SheetSlotButton* SlotButton(int i) const { return m_slot[size_t(i)]; }
   PicturePreviewBox* SampleBox(SizeClass cls) const { return m_sample[size_t(ClassIndex(cls))]; }
   PreviewCommand& Preview() const { return *m_preview; }
   FileBrowser& Browser() const { return *m_browser; }
@@ -98,6 +102,10 @@ class MainWindow : public QMainWindow {
   void ID_New_Click();
   void ID_Printer_Click();
   void ID_Load_Click();
+  void ID_Undo_Click();
+  void ID_DryRun_Click();
+  void ID_Calibrate_Click();
+  void ID_PdfSave_Click();
   void ID_Readme_Click();
   void IDText_Click();
   void IDVersion_Click();
@@ -105,6 +113,7 @@ class MainWindow : public QMainWindow {
   void Toolbar1_ButtonClick(const QString& key);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -126,11 +135,15 @@ class MainWindow : public QMainWindow {
   void PrepareCommentWindow(int slot);
 
   bool FilterKey(QObject* watched, QKeyEvent* event);
+  static bool InsertsText(QEvent* event);
+  QLineEdit* DigitBox(QObject* watched) const;
+  void ShowDigitBox(QLineEdit* box);  // the model's text and the box's digit limit
   bool ReadSettingsFile();
   void Form_Unload();
   void ShowSheet();
 
   Sheet m_sheet;
+  QPalette m_designPalette;  // the window's own colours, kept while a preview disables it
   ProgramPlace m_place;
   PrinterCaps* m_printer;
   Messenger& m_messenger;
@@ -144,7 +157,7 @@ class MainWindow : public QMainWindow {
   QMenu* m_mainMenu = nullptr;
   QGroupBox* m_frame1 = nullptr;
   QGroupBox* m_frame5 = nullptr;
-  std::array<QPushButton*, kSlots> m_slot{};
+  std::array<SheetSlotButton*, kSlots> m_slot{};
   std::array<QLineEdit*, kSizeBoxes> m_sizeBox{};
   std::array<QLabel*, 3> m_ratio{};
   std::array<PicturePreviewBox*, 3> m_sample{};
@@ -163,6 +176,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<PictureIntake> m_intake;
   std::unique_ptr<CommentDialog> m_form4;
   std::unique_ptr<SaveFileDialog> m_saveDialog;
+  std::unique_ptr<SaveFileDialog> m_pdfDialog;
   std::unique_ptr<SlotPicturePreparer> m_prepared;  // refers to the sheet: declared after it
   std::unique_ptr<PreviewCommand> m_preview;        // refers to the sheet: declared after it
 };

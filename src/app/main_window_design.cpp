@@ -129,6 +129,7 @@ constexpr ControlDesign kHiddenControlsRows[] = {
 constexpr MenuEntry kMenuTreeRows[] = {
     {0, MenuRow::Menu, "IDMenu", "MENU(&M)", true},
     {1, MenuRow::Item, "ID_New", "新規作成(&N)", true},
+    {1, MenuRow::Item, "ID_Undo", "元に戻す(&U)", true},
     {1, MenuRow::Separator, "ID_Separator1", nullptr, true},
     {1, MenuRow::Item, "IDA4", "A4", false},
     {1, MenuRow::Item, "IDB5", "B5", false},
@@ -150,6 +151,10 @@ constexpr MenuEntry kMenuTreeRows[] = {
     {2, MenuRow::Item, "ID_Preview", "印刷プレビュー(&Q)", true},
     {2, MenuRow::Separator, "ID_Separator4", nullptr, true},
     {2, MenuRow::Item, "ID_Printstart", "印刷開始(&W)", true},
+    {2, MenuRow::Separator, "ID_Separator8", nullptr, true},
+    {2, MenuRow::Item, "ID_DryRun", "試し印刷(&D)", true},
+    {2, MenuRow::Item, "ID_Calibrate", "印刷位置の調整(&C)", true},
+    {2, MenuRow::Item, "ID_PdfSave", "PDF保存(&F)", true},
     {1, MenuRow::Separator, "ID_Separator5", nullptr, true},
     {1, MenuRow::Menu, "ID_Set", "設定(&S)", true},
     {2, MenuRow::Item, "ID_Save", "設定保存(&X)", true},
@@ -166,10 +171,10 @@ constexpr PaperItem kPaperItemsRows[] = {
     {"IDA4", PaperKind::A4}, {"IDB5", PaperKind::B5}, {"IDHagaki", PaperKind::Hagaki}};
 
 // What the slot pop-up hides so that コメント挿入 stands alone.
-constexpr const char* const kPopupHiddenRows[] = {"ID_Print",      "IDVersion",     "ID_Separator1",
-                                                  "ID_Separator2", "ID_Separator3", "ID_Separator4",
-                                                  "ID_Separator5", "ID_Separator6", "ID_Separator7",
-                                                  "IDMExit",       "ID_New",        "ID_Set"};
+constexpr const char* const kPopupHiddenRows[] = {
+    "ID_Print",      "IDVersion",     "ID_Separator1", "ID_Separator2", "ID_Separator3",
+    "ID_Separator4", "ID_Separator5", "ID_Separator6", "ID_Separator7", "IDMExit",
+    "ID_New",        "ID_Set",        "ID_Undo"};
 
 constexpr ToolEntry kToolButtonsRows[] = {
     {"new", "新規作成"},

@@ -90,6 +90,26 @@ void ApplyLine(QStringView line, SettingsTarget& target) {
   target.SetStyle(style);
 }
 
+// The folder line must read back as the same folder and must not split the file:
+// a folder whose name holds a line break or a character cp932 cannot carry is
+// written as the nearest enclosing folder that can be.
+QString WritableFolder(const QString& folder) {
+  const auto fits = [](const QString& path) {
+    if (path.contains(u'\r') || path.contains(u'\n')) return false;
+    QStringEncoder encoder(kCodePage);
+    QStringDecoder decoder(kCodePage, QStringDecoder::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(path);
+    return !encoder.hasError() && decoder.decode(bytes) == path && !decoder.hasError();
+  };
+  QString path = folder;
+  while (!fits(path)) {
+    const QString parent = QFileInfo(path).path();
+    if (parent == path) return {};
+    path = parent;
+  }
+  return path;
+}
+
 }  // namespace
 
 SettingsPaths SettingsFile::Where(const ProgramPlace& place) {
@@ -146,7 +166,7 @@ QByteArray SettingsFile::Format(const SettingsSnapshot& s) {
   for (int b = 0; b < 6; ++b) lines << QString::number(b + 1) + u':' + s.sizes[size_t(b)];
   lines << u"X:"_s + s.shift[0] << u"Y:"_s + s.shift[1];
   if (s.rotate) lines << (*s.rotate ? u"rotate"_s : u"norotate"_s);
-  lines << u"path:"_s + s.folder;
+  lines << u"path:"_s + WritableFolder(s.folder);
   const auto word = [](bool b) { return b ? u"True"_s : u"False"_s; };
   lines << u"font:"_s + s.style.fontName;
   lines << u"bold:"_s + word(s.style.bold);

@@ -2,9 +2,11 @@ target_sources(zunela_model PRIVATE
   app/fonts.cpp
 )
 target_sources(zunela_ui PRIVATE
+  app/legible_while_disabled.cpp
   app/main_window.cpp
   app/main_window_design.cpp
   app/message_box_messenger.cpp
+  app/sheet_slot_button.cpp
   app/termination_signals.cpp
   app/up_down.cpp
 )
@@ -16,6 +18,7 @@ target_sources(zunela_model PRIVATE
   app/layout_thumbnail.cpp
   app/help.cpp
   app/program_place.cpp
+  app/qt_translation.cpp
 )
 target_sources(zunela_ui PRIVATE
   app/new_sheet_dialog.cpp

@@ -42,8 +42,8 @@ QString Signed(int value) {
 }
 
 void CommentMargins(Sheet& sheet, const MarginPaper& p) {
-  const int top = PrinterOffsetMm(sheet.Printer(), Axis::Vertical) + int(sheet.ShiftValue(1));
-  const int left = PrinterOffsetMm(sheet.Printer(), Axis::Horizontal) + int(sheet.ShiftValue(0));
+  const int top = PrinterOffsetMm(sheet.Printer(), Axis::Vertical) + int(sheet.ShiftMm(1));
+  const int left = PrinterOffsetMm(sheet.Printer(), Axis::Horizontal) + int(sheet.ShiftMm(0));
   sheet.SetMarginText(1, QString::number(left));
   sheet.SetMarginText(0, QString::number(top));
   const double l = sheet.MarginValue(1);

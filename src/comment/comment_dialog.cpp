@@ -82,6 +82,7 @@ void CommentDialog::ShowStyle(const CommentStyle& style) {
 }
 
 void CommentDialog::Text1_Change(const QString& text) {
+  if (m_readPaper) m_editor->SetPaper(m_readPaper());
   const QString width = m_editor->TextChanged(text);
   if (const auto limit = m_editor->MaxLength()) m_text->setMaxLength(*limit);
   Q_EMIT MeasuredWidthChanged(m_input.slot, width);

@@ -19,12 +19,12 @@ class CommentDialog : public QDialog {
 
  public:
   struct Input {
-    int slot = 0;              // 0..5
-    QString text;              // the slot's stored comment
-    CommentStyle style;        // the slot's style, or the current style when no comment
-    CommentStyle currentStyle; // what the font dialog opens with
-    QString paper;             // the sheet frame caption
-    QString fileLabel;         // file name of the slot's picture in the comment layout
+    int slot = 0;               // 0..5
+    QString text;               // the slot's stored comment
+    CommentStyle style;         // the slot's style, or the current style when no comment
+    CommentStyle currentStyle;  // what the font dialog opens with
+    QString paper;              // the sheet frame caption
+    QString fileLabel;          // file name of the slot's picture in the comment layout
   };
   using FontChooser =
       std::function<std::optional<CommentStyle>(const CommentStyle& current, QWidget* parent)>;
@@ -36,6 +36,9 @@ class CommentDialog : public QDialog {
   void Prepare(const Input& input);
   // The font dialog; FontDialog::GetStyle unless a test puts its own.
   void SetFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
+  // Reads the sheet's paper at each change of the text; without it the window keeps
+  // the paper it was prepared with.
+  void SetPaperReader(std::function<QString()> read) { m_readPaper = std::move(read); }
 
  Q_SIGNALS:
   // At every change of the text, confirmed or not (millimetres as text).
@@ -55,6 +58,7 @@ class CommentDialog : public QDialog {
 
   Messenger& m_messenger;
   FontChooser m_chooseFont;
+  std::function<QString()> m_readPaper;
   Input m_input;
   std::optional<CommentEditor> m_editor;
   QLineEdit* m_text = nullptr;

@@ -17,6 +17,8 @@ class CommentEditor {
 
   // paper: the sheet frame caption; only "A4" and "B5" limit typing.
   explicit CommentEditor(QString paper);
+  // The paper can change while the window exists: the limit follows it.
+  void SetPaper(const QString& paper) { m_paper = paper; }
 
   // Width in twips, measured at a fixed 96 dpi so that the result does not depend
   // on the screen the program happens to run on.

@@ -36,6 +36,20 @@ FileBrowserView::FileBrowserView(FileBrowser& browser, PictureIntake& intake, QW
   Refresh();
 }
 
+namespace {
+
+// The folder list is disabled only with the whole main window (an open preview), which
+// keeps its look then.
+QIcon SameWhenDisabled(const QIcon& icon, const QSize& size) {
+  const QPixmap image = icon.pixmap(size);
+  QIcon result;
+  result.addPixmap(image, QIcon::Normal);
+  result.addPixmap(image, QIcon::Disabled);
+  return result;
+}
+
+}  // namespace
+
 void FileBrowserView::Refresh() {
   {
     const QSignalBlocker block(m_drive1);
@@ -44,8 +58,12 @@ void FileBrowserView::Refresh() {
     m_drive1->setCurrentIndex(m_browser.DriveIndex());
   }
 
-  const QIcon open = m_dir1->style()->standardIcon(QStyle::SP_DirOpenIcon);
-  const QIcon closed = m_dir1->style()->standardIcon(QStyle::SP_DirClosedIcon);
+  const int small = m_dir1->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_dir1);
+  const QSize iconSize = m_dir1->iconSize().isValid() ? m_dir1->iconSize() : QSize(small, small);
+  const QIcon open =
+      SameWhenDisabled(m_dir1->style()->standardIcon(QStyle::SP_DirOpenIcon), iconSize);
+  const QIcon closed =
+      SameWhenDisabled(m_dir1->style()->standardIcon(QStyle::SP_DirClosedIcon), iconSize);
   m_dir1->clear();
   for (const FileBrowser::FolderEntry& e : m_browser.FolderEntries()) {
     auto* item =

@@ -32,11 +32,15 @@ QSize PictureIntake::PreviewSize(SizeClass cls) const {
 }
 
 // A size typed after the load resizes the sample boxes: what they show follows.
+// A box that shrank to nothing (a size box emptied on the way to a new value) shows
+// nothing, and the picture again once it has a size.
 void PictureIntake::FollowSampleBoxes() {
+  if (!m_previewShown) return;
   bool stale = false;
   for (size_t i = 0; i < kPreviewClasses.size(); ++i) {
     const QImage& shown = m_previews[i];
-    if (!shown.isNull() && shown.size() != PreviewSize(kPreviewClasses[i])) stale = true;
+    const QSize wanted = PreviewSize(kPreviewClasses[i]);
+    if (wanted.isEmpty() ? !shown.isNull() : shown.size() != wanted) stale = true;
   }
   if (!stale) return;
   DrawPreviews();
@@ -54,6 +58,7 @@ void PictureIntake::File1_Click(const QString& folder, int index, const QString&
   m_selectedIndex = index;
   m_selectedName = fileName;
   for (QImage& p : m_previews) p = QImage();
+  m_previewShown = false;
   try {
     LoadSelected(FileBrowser::JoinPath(folder, fileName));
   } catch (const std::bad_alloc&) {
@@ -107,6 +112,7 @@ void PictureIntake::FailLoad(const QString& message) {
 }
 
 void PictureIntake::DrawPreviews() {
+  m_previewShown = true;
   for (size_t i = 0; i < kPreviewClasses.size(); ++i) {
     const QSize size = PreviewSize(kPreviewClasses[i]);
     // Drawn once at the box's size; painting the full picture on every repaint

@@ -72,4 +72,5 @@ class PictureIntake : public QObject, public PictureSource {
   QString m_label3;
   QString m_label8;
   std::array<QImage, 3> m_previews;
+  bool m_previewShown = false;  // the loaded picture is drawn into the sample boxes
 };

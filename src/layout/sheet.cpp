@@ -141,6 +141,11 @@ QSizeF Sheet::SampleBox(SizeClass cls) const { return m_sample[size_t(ClassIndex
 
 double Sheet::ShiftValue(int axis) const { return LeadingNumber(m_shiftText[size_t(axis)]); }
 
+// One rule for all three, so that the check reports what prints: a fraction (".6"
+// from a settings line) rounds ties to even like every position, and a minus sign
+// that got in from a file moves nothing, as the print only moves right and down.
+double Sheet::ShiftMm(int axis) const { return std::max(0.0, RoundEven(ShiftValue(axis))); }
+
 double Sheet::MarginValue(int i) const { return LeadingNumber(m_marginText[size_t(i)]); }
 
 double Sheet::OffsetMm(bool horizontal) const {
@@ -156,6 +161,8 @@ void Sheet::Notify() {
 void Sheet::ApplyPaper(PaperKind paper) {
   {
     Batch batch(m_batch);
+    const ClearingGroup undoStep(*this);
+    m_cleared = true;
     for (PaperKind p : kAllPapers) m_paperChecked[size_t(static_cast<int>(p))] = p == paper;
     CheckLayoutOnly(LayoutKind::Small8);
 
@@ -216,15 +223,19 @@ void Sheet::CheckLayoutOnly(LayoutKind layout) {
 }
 
 void Sheet::CheckStartupItems() {
-  m_paperChecked[0] = true;
-  m_layoutChecked[size_t(LayoutIndex(LayoutKind::Small8))] = true;
+  // At the first start the sheet is A4 with small8. When 設定読込 re-runs start-up and
+  // the file is gone, nothing else resets the checks: they must keep naming the sheet
+  // that stays, or the save command and the new-sheet dialog would see two layouts.
+  const PaperKind paper = Paper().value_or(PaperKind::A4);
+  for (PaperKind p : kAllPapers) m_paperChecked[size_t(static_cast<int>(p))] = p == paper;
+  CheckLayoutOnly(Layout().value_or(LayoutKind::Small8));
   Notify();
 }
 
 void Sheet::RecomputeMargins(PaperKind /*paper*/, double w, double h,
                              const QList<double>& rightExtent, const QList<double>& bottomExtent) {
-  m_marginText[1] = DecimalText(OffsetMm(true) + ShiftValue(0));
-  m_marginText[0] = DecimalText(OffsetMm(false) + ShiftValue(1));
+  m_marginText[1] = DecimalText(OffsetMm(true) + ShiftMm(0));
+  m_marginText[0] = DecimalText(OffsetMm(false) + ShiftMm(1));
   double right = w - MarginValue(1);
   for (double term : rightExtent) right -= term;
   double bottom = h - MarginValue(0);
@@ -266,6 +277,8 @@ void Sheet::ApplySlotTable(LayoutKind layout) {
 void Sheet::ApplyLayout(LayoutKind layout) {
   {
     Batch batch(m_batch);
+    const ClearingGroup undoStep(*this);
+    m_cleared = true;
     const LayoutKind base = layout == LayoutKind::Small6t ? LayoutKind::Small8 : layout;
     CheckLayoutOnly(base);
     m_idTextEnabled = false;
@@ -309,6 +322,25 @@ Sheet::KeyVerdict Sheet::FilterSizeKey(int box, QChar key) {
   return {ok, !ok && box == 0};
 }
 
+Sheet::EditVerdict Sheet::KeepInsertedDigits(const QString& before, const QString& after,
+                                             int limit) {
+  const qsizetype n = std::min(before.size(), after.size());
+  qsizetype head = 0;
+  while (head < n && before[head] == after[head]) ++head;
+  qsizetype tail = 0;
+  while (tail < n - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+    ++tail;
+  }
+  const QStringView inserted = QStringView(after).mid(head, after.size() - head - tail);
+  QString digits;
+  for (QChar c : inserted) {
+    if (c >= u'0' && c <= u'9') digits += c;
+  }
+  const bool removed = digits.size() != inserted.size();
+  digits.truncate(std::max<qsizetype>(0, limit - head - tail));
+  return {after.left(head) + digits + after.right(tail), removed};
+}
+
 void Sheet::SetSizeText(int box, const QString& text) {
   if (m_sizeText[size_t(box)] == text) return;
   m_sizeText[size_t(box)] = text;
@@ -348,7 +380,10 @@ void Sheet::ResizeClass(int box) {
   if (!paper) return;
   const int cls = box / 2;
   const bool isHeight = box % 2 == 1;
-  const float v = static_cast<float>(SizeValue(box) * kTwipsPerMm / SheetScale(*paper));
+  // Only a settings line can bring a minus sign; a negative size would print the
+  // picture mirrored, leftwards or upwards from its place.
+  const double mm = std::max(0.0, SizeValue(box));
+  const float v = static_cast<float>(mm * kTwipsPerMm / SheetScale(*paper));
   QSizeF& sample = m_sample[size_t(cls)];
   if (isHeight) {
     sample.setHeight(v);

@@ -19,8 +19,8 @@ class PrinterCaps;
 // One of the eight picture positions of the sheet, with the on-screen button state
 // that printing reads back.
 struct Slot {
-  QString caption;     // class character, then "." and the picture's description
-  bool visible = true; // part of the layout
+  QString caption;      // class character, then "." and the picture's description
+  bool visible = true;  // part of the layout
   // On-screen rectangle in twips relative to the sheet frame. Single precision on
   // purpose: printing scales these exact values back up.
   float left = 0;
@@ -40,6 +40,34 @@ struct Slot {
 struct SpinRange {
   int minimum = 0;
   int maximum = 0;
+};
+
+// The page as it stood before a command that clears it: a value the sheet can be put
+// back to. Pictures are implicitly shared, so holding one costs the slot list only.
+struct SheetSnapshot {
+  QString frameCaption;
+  float frameWidth = 0;
+  float frameHeight = 0;
+  std::array<bool, 3> paperChecked{};
+  std::array<bool, 8> layoutChecked{};
+  QString label7;
+  std::array<Slot, kSlots> slots;
+  std::array<QString, kSizeBoxes> sizeText;
+  std::array<int, kSizeBoxes> sizeMaxLength{};
+  std::array<QSizeF, 3> sample;
+  std::array<QString, 3> ratio;
+  std::array<SpinRange, kSizeBoxes> spin;
+  QString label2;
+  QString label6;
+  std::array<QString, 2> shiftText;
+  std::array<QString, 4> marginText;
+  bool marginsEnabled = false;
+  QString marginFrameCaption;
+  bool idTextEnabled = false;
+  bool small6tEnabled = true;
+  QString commentWindowPaper;
+  float commentCanvasWidth = 0;
+  std::array<QString, 2> label4;
 };
 
 // The single page state: paper, layout, slots, sizes, margins, shift and comment
@@ -82,18 +110,22 @@ class Sheet : public QObject {
 
   QString ShiftText(int axis) const { return m_shiftText[size_t(axis)]; }  // 0 = X, 1 = Y
   double ShiftValue(int axis) const;
+  // What print, preview and the margin check move by: whole millimetres, never negative.
+  double ShiftMm(int axis) const;
 
-  QString MarginText(int i) const { return m_marginText[size_t(i)]; }  // 0 top 1 left 2 bottom 3 right
+  QString MarginText(int i) const {
+    return m_marginText[size_t(i)];
+  }  // 0 top 1 left 2 bottom 3 right
   double MarginValue(int i) const;
   bool MarginsEnabled() const { return m_marginsEnabled; }
   QString MarginFrameCaption() const { return m_marginFrameCaption; }  // Frame5
 
   bool CommentItemEnabled() const { return m_idTextEnabled; }  // IDText
   bool CommentItemVisible() const { return m_idTextVisible; }
-  bool CommentLayoutItemEnabled() const { return m_small6tEnabled; }  // IDSmall6t
-  bool BmpSaveEnabled() const { return m_bmpSaveEnabled; }  // Form3.Command3
+  bool CommentLayoutItemEnabled() const { return m_small6tEnabled; }   // IDSmall6t
+  bool BmpSaveEnabled() const { return m_bmpSaveEnabled; }             // Form3.Command3
   QString CommentWindowPaper() const { return m_commentWindowPaper; }  // Form4.Label2
-  float CommentCanvasWidth() const { return m_commentCanvasWidth; }  // Formp0.Picture1
+  float CommentCanvasWidth() const { return m_commentCanvasWidth; }    // Formp0.Picture1
   QString PaperLabel() const { return m_label4[0]; }
   QString LayoutLabel() const { return m_label4[1]; }
   QString FitRatioText() const { return m_label6; }
@@ -109,10 +141,34 @@ class Sheet : public QObject {
   // millimetre terms subtracted left to right, as the layouts write them.
   void RecomputeMargins(PaperKind paper, double w, double h, const QList<double>& rightExtent,
                         const QList<double>& bottomExtent);
-  // Start-up step 1: check A4 and small8 without unchecking anything.
+  // Start-up step 1: A4 and small8 at the first start; on a re-run the items of the
+  // sheet being shown. Exactly one paper and one layout item stay checked.
   void CheckStartupItems();
   // Writing into the hidden dispatch labels runs the paper or layout command.
   void SetLabel4(int index, const QString& text);
+
+  // --- one level of undo of the commands that clear the sheet ---
+  // Everything run while a group is open is one step: the new-sheet dialog or a
+  // settings read runs several paper and layout commands. Those commands open a
+  // group of their own, so run alone each is a step too. A group in which no
+  // clearing command ran leaves the previous step in place.
+  class ClearingGroup {
+   public:
+    explicit ClearingGroup(Sheet& sheet);
+    ~ClearingGroup();
+    ClearingGroup(const ClearingGroup&) = delete;
+    ClearingGroup& operator=(const ClearingGroup&) = delete;
+
+   private:
+    Sheet& m_sheet;
+  };
+  bool InClearingGroup() const { return m_clearingDepth > 0; }
+  bool CanUndo() const { return m_undo.has_value(); }
+  // Puts the sheet back as it was before the last clearing command; then there is
+  // nothing left to undo.
+  void Undo();
+  void ForgetUndo();
+  SheetSnapshot Snapshot() const;
 
   // --- sizes (Text1..Text6) ---
   struct KeyVerdict {
@@ -120,6 +176,14 @@ class Sheet : public QObject {
     bool beep;
   };
   static KeyVerdict FilterSizeKey(int box, QChar key);
+  // An edit that did not come through the key filter (a paste, a drop): the part it
+  // inserted between `before` and `after` keeps only its digits, and of those only
+  // as many as `limit` characters leave room for.
+  struct EditVerdict {
+    QString text;
+    bool removed;  // something that was not a digit was taken out
+  };
+  static EditVerdict KeepInsertedDigits(const QString& before, const QString& after, int limit);
   // Runs the change handling when the text changes, as typing does.
   void SetSizeText(int box, const QString& text);
   void SetSizeMaxLength(int box, int length);
@@ -166,6 +230,7 @@ class Sheet : public QObject {
   void ApplySlotTable(LayoutKind layout);
   double OffsetMm(bool horizontal) const;
   void Notify();
+  void Restore(const SheetSnapshot& snapshot);
 
   const PrinterCaps* m_printer = nullptr;
 
@@ -186,8 +251,8 @@ class Sheet : public QObject {
   QString m_label6;
 
   std::array<QString, 2> m_shiftText{QStringLiteral("0"), QStringLiteral("0")};
-  std::array<QString, 4> m_marginText{QStringLiteral("0"), QStringLiteral("0"),
-                                      QStringLiteral("0"), QStringLiteral("0")};
+  std::array<QString, 4> m_marginText{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                      QStringLiteral("0")};
   bool m_marginsEnabled = false;
   QString m_marginFrameCaption = QStringLiteral("余白情報");
 
@@ -202,4 +267,9 @@ class Sheet : public QObject {
   CommentStyle m_style;
   QString m_text10;
   int m_batch = 0;  // nested commands notify once at the end
+
+  int m_clearingDepth = 0;
+  bool m_cleared = false;  // a clearing command ran inside the open group
+  std::optional<SheetSnapshot> m_beforeGroup;
+  std::optional<SheetSnapshot> m_undo;
 };

@@ -4,4 +4,5 @@ target_sources(zunela_model PRIVATE
   layout/printer_offset.cpp
   layout/layout_extents.cpp
   layout/sheet.cpp
+  layout/sheet_undo.cpp
 )

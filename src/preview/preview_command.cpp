@@ -7,6 +7,7 @@
 #include "preview/preview_renderer.h"
 #include "preview/preview_window.h"
 #include "preview/save_file_dialog.h"
+#include "preview/save_folder.h"
 #include "print/sheet_geometry.h"
 
 #include <QApplication>
@@ -113,11 +114,13 @@ void PreviewCommand::ShowPreview() {
 
 void PreviewCommand::SaveBmp() {
   if (!m_window) return;
-  const auto name = m_saveDialog.AskSaveFileName(m_programFolder, QStringLiteral("preview"),
-                                                 QStringLiteral("*.bmp(ビットマップ) (*.bmp)"));
+  // An installed program's folder is read-only: the dialog opens where the user can write.
+  const auto name =
+      m_saveDialog.AskSaveFileName(BmpSaveFolder(m_programFolder), QStringLiteral("preview"),
+                                   QStringLiteral("*.bmp(ビットマップ) (*.bmp)"));
   if (!name || name->isEmpty()) return;
-  // A failed write is not reported; the previous file, if any, stays as it was.
-  m_window->Canvas().SaveBmp(*name);
+  // The user must not take a failed write for a saved file; a file that was there stays as it was.
+  if (!m_window->Canvas().SaveBmp(*name)) m_messenger.Inform(kBmpSaveFailedMessage);
 }
 
 void PreviewCommand::ShowOverflowLines() {

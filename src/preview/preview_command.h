@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+inline const QString kBmpSaveFailedMessage = QStringLiteral("BMPファイルを保存できませんでした。");
+
 class CancelWindow;
 class DerivedPictures;
 class Messenger;

@@ -1,6 +1,7 @@
 target_sources(zunela_model PRIVATE
   preview/preview_canvas.cpp
   preview/preview_renderer.cpp
+  preview/save_folder.cpp
   preview/slot_picture_preparer.cpp
 )
 target_sources(zunela_ui PRIVATE

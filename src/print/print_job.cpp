@@ -2,19 +2,48 @@
 
 #include "core/messenger.h"
 #include "layout/sheet.h"
+#include "print/plain_paper_marks.h"
 #include "print/print_progress.h"
 #include "print/print_target.h"
 #include "print/sheet_geometry.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A slot of the dry run: its outline, a centre cross and its printed size inside.
+void DrawSlotOutline(PrintTarget& target, const Sheet& sheet, int i, const Rect16& r) {
+  plain_paper::DrawOutline(target, r);
+  const int arm = std::min({567, r.width / 4, r.height / 4});  // 10 mm at most
+  plain_paper::DrawCross(target, {int16_t(r.x + r.width / 2), int16_t(r.y + r.height / 2)}, arm);
+  const QString cls = sheet.SlotAt(i).caption.left(1);
+  const QString size = QStringLiteral("%1 × %2 mm")
+                           .arg(r.width / kTwipsPerMm, 0, 'f', 1)
+                           .arg(r.height / kTwipsPerMm, 0, 'f', 1);
+  plain_paper::DrawLabel(target, QStringLiteral("%1 %2").arg(cls, size),
+                         {int16_t(r.x + 113), int16_t(r.y + 113)});  // 2 mm in
+}
+
+// A comment of the dry run: the outline of the cell its line takes.
+void DrawCommentCell(PrintTarget& target, const Slot& slot, Point16 at) {
+  const QSizeF cell = plain_paper::TextCellTwips(slot.comment, slot.commentStyle);
+  if (cell.isEmpty()) return;
+  plain_paper::DrawOutline(target, {at.x, at.y, int16_t(std::lround(cell.width())),
+                                    int16_t(std::lround(cell.height()))});
+}
+
+}  // namespace
+
 PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& target,
-                        PrintProgress& progress) {
+                        PrintProgress& progress, PrintMode mode, const QString& question) {
   // The geometry comes first so that a sheet out of range stops before the question.
   const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
   if (!geometry) {
     messenger.Inform(kPrintFailedMessage);
     return PrintOutcome::Failed;
   }
-  if (!messenger.AskOkCancel(kPrintQuestion)) return PrintOutcome::Cancelled;
+  if (!question.isEmpty() && !messenger.AskOkCancel(question)) return PrintOutcome::Cancelled;
 
   progress.Show();
   const PrintTarget::Result begun = target.Begin();
@@ -28,14 +57,23 @@ PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& t
 
   const int lastSlot = geometry->commentMode ? 5 : kSlots - 1;
   for (int i = 0; i <= lastSlot; ++i) {
-    if (geometry->inLayout[size_t(i)])
-      target.DrawPicture(sheet.SlotAt(i).picture, geometry->rects[size_t(i)]);
+    if (geometry->inLayout[size_t(i)]) {
+      if (mode == PrintMode::DryRun) {
+        DrawSlotOutline(target, sheet, i, geometry->rects[size_t(i)]);
+      } else {
+        target.DrawPicture(sheet.SlotAt(i).picture, geometry->rects[size_t(i)]);
+      }
+    }
     if (i < int(kProgressColours.size())) progress.Step(kProgressColours[size_t(i)]);
   }
 
   if (geometry->commentMode) {
     for (int k = 0; k < kCommentSlots; ++k) {
       const Slot& slot = sheet.SlotAt(k);
+      if (mode == PrintMode::DryRun) {
+        DrawCommentCell(target, slot, geometry->commentAnchors[size_t(k)]);
+        continue;
+      }
       target.SetFont(slot.commentStyle.Font(), slot.commentStyle.color);
       target.PrintText(slot.comment, geometry->commentAnchors[size_t(k)]);
     }

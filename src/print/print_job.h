@@ -20,9 +20,19 @@ inline const std::array<QColor, 7> kProgressColours{
     QColor(255, 255, 255), QColor(255, 128, 255), QColor(255, 128, 0), QColor(255, 255, 0),
     QColor(0, 192, 0),     QColor(0, 192, 192),   QColor(0, 0, 255)};
 
+inline const QString kDryRunQuestion =
+    QStringLiteral("試し印刷をします。普通紙をセットしてください。よろしいですか？");
+
 enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
 
-// The print job: question, progress, the pictures in slot order, the comment lines,
-// end of document. Runs to its end without yielding to the event loop.
+// Pictures: the sheet itself. DryRun: on plain paper, each slot's outline at its
+// exact rectangle with a centre cross and its size, each comment's text cell as an
+// outline; no picture pixels.
+enum class PrintMode { Pictures, DryRun };
+
+// The print job: question, progress, the slots in slot order, the comment lines,
+// end of document. Runs to its end without yielding to the event loop. An empty
+// question asks nothing (the caller has asked already).
 PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& target,
-                        PrintProgress& progress);
+                        PrintProgress& progress, PrintMode mode = PrintMode::Pictures,
+                        const QString& question = kPrintQuestion);

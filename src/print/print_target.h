@@ -23,6 +23,13 @@ class PrintTarget {
   virtual void SetFont(const QFont& font, const QColor& color) = 0;
   // One line whose top-left corner is at the point.
   virtual void PrintText(const QString& text, const Point16& twips) = 0;
+  // A solid rectangle: the lines and marks of the plain-paper sheets. By default a
+  // one-pixel picture of the colour stretched over it, so every target can draw it.
+  virtual void FillRect(const Rect16& twips, const QColor& color) {
+    QImage solid(1, 1, QImage::Format_RGB32);
+    solid.fill(color);
+    DrawPicture(solid, twips);
+  }
   // Finishes the page and hands it to the spooler; reports any failure since Begin.
   virtual Result End() = 0;
 };

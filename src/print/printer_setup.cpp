@@ -15,5 +15,6 @@ bool DetectPrinterPaper(const QtPrinter& printer, Sheet& sheet) {
 bool SetUpPrinter(QtPrinter& printer, PrinterDialog& dialog, Sheet& sheet) {
   if (!dialog.Run(printer.Device())) return false;
   printer.UsePrintResolution();
+  printer.UseMinimumMargins();
   return DetectPrinterPaper(printer, sheet);
 }

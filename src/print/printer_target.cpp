@@ -14,31 +14,53 @@ constexpr double kTwipsPerInch = 1440.0;
 
 PrinterTarget::PrinterTarget(QtPrinter& printer) : m_printer(printer) {}
 
+PrinterTarget::PrinterTarget(QtPrinter& printer, QPointF paperOriginMm)
+    : m_printer(printer), m_paperOriginMm(paperOriginMm) {}
+
 PrintTarget::Result PrinterTarget::Begin() {
   if (!m_printer.Available()) return Result::NoPrinter;
   m_printer.UsePrintResolution();
   QPrinter& device = m_printer.Device();
   // The printable area's corner is the paint origin only outside full-page mode;
-  // a set-up dialog may have switched it.
-  device.setFullPage(false);
+  // a set-up dialog may have switched it. A page standing for a printer is drawn
+  // whole, its origin placed here: the engine would round its margins to points.
+  device.setFullPage(m_paperOriginMm.has_value());
   if (!m_painter.begin(&device)) return Result::Failed;
   m_painter.resetTransform();
   m_scaleX = device.logicalDpiX() / kTwipsPerInch;
   m_scaleY = device.logicalDpiY() / kTwipsPerInch;
+  if (m_paperOriginMm) {
+    m_originX = m_paperOriginMm->x() * device.logicalDpiX() / 25.4;
+    m_originY = m_paperOriginMm->y() * device.logicalDpiY() / 25.4;
+  }
   return Result::Ok;
 }
 
 void PrinterTarget::DrawPicture(const QImage& picture, const Rect16& twips) {
   if (!m_painter.isActive() || picture.isNull()) return;
-  const QRect device =
-      PrintDeviceRect(twips, m_printer.Device().logicalDpiX(), m_printer.Device().logicalDpiY());
-  if (device.width() <= 0 || device.height() <= 0) return;
+  // Edges are rounded, not the size, so neighbouring rectangles keep their gaps exact.
+  // Without a paper origin these are the edges of PrintDeviceRect, the size the
+  // prepared pictures were made at.
+  const int left = int(std::lround(DeviceX(twips.x)));
+  const int top = int(std::lround(DeviceY(twips.y)));
+  const int right = int(std::lround(DeviceX(double(twips.x) + twips.width)));
+  const int bottom = int(std::lround(DeviceY(double(twips.y) + twips.height)));
+  const int width = right - left;
+  const int height = bottom - top;
+  if (width <= 0 || height <= 0) return;
   // Resampled once to the device size: the spool then grows with the printed area,
   // not with the camera's pixel count, and the engine never rescales it.
   using Use = DerivedPictures::Use;
-  const QImage scaled = m_pictures ? m_pictures->Get(Use::Print, picture, device.size())
-                                   : DerivedPictures::Derive(Use::Print, picture, device.size());
-  m_painter.drawImage(device.topLeft(), scaled);
+  const QSize size(width, height);
+  const QImage scaled = m_pictures ? m_pictures->Get(Use::Print, picture, size)
+                                   : DerivedPictures::Derive(Use::Print, picture, size);
+  if (m_paperOriginMm) {
+    // A page standing for a printer is drawn in vectors, not pixels: its edges stay
+    // exactly where the geometry puts them.
+    m_painter.drawImage(ExactRect(twips), scaled);
+  } else {
+    m_painter.drawImage(QPoint(left, top), scaled);
+  }
 }
 
 void PrinterTarget::SetFont(const QFont& font, const QColor& color) {
@@ -52,6 +74,27 @@ void PrinterTarget::PrintText(const QString& text, const Point16& twips) {
   if (!m_painter.isActive() || text.isEmpty()) return;
   const QFontMetricsF metrics(m_painter.font(), &m_printer.Device());
   m_painter.drawText(QPointF(DeviceX(twips.x), DeviceY(twips.y) + metrics.ascent()), text);
+}
+
+void PrinterTarget::FillRect(const Rect16& twips, const QColor& color) {
+  if (!m_painter.isActive()) return;
+  // The same edge rounding as a picture's, so an outline covers a picture's edges.
+  const int left = int(std::lround(DeviceX(twips.x)));
+  const int top = int(std::lround(DeviceY(twips.y)));
+  const int right = int(std::lround(DeviceX(double(twips.x) + twips.width)));
+  const int bottom = int(std::lround(DeviceY(double(twips.y) + twips.height)));
+  if (right <= left || bottom <= top) return;
+  if (m_paperOriginMm) {
+    m_painter.fillRect(ExactRect(twips), color);
+  } else {
+    m_painter.fillRect(QRect(left, top, right - left, bottom - top), color);
+  }
+}
+
+QRectF PrinterTarget::ExactRect(const Rect16& twips) const {
+  return QRectF(
+      QPointF(DeviceX(twips.x), DeviceY(twips.y)),
+      QPointF(DeviceX(double(twips.x) + twips.width), DeviceY(double(twips.y) + twips.height)));
 }
 
 PrintTarget::Result PrinterTarget::End() {

@@ -3,6 +3,9 @@
 #include "print/print_target.h"
 
 #include <QPainter>
+#include <QPointF>
+
+#include <optional>
 
 class DerivedPictures;
 class QtPrinter;
@@ -12,6 +15,9 @@ class QtPrinter;
 class PrinterTarget : public PrintTarget {
  public:
   explicit PrinterTarget(QtPrinter& printer);
+  // A page that stands for a printer: drawn on the whole paper, with the origin this
+  // far from the paper's corner in millimetres (a PDF file at the printer's offsets).
+  PrinterTarget(QtPrinter& printer, QPointF paperOriginMm);
   // Pictures are then taken from those prepared at their print size, when they match.
   void UsePictures(DerivedPictures* pictures) { m_pictures = pictures; }
 
@@ -19,13 +25,18 @@ class PrinterTarget : public PrintTarget {
   void DrawPicture(const QImage& picture, const Rect16& twips) override;
   void SetFont(const QFont& font, const QColor& color) override;
   void PrintText(const QString& text, const Point16& twips) override;
+  void FillRect(const Rect16& twips, const QColor& color) override;
   Result End() override;
 
  private:
-  double DeviceX(double twips) const { return twips * m_scaleX; }
-  double DeviceY(double twips) const { return twips * m_scaleY; }
+  double DeviceX(double twips) const { return m_originX + twips * m_scaleX; }
+  double DeviceY(double twips) const { return m_originY + twips * m_scaleY; }
+  QRectF ExactRect(const Rect16& twips) const;
 
   QtPrinter& m_printer;
+  std::optional<QPointF> m_paperOriginMm;
+  double m_originX = 0;  // device pixels
+  double m_originY = 0;
   QPainter m_painter;
   DerivedPictures* m_pictures = nullptr;
   double m_scaleX = 0;

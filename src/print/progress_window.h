@@ -20,5 +20,9 @@ class ProgressWindow : public QWidget, public PrintProgress {
   QColor LabelColour() const;
 
  private:
+  void SetLabelColour(const QColor& colour);
+  // Lets the window system map, expose and show the window; input waits for the job's end.
+  void PassEventsWithoutInput();
+
   QLabel* m_label = nullptr;
 };

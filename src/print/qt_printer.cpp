@@ -16,6 +16,13 @@ void QtPrinter::UsePrintResolution() {
   if (m_printer.resolution() != kPrintDpi) m_printer.setResolution(kPrintDpi);
 }
 
+void QtPrinter::UseMinimumMargins() {
+  QPageLayout layout = m_printer.pageLayout();
+  if (layout.margins() == layout.minimumMargins()) return;
+  layout.setMargins(layout.minimumMargins());
+  m_printer.setPageLayout(layout);
+}
+
 bool QtPrinter::Available() const {
   if (m_printer.outputFormat() == QPrinter::PdfFormat) return !m_printer.outputFileName().isEmpty();
   return !m_printer.printerName().isEmpty() && m_printer.isValid();

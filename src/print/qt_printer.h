@@ -17,6 +17,9 @@ class QtPrinter : public PrinterCaps {
   // again after set-up and before each job.
   static constexpr int kPrintDpi = 600;
   void UsePrintResolution();
+  // Qt keeps the margins of an earlier paper or printer when they are wider than the
+  // new one's border, which moves the whole print; set-up puts the border back.
+  void UseMinimumMargins();
   const QPrinter& Device() const { return m_printer; }
 
   bool Available() const override;

@@ -15,9 +15,12 @@ struct Grid {
 Grid PrintGrid(const std::optional<PaperKind>& paper) {
   if (!paper) return {};
   switch (*paper) {
-    case PaperKind::A4: return {5350, {0, 3757, 7514, 11271}};
-    case PaperKind::B5: return {4600, {0, 3372, 6744, 10149}};
-    case PaperKind::Hagaki: return {2500, {0, 1863, 3726, 5588}};
+    case PaperKind::A4:
+      return {5350, {0, 3757, 7514, 11271}};
+    case PaperKind::B5:
+      return {4600, {0, 3372, 6744, 10149}};
+    case PaperKind::Hagaki:
+      return {2500, {0, 1863, 3726, 5588}};
   }
   return {};
 }
@@ -40,15 +43,18 @@ int16_t Add(int a, int b) {
 // The preview reduction of each paper, applied in its written order.
 double ToPreview(PaperKind paper, double twips) {
   switch (paper) {
-    case PaperKind::A4: return twips / 2.5;
-    case PaperKind::B5: return twips * 1.153 / 2.5;
-    case PaperKind::Hagaki: return twips / 2.5 * 2;
+    case PaperKind::A4:
+      return twips / 2.5;
+    case PaperKind::B5:
+      return twips * 1.153 / 2.5;
+    case PaperKind::Hagaki:
+      return twips / 2.5 * 2;
   }
   return twips;
 }
 
 std::array<double, 2> Shift(const Sheet& sheet) {
-  return {double(R(sheet.ShiftValue(0))), double(R(sheet.ShiftValue(1)))};
+  return {double(R(sheet.ShiftMm(0))), double(R(sheet.ShiftMm(1)))};
 }
 
 }  // namespace

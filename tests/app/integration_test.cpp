@@ -3,19 +3,23 @@
 
 #include "app/fonts.h"
 #include "app/main_window.h"
+#include "app/program_place.h"
 #include "app/settings_file.h"
 #include "check/margin_check.h"
 #include "comment/comment_dialog.h"
+#include "comment/comment_editor.h"
 #include "intake/file_browser.h"
 #include "layout/sheet.h"
 #include "preview/preview_command.h"
 #include "preview/preview_window.h"
 #include "print/print_job.h"
 #include "print/qt_printer.h"
+#include "print/sheet_geometry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -23,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPageSize>
 #include <QProcess>
 #include <QPushButton>
@@ -82,10 +87,10 @@ struct Fixture {
   ScriptedMessenger messenger;
   ScriptedPrinterDialog* printerDialog = nullptr;
   std::unique_ptr<MainWindow> window;
-  QStringList dialogs;                   // objectName of every dialog run
-  std::function<int(QDialog&)> answer;   // the user in the dialog; Rejected when unset
-  std::function<void(QMenu&)> onPopup;   // the user in the pop-up; it just closes when unset
-  QStringList popups;                    // visible items of every pop-up shown
+  QStringList dialogs;                  // objectName of every dialog run
+  std::function<int(QDialog&)> answer;  // the user in the dialog; Rejected when unset
+  std::function<void(QMenu&)> onPopup;  // the user in the pop-up; it just closes when unset
+  QStringList popups;                   // visible items of every pop-up shown
 
   explicit Fixture(bool settingsFile = true) {
     if (settingsFile) {
@@ -179,6 +184,14 @@ class IntegrationTest : public QObject {
   void printToPdf();
   void printFromThePreview();
   void startupWithoutSettingsFile();
+  void insertedTextKeepsOnlyDigits_data();
+  void insertedTextKeepsOnlyDigits();
+  void reloadWithoutSettingsFileKeepsOneCheck_data();
+  void reloadWithoutSettingsFileKeepsOneCheck();
+  void commentLimitFollowsThePaperAtEachKey_data();
+  void commentLimitFollowsThePaperAtEachKey();
+  void helpPageIsAnAbsoluteFile_data();
+  void helpPageIsAnAbsoluteFile();
 };
 
 void IntegrationTest::toolbarRouting_data() {
@@ -186,8 +199,8 @@ void IntegrationTest::toolbarRouting_data() {
   QTest::addColumn<QStringList>("seen");  // dialogs, messages, then the windows' state
   QTest::addColumn<bool>("writesSettings");
   // %verdict% stands for the margin check's own verdict on the same sheet.
-  QTest::newRow("new opens the new-sheet dialog") << u"new"_s << QStringList{u"dialog Dialog"_s}
-                                                  << false;
+  QTest::newRow("new opens the new-sheet dialog")
+      << u"new"_s << QStringList{u"dialog Dialog"_s} << false;
   QTest::newRow("yohaku shows the margin verdict")
       << u"yohaku"_s << QStringList{u"message %verdict%"_s} << false;
   QTest::newRow("print sets up the printer, prints nothing")
@@ -547,6 +560,255 @@ void IntegrationTest::startupWithoutSettingsFile() {
   }
   // Paper detection runs before the file is read.
   QCOMPARE(f.Box(u"Text10"_s)->text(), u"A4"_s);
+}
+
+void IntegrationTest::insertedTextKeepsOnlyDigits_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QString>("typed");  // into the emptied box first
+  QTest::addColumn<QString>("route");
+  QTest::addColumn<QString>("inserted");  // what the clipboard or the drop carries
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<int>("beeps");
+  // Under X11 Ctrl+V comes with the character 22; Enter and Esc carry 13 and 27.
+  QTest::newRow("Ctrl+V in Text7 is discarded")
+      << u"Text7"_s << u""_s << u"ctrl+v"_s << u"-5x"_s << u""_s << 0;
+  QTest::newRow("Ctrl+V in Text1 is discarded with a beep")
+      << u"Text1"_s << u"8"_s << u"ctrl+v"_s << u"ab"_s << u"8"_s << 1;
+  QTest::newRow("Enter in Text1 beeps")
+      << u"Text1"_s << u"8"_s << u"enter"_s << u""_s << u"8"_s << 1;
+  QTest::newRow("Esc in Text1 beeps")
+      << u"Text1"_s << u"8"_s << u"escape"_s << u""_s << u"8"_s << 1;
+  QTest::newRow("Enter in Text2 is silent")
+      << u"Text2"_s << u"6"_s << u"enter"_s << u""_s << u"6"_s << 0;
+  QTest::newRow("Shift+Insert into Text7 keeps the digit")
+      << u"Text7"_s << u""_s << u"shift+insert"_s << u"-5x"_s << u"5"_s << 0;
+  QTest::newRow("Shift+Insert into Text1 keeps the digit and beeps")
+      << u"Text1"_s << u""_s << u"shift+insert"_s << u"a6b"_s << u"6"_s << 1;
+  QTest::newRow("Shift+Insert of letters leaves Text1 as it was")
+      << u"Text1"_s << u"8"_s << u"shift+insert"_s << u"ab"_s << u"8"_s << 1;
+  QTest::newRow("pasted digits run the usual limit")
+      << u"Text2"_s << u""_s << u"shift+insert"_s << u"70"_s << u"64"_s << 0;
+  QTest::newRow("dropped text into Text8 loses its minus sign")
+      << u"Text8"_s << u""_s << u"drop"_s << u"-3"_s << u"3"_s << 0;
+  QTest::newRow("dropped text into Text3 keeps the digits")
+      << u"Text3"_s << u"1"_s << u"drop"_s << u".5"_s << u"15"_s << 0;
+  QTest::newRow("letters do not take the room of digits")
+      << u"Text7"_s << u""_s << u"shift+insert"_s << u"a12"_s << u"12"_s << 0;
+  QTest::newRow("pasted digits stop at the digit limit")
+      << u"Text1"_s << u""_s << u"shift+insert"_s << u"1234"_s << u"12"_s << 0;
+  QTest::newRow("context menu paste into Text2")
+      << u"Text2"_s << u""_s << u"menu"_s << u" 5 0"_s << u"50"_s << 0;
+  QTest::newRow("context menu paste into Text1 beeps")
+      << u"Text1"_s << u"7"_s << u"menu"_s << u"x"_s << u"7"_s << 1;
+  QTest::newRow("context menu closed without a choice")
+      << u"Text7"_s << u"3"_s << u"menu closed"_s << u"45"_s << u"3"_s << 0;
+  QTest::newRow("Delete still deletes")
+      << u"Text1"_s << u"8"_s << u"delete"_s << u""_s << u""_s << 0;
+  QTest::newRow("Tab still leaves the box")
+      << u"Text1"_s << u"8"_s << u"tab"_s << u""_s << u"8"_s << 0;
+}
+
+// Whatever route a text takes into a size or shift box, only digits reach the sheet.
+void IntegrationTest::insertedTextKeepsOnlyDigits() {
+  QFETCH(QString, box);
+  QFETCH(QString, typed);
+  QFETCH(QString, route);
+  QFETCH(QString, inserted);
+  QFETCH(QString, shown);
+  QFETCH(int, beeps);
+  Fixture f;
+  int beeped = 0;
+  f.window->SetBeep([&beeped] { ++beeped; });
+  QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+  f.Type(box, typed);
+  QLineEdit* edit = f.Box(box);
+  QCOMPARE(edit->text(), typed);
+  edit->end(false);
+  QGuiApplication::clipboard()->setText(inserted);
+
+  if (route == u"ctrl+v") {
+    QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);
+  } else if (route == u"enter") {
+    QTest::keyClick(edit, Qt::Key_Return);
+  } else if (route == u"escape") {
+    QTest::keyClick(edit, Qt::Key_Escape);
+  } else if (route == u"tab") {
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(!edit->hasFocus());
+  } else if (route == u"shift+insert") {
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+  } else if (route == u"delete") {
+    edit->home(false);
+    QTest::keyClick(edit, Qt::Key_Delete);
+  } else if (route.startsWith(u"menu")) {
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(4, 4),
+                              edit->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(edit, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions()) {
+      if (a->text().startsWith(u"&Paste"_s)) paste = a;
+    }
+    QVERIFY(paste && paste->isEnabled());
+    if (route == u"menu closed") {
+      QTest::keyClick(menu, Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    }
+    QTRY_COMPARE(edit->text(), shown);
+  } else if (route == u"drop") {
+    QMimeData data;
+    data.setText(inserted);
+    const QPointF end(edit->width() - 2, edit->height() / 2.0);
+    QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(edit, &enter);
+    QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(edit, &drop);
+    QVERIFY(drop.isAccepted());
+  }
+
+  QCOMPARE(edit->text(), shown);
+  QCOMPARE(beeped, beeps);
+  const int number = box.mid(4).toInt();
+  const Sheet& sheet = f.window->Page();
+  QCOMPARE(number <= 6 ? sheet.SizeText(number - 1) : sheet.ShiftText(number - 7), shown);
+  // The box takes whole texts for a moment only; typing is held to its digits again.
+  QTRY_COMPARE(edit->maxLength(), number <= 6 ? sheet.SizeMaxLength(number - 1) : 2);
+  const auto print = PrintLayout(sheet);
+  QVERIFY(print);
+  QVERIFY(print->rects[0].x >= 0 && print->rects[0].y >= 0);
+  if (box == u"Text1" && !shown.isEmpty()) QVERIFY(f.window->SlotButton(0)->width() > 0);
+}
+
+void IntegrationTest::reloadWithoutSettingsFileKeepsOneCheck_data() {
+  QTest::addColumn<QString>("items");
+  QTest::addColumn<QString>("paperItem");
+  QTest::addColumn<QString>("layoutItem");
+  QTest::addColumn<QString>("code");
+  QTest::newRow("A4 large2") << u"IDLarge2"_s << u"IDA4"_s << u"IDLarge2"_s << u"l2"_s;
+  QTest::newRow("B5 middle4") << u"IDB5 IDMiddle4"_s << u"IDB5"_s << u"IDMiddle4"_s << u"m4"_s;
+  QTest::newRow("A4 comment layout") << u"IDSmall6t"_s << u"IDA4"_s << u"IDSmall6t"_s << u"s6t"_s;
+  QTest::newRow("はがき small8") << u"IDHagaki"_s << u"IDHagaki"_s << u"IDSmall8"_s << u"s8"_s;
+}
+
+// 設定読込 with the file gone keeps the sheet, and the checks keep naming it.
+void IntegrationTest::reloadWithoutSettingsFileKeepsOneCheck() {
+  QFETCH(QString, items);
+  QFETCH(QString, paperItem);
+  QFETCH(QString, layoutItem);
+  QFETCH(QString, code);
+  Fixture f;
+  f.window->Form_Load();
+  for (const QString& item : items.split(u' ')) f.Item(item)->trigger();
+  QVERIFY(QFile::remove(f.SettingsPath()));
+  f.Item(u"ID_Load"_s)->trigger();
+  QCOMPARE(f.messenger.shown, QStringList{kSettingsMissingMessage});
+
+  QStringList checked;
+  for (const char* name : {"IDA4", "IDB5", "IDHagaki", "IDSmall8", "IDSmall6t", "IDs4m2", "IDs4l1",
+                           "IDMiddle4", "IDLarge2", "IDl1m1s2", "IDm2l1"}) {
+    if (f.Item(QString::fromLatin1(name))->isChecked()) checked << QString::fromLatin1(name);
+  }
+  QCOMPARE(checked, (QStringList{paperItem, layoutItem}));
+
+  f.messenger.shown.clear();
+  f.Item(u"ID_Save"_s)->trigger();
+  QFile saved(f.SettingsPath());
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromLatin1(saved.readAll().split('\r').value(1).trimmed()), code);
+
+  const auto layout = f.window->Page().Layout();
+  QVERIFY(layout);
+  QString selected;
+  f.answer = [&selected](QDialog& d) {
+    for (auto* option : d.findChildren<QRadioButton*>()) {
+      if (option->objectName().startsWith(u"Option2_") && option->isChecked())
+        selected = option->objectName();
+    }
+    return int(QDialog::Accepted);
+  };
+  f.Item(u"ID_New"_s)->trigger();
+  QCOMPARE(selected, u"Option2_"_s + QString::number(Spelling(*layout).dialogIndex));
+  QCOMPARE(QString::fromUtf8(Spelling(*layout).settingsCode), code);
+}
+
+void IntegrationTest::commentLimitFollowsThePaperAtEachKey_data() {
+  QTest::addColumn<QString>("paperItem");
+  QTest::addColumn<double>("limitTwips");
+  QTest::newRow("B5 after the window was prepared on A4") << u"IDB5"_s << 4000.0;
+  QTest::newRow("A4 stays A4") << u"IDA4"_s << 4400.0;
+}
+
+// The window is prepared by a slot's mouse-up; the paper may change before
+// コメント挿入 opens it from the menu bar.
+void IntegrationTest::commentLimitFollowsThePaperAtEachKey() {
+  QFETCH(QString, paperItem);
+  QFETCH(double, limitTwips);
+  Fixture f;
+  f.Item(u"IDSmall6t"_s)->trigger();
+  QTest::mouseClick(f.window->SlotButton(1), Qt::LeftButton);
+  QVERIFY(f.window->CommentWindow());
+  f.Item(paperItem)->trigger();
+  f.Item(u"IDSmall6t"_s)->trigger();
+
+  const QString typed(40, QChar(u'W'));
+  QFont font(u"ＭＳ Ｐゴシック"_s);
+  font.setPointSizeF(28);  // the window measures at the text's size
+  int accepted = 0;
+  while (accepted < typed.size() &&
+         CommentEditor::MeasureTwips(font, typed.left(accepted)) <= limitTwips) {
+    ++accepted;
+  }
+  QVERIFY(accepted < typed.size());
+
+  QString text;
+  f.answer = [&](QDialog& d) {
+    auto* box = d.findChild<QLineEdit*>(u"Text1"_s);
+    QTest::keyClicks(box, typed);
+    text = box->text();
+    return int(QDialog::Rejected);
+  };
+  f.Item(u"IDText"_s)->trigger();
+  QCOMPARE(f.dialogs, QStringList{u"Form4"_s});
+  QCOMPARE(text.size(), accepted);
+}
+
+void IntegrationTest::helpPageIsAnAbsoluteFile_data() {
+  QTest::addColumn<QString>("given");  // relative to the working folder at start-up
+  QTest::addColumn<bool>("asMainDoes");
+  QTest::newRow("relative folder, as start-up locates it") << u"prog"_s << true;
+  QTest::newRow("relative folder with dots") << u"./prog/../prog"_s << true;
+  QTest::newRow("relative folder given to the window") << u"prog"_s << false;
+}
+
+// 使い方 hands the browser a file URL that does not depend on the working folder.
+void IntegrationTest::helpPageIsAnAbsoluteFile() {
+  QFETCH(QString, given);
+  QFETCH(bool, asMainDoes);
+  QTemporaryDir root;
+  QVERIFY(QDir(root.path()).mkpath(u"prog"_s) && QDir(root.path()).mkpath(u"elsewhere"_s));
+  const QString before = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(root.path()));
+  ScriptedMessenger messenger;
+  const ProgramPlace place = ProgramPlace::Locate(QCoreApplication::applicationDirPath(), given);
+  MainWindow window(asMainDoes ? place.programFolder : given, nullptr, messenger);
+  if (asMainDoes) window.SetProgramPlace(place);
+  QVERIFY(QDir::setCurrent(QDir(root.path()).filePath(u"elsewhere"_s)));
+  QList<QUrl> opened;
+  window.SetUrlOpener([&opened](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  window.Item(u"ID_Readme"_s)->trigger();
+  QDir::setCurrent(before);
+
+  QCOMPARE(opened.size(), 1);
+  QVERIFY(opened.first().isLocalFile());
+  QVERIFY(QDir::isAbsolutePath(opened.first().toLocalFile()));
+  QCOMPARE(opened.first(), QUrl::fromLocalFile(QDir(root.path()).filePath(u"prog/help.htm"_s)));
+  QVERIFY(messenger.shown.isEmpty());
 }
 
 QTEST_MAIN(IntegrationTest)

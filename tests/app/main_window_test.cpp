@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +107,8 @@ class MainWindowTest : public QObject {
   void fontsResolve();
   void shutdownClosesEveryWindow_data();
   void shutdownClosesEveryWindow();
+  void slotCaptionsWrap_data();
+  void slotCaptionsWrap();
 };
 
 void MainWindowTest::typing_data() {
@@ -516,6 +519,55 @@ void MainWindowTest::shutdownClosesEveryWindow() {
   QVERIFY(!f.window->isVisible());
   QVERIFY(!preview.isVisible());
   QVERIFY(f.messenger.shown.isEmpty());
+}
+
+void MainWindowTest::slotCaptionsWrap_data() {
+  QTest::addColumn<QString>("items");
+  QTest::addColumn<int>("slot");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<bool>("elided");
+  const QString longName = QStringLiteral(
+      "小.回転.2024年8月12日_夏休みの家族旅行_沖縄の海辺で撮った夕焼けの写真_"
+      "その12_最終版_修正済み_高画質_印刷用_DSC01234.jpg");
+  QTest::newRow("class alone") << "" << 0 << "小" << false;
+  QTest::newRow("short name on one line") << "IDMiddle4" << 0 << "中.a.jpg" << false;
+  QTest::newRow("long name wraps without loss") << "" << 3 << "小.IMG_20240512_123456.jpg" << false;
+  QTest::newRow("words wrap at their spaces") << "" << 2 << "小.my holiday photo 1.jpg" << false;
+  QTest::newRow("rotated name too long: cut at the end") << "" << 5 << longName << true;
+  QTest::newRow("large slot holds more")
+      << "IDLarge2" << 4 << QStringLiteral("大.") + longName.mid(2) << false;
+  QTest::newRow("はがき small slot") << "IDHagaki" << 1 << longName << true;
+}
+
+// A caption longer than its button keeps its start: the class, the turn mark and
+// the beginning of the file name.
+void MainWindowTest::slotCaptionsWrap() {
+  QFETCH(QString, items);
+  QFETCH(int, slot);
+  QFETCH(QString, caption);
+  QFETCH(bool, elided);
+  Fixture f;
+  f.Trigger(items);
+  f.window->Page().SetSlotCaption(slot, caption);
+  SheetSlotButton* button = f.window->SlotButton(slot);
+  QCOMPARE(button->Caption(), caption);
+  const QStringList lines = button->ShownLines();
+  QVERIFY(!lines.isEmpty());
+  QVERIFY(lines.first().startsWith(caption.left(caption.startsWith(u"小.回転.") ? 5 : 1)));
+  const QFontMetrics metrics(button->font());
+  const int room = button->width() - 6;
+  for (const QString& line : lines)
+    QVERIFY2(metrics.horizontalAdvance(line) <= room, qPrintable(line));
+  QVERIFY(int(lines.size()) * metrics.lineSpacing() <= button->height() - 4);
+  QString joined = lines.join(QString());
+  QCOMPARE(joined.endsWith(u'…'), elided);
+  if (elided) {
+    joined.chop(1);
+    QVERIFY(caption.startsWith(joined));
+    QCOMPARE(int(lines.size()), (button->height() - 4) / metrics.lineSpacing());
+  } else {
+    QCOMPARE(lines.join(QString()), caption);
+  }
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,8 +1,11 @@
 #include "fake_printer.h"
 #include "hooked_messenger.h"
 
+#include "app/settings_file.h"
+#include "app/settings_sheet_target.h"
 #include "check/margin_check.h"
 #include "layout/sheet.h"
+#include "print/sheet_geometry.h"
 
 #include <QTest>
 
@@ -47,6 +50,10 @@ class MarginCheckTest : public QObject {
   void rightColumnWidths_data();
   void rightColumnWidths();
   void captionFollowsTheClosedMessage();
+  void shiftIsWhatPrints_data();
+  void shiftIsWhatPrints();
+  void negativeSizeFromAFilePrintsNothing_data();
+  void negativeSizeFromAFilePrintsNothing();
 };
 
 void MarginCheckTest::verdict_data() {
@@ -218,6 +225,81 @@ void MarginCheckTest::captionFollowsTheClosedMessage() {
   RunMarginCheck(sheet, messenger);
   QCOMPARE(captionBehindTheBox, QStringLiteral("余白情報"));
   QCOMPARE(sheet.MarginFrameCaption(), QStringLiteral("+X:3、+Y:0"));
+}
+
+void MarginCheckTest::shiftIsWhatPrints_data() {
+  QTest::addColumn<LayoutKind>("layout");
+  QTest::addColumn<QByteArray>("lines");  // settings lines after the paper and layout
+  QTest::addColumn<int>("right");         // the shift in whole millimetres that prints
+  QTest::addColumn<int>("down");
+  for (const auto& [layout, name] :
+       {std::pair{LayoutKind::Small8, "small8"}, std::pair{LayoutKind::Small6t, "small6t"}}) {
+    QTest::addRow("%s fraction .6 rounds up", name)
+        << layout << QByteArray("X:.6\r\nY:.6") << 1 << 1;
+    QTest::addRow("%s fraction .5 ties to even", name)
+        << layout << QByteArray("X:.5\r\nY:1.") << 0 << 1;
+    QTest::addRow("%s minus sign moves nothing", name)
+        << layout << QByteArray("X:-5\r\nY:-") << 0 << 0;
+    QTest::addRow("%s whole numbers as they are", name)
+        << layout << QByteArray("X:7\r\nY:12") << 7 << 12;
+  }
+}
+
+// The check, the print and the preview move by the same whole millimetres, whatever
+// text a settings line put into the shift boxes.
+void MarginCheckTest::shiftIsWhatPrints() {
+  QFETCH(LayoutKind, layout);
+  QFETCH(QByteArray, lines);
+  QFETCH(int, right);
+  QFETCH(int, down);
+  const FakePrinter printer = StandardPrinter();  // offsets 4 mm
+  Sheet sheet(&printer);
+  SettingsSheetTarget target(sheet);
+  const QByteArray code = QByteArray(Spelling(layout).settingsCode);
+  SettingsFile::Parse("A4\r\n" + code + "\r\n" + lines + "\r\n", target);
+  sheet.SetPrinterPaperText(u"A4"_s);
+  ScriptedMessenger messenger;
+  RunMarginCheck(sheet, messenger);
+  QCOMPARE(sheet.MarginText(1), QString::number(4 + right));
+  QCOMPARE(sheet.MarginText(0), QString::number(4 + down));
+
+  const auto print = PrintLayout(sheet);
+  QVERIFY(print);
+  QCOMPARE(int(print->rects[0].x), qRound(right * 56.7));
+  QCOMPARE(int(print->rects[0].y), qRound(down * 56.7));
+  // The preview puts slot 0 at the printer offset plus the same shift.
+  const auto preview = PreviewLayout(sheet, &printer);
+  QVERIFY(preview);
+  Sheet whole(&printer);  // the same shift typed as whole numbers
+  whole.ApplyPaper(PaperKind::A4);
+  whole.ApplyLayout(layout);
+  whole.SetShiftText(0, QString::number(right));
+  whole.SetShiftText(1, QString::number(down));
+  QCOMPARE(preview->rects[0], PreviewLayout(whole, &printer)->rects[0]);
+}
+
+void MarginCheckTest::negativeSizeFromAFilePrintsNothing_data() {
+  QTest::addColumn<QByteArray>("line");
+  QTest::addColumn<int>("slot");
+  QTest::newRow("small width -5") << QByteArray("1:-5") << 0;
+  QTest::newRow("small height -64") << QByteArray("2:-64") << 3;
+  QTest::newRow("middle width -1 in middle4") << QByteArray("m4\r\n3:-1") << 1;
+}
+
+// Typing and pasting bring digits only; a settings line can bring a minus sign,
+// which must not turn a picture round on the paper.
+void MarginCheckTest::negativeSizeFromAFilePrintsNothing() {
+  QFETCH(QByteArray, line);
+  QFETCH(int, slot);
+  const FakePrinter printer = StandardPrinter();
+  Sheet sheet(&printer);
+  SettingsSheetTarget target(sheet);
+  SettingsFile::Parse("A4\r\n" + line + "\r\n", target);
+  const auto print = PrintLayout(sheet);
+  QVERIFY(print);
+  QVERIFY(print->rects[size_t(slot)].width >= 0);
+  QVERIFY(print->rects[size_t(slot)].height >= 0);
+  QVERIFY(sheet.SlotAt(slot).width >= 0 && sheet.SlotAt(slot).height >= 0);
 }
 
 QTEST_GUILESS_MAIN(MarginCheckTest)

@@ -22,6 +22,8 @@ const QString kUnknown = QStringLiteral("原因不明のエラーで読み込み
 
 }  // namespace
 
+Q_DECLARE_METATYPE(PaperKind)
+
 class PictureIntakeTest : public QObject {
   Q_OBJECT
 
@@ -129,6 +131,52 @@ class PictureIntakeTest : public QObject {
     const QSizeF box = m_sheet->SampleBox(SizeClass::Small);
     QCOMPARE(m_intake->PreviewImage(SizeClass::Small).size(),
              QSize(qRound(box.width() / 15), qRound(box.height() / 15)));
+  }
+
+  // Emptying a box on the way to a new size leaves the sample box without a picture
+  // for a moment; the picture comes back with the size.
+  void PreviewsComeBackAfterAZeroSize_data() {
+    QTest::addColumn<PaperKind>("paper");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("between");  // a text whose value is 0
+    QTest::addColumn<QString>("after");
+    QTest::newRow("small width emptied, then 70") << PaperKind::A4 << 0 << u""_s << u"70"_s;
+    QTest::newRow("small height 0, then 50") << PaperKind::A4 << 1 << u"0"_s << u"50"_s;
+    QTest::newRow("middle height emptied, then 100") << PaperKind::A4 << 3 << u""_s << u"100"_s;
+    QTest::newRow("B5 large width 00, then 120") << PaperKind::B5 << 4 << u"00"_s << u"120"_s;
+    QTest::newRow("B5 large height 0, then its old size")
+        << PaperKind::B5 << 5 << u"0"_s << u"111"_s;
+  }
+  void PreviewsComeBackAfterAZeroSize() {
+    QFETCH(PaperKind, paper);
+    QFETCH(int, box);
+    QFETCH(QString, between);
+    QFETCH(QString, after);
+    m_sheet->ApplyPaper(paper);
+    Click(WriteBmp(QStringLiteral("halves.bmp"), fixtures::Halves(40, 30)));
+    const SizeClass cls = ClassFromIndex(box / 2);
+    QVERIFY(!m_intake->PreviewImage(cls).isNull());
+
+    QSignalSpy changed(m_intake.get(), &PictureIntake::Changed);
+    m_sheet->SetSizeText(box, between);
+    QCOMPARE(m_sheet->SizeText(box), between);
+    QVERIFY(m_intake->PreviewImage(cls).isNull());
+    m_sheet->SetSizeText(box, after);
+    QCOMPARE(m_sheet->SizeText(box), after);
+    const QSizeF sample = m_sheet->SampleBox(cls);
+    const QImage& shown = m_intake->PreviewImage(cls);
+    QCOMPARE(shown.size(), QSize(qRound(sample.width() / 15), qRound(sample.height() / 15)));
+    QCOMPARE(shown.pixel(0, shown.height() - 1), qRgb(255, 0, 0));
+    QCOMPARE(changed.count(), 2);  // the view heard of both changes
+  }
+
+  // A picture that was too large for the previews is not drawn by a later size.
+  void TooLargePictureStaysWithoutPreview() {
+    Click(WriteBmp(QStringLiteral("wide.bmp"), fixtures::Pattern(2185, 1)));
+    QCOMPARE(m_messenger->shown, QStringList{kTooLarge});
+    m_sheet->SetSizeText(0, QString());
+    m_sheet->SetSizeText(0, QStringLiteral("70"));
+    QVERIFY(m_intake->PreviewImage(SizeClass::Small).isNull());
   }
 
   // The file's orientation tag is applied on reading; the box's turn comes on top.

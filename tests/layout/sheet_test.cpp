@@ -23,9 +23,7 @@ class FixedPicture : public PictureSource {
   QSize m_size;
 };
 
-QString Margins(const Sheet& s) {
-  return s.MarginText(3) + u',' + s.MarginText(2);
-}
+QString Margins(const Sheet& s) { return s.MarginText(3) + u',' + s.MarginText(2); }
 
 }  // namespace
 
@@ -53,6 +51,8 @@ class SheetTest : public QObject {
   void noPrinter();
   void shiftRules();
   void keyFilters();
+  void insertedDigits_data();
+  void insertedDigits();
   void spinners();
   void commentLayoutMovesRows();
   void labelDispatch();
@@ -65,16 +65,15 @@ void SheetTest::layoutMargins_data() {
   QTest::addColumn<int>("layout");
   QTest::addColumn<QString>("rightBottom");
   const char* expected[8][3] = {
-      {"25,29", "22,17", "11,13"}, {"20,32", "18,22", "8,16"}, {"25,32", "22,22", "11,16"},
-      {"20,32", "18,22", "8,16"},  {"20,32", "18,22", "8,16"}, {"20,32", "18,22", "8,16"},
+      {"25,29", "22,17", "11,13"}, {"20,32", "18,22", "8,16"},  {"25,32", "22,22", "11,16"},
+      {"20,32", "18,22", "8,16"},  {"20,32", "18,22", "8,16"},  {"20,32", "18,22", "8,16"},
       {"36,32", "30,22", "15,16"}, {"25,40", "22,22", "11,13"},
   };
   for (LayoutKind k : kAllLayouts) {
     for (PaperKind p : kAllPapers) {
       const QString tag = PaperText(p) + u' ' + QString::fromUtf8(Spelling(k).labelName);
       QTest::newRow(tag.toUtf8().constData())
-          << int(p) << int(k)
-          << QString::fromUtf8(expected[LayoutIndex(k)][int(p)]);
+          << int(p) << int(k) << QString::fromUtf8(expected[LayoutIndex(k)][int(p)]);
     }
   }
 }
@@ -115,11 +114,10 @@ void SheetTest::paperMargins() {
 void SheetTest::invariantsAfterCommands_data() {
   QTest::addColumn<int>("paper");
   QTest::addColumn<int>("layout");
-  QTest::addColumn<QString>("visible");   // one character a slot: class or '-'
+  QTest::addColumn<QString>("visible");  // one character a slot: class or '-'
   for (PaperKind p : kAllPapers) {
-    const char* sets[8] = {"小小小小小小小小", "小小小小中中--", "小小小小大---",
-                           "小中小-大---",     "中中--中中--",     "中中--大---",
-                           "大---大---",       "小小小小小小--"};
+    const char* sets[8] = {"小小小小小小小小", "小小小小中中--", "小小小小大---", "小中小-大---",
+                           "中中--中中--",     "中中--大---",    "大---大---",    "小小小小小小--"};
     for (LayoutKind k : kAllLayouts) {
       const QString tag = PaperText(p) + u' ' + QString::fromUtf8(Spelling(k).labelName);
       QTest::newRow(tag.toUtf8().constData())
@@ -182,8 +180,8 @@ void SheetTest::sizeReset_data() {
     QString typed, result;
   };
   // Every box's reset texts and maximum on every paper.
-  const int maxima[3][6] = {{85, 64, 90, 127, 169, 127}, {74, 56, 78, 111, 147, 111},
-                            {40, 30, 43, 60, 80, 60}};
+  const int maxima[3][6] = {
+      {85, 64, 90, 127, 169, 127}, {74, 56, 78, 111, 147, 111}, {40, 30, 43, 60, 80, 60}};
   const bool reset00[3][6] = {{1, 1, 1, 1, 1, 1}, {1, 1, 1, 0, 0, 1}, {1, 1, 1, 1, 1, 1}};
   const bool reset000[3][6] = {{0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 1, 0}, {0, 0, 0, 0, 0, 0}};
   for (PaperKind p : kAllPapers) {
@@ -269,10 +267,10 @@ void SheetTest::fit_data() {
   QTest::newRow("A4 small 480x640") << int(PaperKind::A4) << 0 << QSize(480, 640) << "48x64";
   QTest::newRow("A4 middle 480x640") << int(PaperKind::A4) << 1 << QSize(480, 640) << "90x120";
   QTest::newRow("A4 large 480x640") << int(PaperKind::A4) << 2 << QSize(480, 640) << "95x127";
-  QTest::newRow("hagaki small 1600x900") << int(PaperKind::Hagaki) << 0 << QSize(1600, 900)
-                                         << "40x22";
-  QTest::newRow("hagaki small 480x640") << int(PaperKind::Hagaki) << 0 << QSize(480, 640)
-                                        << "23x30";
+  QTest::newRow("hagaki small 1600x900")
+      << int(PaperKind::Hagaki) << 0 << QSize(1600, 900) << "40x22";
+  QTest::newRow("hagaki small 480x640")
+      << int(PaperKind::Hagaki) << 0 << QSize(480, 640) << "23x30";
 }
 
 void SheetTest::fit() {
@@ -355,6 +353,39 @@ void SheetTest::keyFilters() {
   QVERIFY(!Sheet::FilterShiftKey(u'-'));
   QVERIFY(!Sheet::FilterShiftKey(u'.'));
   QVERIFY(Sheet::FilterShiftKey(u'9'));
+}
+
+void SheetTest::insertedDigits_data() {
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("after");  // the box's text once the paste went in
+  QTest::addColumn<int>("limit");
+  QTest::addColumn<QString>("kept");
+  QTest::addColumn<bool>("removed");
+  QTest::newRow("minus sign and letter out") << ""
+                                             << "-5x" << 2 << "5" << true;
+  QTest::newRow("letters only leave the old text") << "8"
+                                                   << "8ab" << 2 << "8" << true;
+  QTest::newRow("inserted in the middle") << "19"
+                                          << "1x5y9" << 3 << "159" << true;
+  QTest::newRow("digits cut to the room left") << "7"
+                                               << "71234" << 2 << "71" << false;
+  QTest::newRow("selection replaced") << "85"
+                                      << "a6" << 2 << "6" << true;
+  QTest::newRow("a deletion removes nothing") << "127"
+                                              << "17" << 3 << "17" << false;
+  QTest::newRow("old fraction from a file stays") << ".6"
+                                                  << ".6x" << 2 << ".6" << true;
+  QTest::newRow("full-width digits are not digits") << ""
+                                                    << "１２" << 2 << "" << true;
+}
+
+void SheetTest::insertedDigits() {
+  QFETCH(QString, before);
+  QFETCH(QString, after);
+  QFETCH(int, limit);
+  const Sheet::EditVerdict v = Sheet::KeepInsertedDigits(before, after, limit);
+  QTEST(v.text, "kept");
+  QTEST(v.removed, "removed");
 }
 
 void SheetTest::spinners() {

@@ -1,15 +1,22 @@
 #include "fake_printer.h"
 #include "scripted_messenger.h"
 #include "scripted_save_dialog.h"
+#include "unprivileged.h"
 
 #include "app/fonts.h"
 #include "layout/sheet.h"
 #include "preview/cancel_window.h"
 #include "preview/preview_command.h"
 #include "preview/preview_window.h"
+#include "preview/qt_save_file_dialog.h"
+#include "preview/save_folder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QFont>
 #include <QPalette>
 #include <QPushButton>
@@ -71,13 +78,16 @@ struct Rig {
   int setups = 0;
   std::unique_ptr<PreviewCommand> command;
 
-  explicit Rig(PaperKind paper, FakePrinter p = {}) : printer(p) {
+  // The program folder is the temporary folder unless one is given.
+  explicit Rig(PaperKind paper, FakePrinter p = {}, const QString& programFolder = {})
+      : printer(p) {
     sheet = std::make_unique<Sheet>(&printer);
     sheet->ApplyPaper(paper);
     sheet->SetPrinterPaperText(PaperText(paper));
     mainWindow.show();
     command = std::make_unique<PreviewCommand>(
-        *sheet, messenger, saveDialog, &mainWindow, dir.path(),
+        *sheet, messenger, saveDialog, &mainWindow,
+        programFolder.isEmpty() ? dir.path() : programFolder,
         PreviewCommand::Actions{[this] { ++prints; }, [this] { ++setups; }, {}});
   }
 
@@ -133,13 +143,16 @@ class PreviewTest : public QObject {
   void paperQuestion_data();
   void paperQuestion();
   void savedFileIsPlainBmp();
-  void saveCancelledOrFailingIsSilent_data();
-  void saveCancelledOrFailingIsSilent();
+  void saveCancelledIsSilentAFailedWriteIsReported_data();
+  void saveCancelledIsSilentAFailedWriteIsReported();
+  void saveFolderFallsBack_data();
+  void saveFolderFallsBack();
+  void saveDialogOpensInAWritableFolder_data();
+  void saveDialogOpensInAWritableFolder();
+  void saveDialogRefusesAMissingFolder();
 };
 
-void PreviewTest::initTestCase() {
-  InstallFontSubstitutions();
-}
+void PreviewTest::initTestCase() { InstallFontSubstitutions(); }
 
 void PreviewTest::sheetAndBox_data() {
   QTest::addColumn<PaperKind>("paper");
@@ -454,24 +467,141 @@ void PreviewTest::savedFileIsPlainBmp() {
   QCOMPARE(bytes.size() - int(u32(10)), rowBytes * img.height());
 }
 
-void PreviewTest::saveCancelledOrFailingIsSilent_data() {
+void PreviewTest::saveCancelledIsSilentAFailedWriteIsReported_data() {
   QTest::addColumn<bool>("cancel");
-  QTest::newRow("cancelled") << true;
-  QTest::newRow("folder missing") << false;
+  QTest::addColumn<QString>("answer");  // relative to the temporary folder
+  QTest::addColumn<QStringList>("messages");
+  QTest::newRow("cancelled") << true << QString() << QStringList();
+  QTest::newRow("folder missing") << false << u"missing/preview.bmp"_s
+                                  << QStringList{kBmpSaveFailedMessage};
+  QTest::newRow("the name is a folder")
+      << false << u"taken"_s << QStringList{kBmpSaveFailedMessage};
 }
 
-void PreviewTest::saveCancelledOrFailingIsSilent() {
+void PreviewTest::saveCancelledIsSilentAFailedWriteIsReported() {
   QFETCH(bool, cancel);
+  QFETCH(QString, answer);
+  QFETCH(QStringList, messages);
   Rig rig(PaperKind::A4);
+  QVERIFY(QDir(rig.dir.path()).mkdir(u"taken"_s));
   rig.command->ShowPreview();
   const QStringList before = rig.messenger.shown;
-  const QString target = rig.dir.filePath(u"missing/preview.bmp"_s);
+  const QString target = rig.dir.filePath(answer);
   if (!cancel) rig.saveDialog.answer = target;
   rig.command->SaveBmp();
   QCOMPARE(rig.saveDialog.calls.size(), 1);
-  QCOMPARE(rig.messenger.shown, before);
-  QVERIFY(!QFile::exists(target));
+  QCOMPARE(rig.messenger.shown.mid(before.size()), messages);
+  QVERIFY(!QFileInfo(target).isFile());
   QVERIFY(rig.command->Window()->isVisible());
+}
+
+void PreviewTest::saveFolderFallsBack_data() {
+  QTest::addColumn<QStringList>("folders");  // relative to a temporary folder
+  QTest::addColumn<bool>("readOnlyProgram");
+  QTest::addColumn<int>("chosen");
+  QTest::newRow("program folder writable")
+      << QStringList{u"prog"_s, u"pics"_s, u"home"_s} << false << 0;
+  QTest::newRow("installed program, read-only folder: Pictures")
+      << QStringList{u"prog"_s, u"pics"_s, u"home"_s} << true << 1;
+  QTest::newRow("program folder missing: Pictures")
+      << QStringList{u"gone"_s, u"pics"_s, u"home"_s} << false << 1;
+  QTest::newRow("program folder is a file: Pictures")
+      << QStringList{u"file"_s, u"pics"_s, u"home"_s} << false << 1;
+  QTest::newRow("no program folder, no Pictures: home")
+      << QStringList{u"gone"_s, u"gone too"_s, u"home"_s} << false << 2;
+  QTest::newRow("nothing can be written: the last one")
+      << QStringList{u"gone"_s, u"file"_s, u"gone too"_s} << false << 2;
+}
+
+void PreviewTest::saveFolderFallsBack() {
+  QFETCH(QStringList, folders);
+  QFETCH(bool, readOnlyProgram);
+  QFETCH(int, chosen);
+  QTemporaryDir dir;
+  for (const char* name : {"prog", "pics", "home"})
+    QVERIFY(QDir(dir.path()).mkdir(QString::fromLatin1(name)));
+  QFile file(dir.filePath(u"file"_s));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.close();
+  QStringList paths;
+  for (const QString& f : folders) paths << dir.filePath(f);
+  if (!readOnlyProgram) {
+    QCOMPARE(FirstWritableFolder(paths), paths[chosen]);
+    return;
+  }
+  const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                   QFile::WriteOther | QFile::ExeOther;
+  const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+  QVERIFY(QFile::setPermissions(dir.path(), readOnly | QFile::WriteOwner));
+  QVERIFY(QFile::setPermissions(dir.filePath(u"prog"_s), readOnly));
+  QVERIFY(QFile::setPermissions(dir.filePath(u"pics"_s), all));
+  QVERIFY(QFile::setPermissions(dir.filePath(u"home"_s), all));
+  QString found;
+  {
+    const Unprivileged nobody;
+    if (!nobody.Ok()) QSKIP("cannot give up root's rights here");
+    found = FirstWritableFolder(paths);
+  }
+  QVERIFY(QFile::setPermissions(dir.filePath(u"prog"_s), all));
+  QCOMPARE(found, paths[chosen]);
+}
+
+void PreviewTest::saveDialogOpensInAWritableFolder_data() {
+  QTest::addColumn<bool>("programFolderExists");
+  QTest::addColumn<bool>("picturesExists");
+  QTest::addColumn<QString>("expected");  // relative to the temporary home
+  QTest::newRow("program folder") << true << true << u"prog"_s;
+  QTest::newRow("installed program: the user's Pictures folder") << false << true << u"Pictures"_s;
+  QTest::newRow("installed program, no Pictures folder: home") << false << false << u""_s;
+}
+
+void PreviewTest::saveDialogOpensInAWritableFolder() {
+  QFETCH(bool, programFolderExists);
+  QFETCH(bool, picturesExists);
+  QFETCH(QString, expected);
+  QTemporaryDir home;
+  const QByteArray oldHome = qgetenv("HOME");
+  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", home.path().toLocal8Bit());
+  qunsetenv("XDG_CONFIG_HOME");
+  if (programFolderExists) QVERIFY(QDir(home.path()).mkdir(u"prog"_s));
+  if (picturesExists) QVERIFY(QDir(home.path()).mkdir(u"Pictures"_s));
+  Rig rig(PaperKind::A4, {}, home.filePath(u"prog"_s));
+  rig.command->ShowPreview();
+  rig.command->SaveBmp();  // cancelled
+  const QString asked = rig.saveDialog.calls.isEmpty() ? QString() : rig.saveDialog.calls[0].folder;
+  qputenv("HOME", oldHome);
+  if (!oldConfig.isEmpty()) qputenv("XDG_CONFIG_HOME", oldConfig);
+  QCOMPARE(QDir::cleanPath(asked), QDir::cleanPath(home.filePath(expected)));
+}
+
+// The real dialog: a name in a folder that does not exist keeps it open with a message;
+// a name in a folder that exists closes it with that name.
+void PreviewTest::saveDialogRefusesAMissingFolder() {
+  QTemporaryDir dir;
+  ScriptedMessenger messenger;
+  QtSaveFileDialog dialog(messenger);
+  bool stayedOpen = false;
+  QTimer::singleShot(0, [&] {
+    QFileDialog* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) shown = d;
+    if (!shown) return;
+    auto* name = shown->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    if (!name) return shown->reject();
+    shown->selectFile(dir.filePath(u"missing/picture.bmp"_s));
+    QTest::keyClick(name, Qt::Key_Return);
+    stayedOpen = shown->isVisible();
+    shown->selectFile(dir.filePath(u"picture.bmp"_s));
+    QTest::keyClick(name, Qt::Key_Return);
+    if (shown->isVisible()) shown->reject();
+  });
+  const auto answer =
+      dialog.AskSaveFileName(dir.path(), u"preview"_s, u"*.bmp(ビットマップ) (*.bmp)"_s);
+  QVERIFY(stayedOpen);
+  QCOMPARE(messenger.shown, QStringList{kMissingFolderMessage});
+  QVERIFY(answer.has_value());
+  QCOMPARE(*answer, dir.filePath(u"picture.bmp"_s));
 }
 
 QTEST_MAIN(PreviewTest)

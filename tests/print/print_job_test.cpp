@@ -8,7 +8,10 @@
 #include "print/sheet_geometry.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -61,6 +64,42 @@ class WindowWatchingTarget : public PrintTarget {
   const ProgressWindow& m_window;
 };
 
+// A target that looks, at each picture, at what the progress window shows on the screen:
+// whether it is exposed, and the colour that fills most of its label there.
+class ScreenWatchingTarget : public PrintTarget {
+ public:
+  explicit ScreenWatchingTarget(const ProgressWindow& window) : m_window(window) {}
+  QList<bool> exposedAtDraw;
+  QStringList screenColourAtDraw;
+
+  Result Begin() override { return Result::Ok; }
+  void DrawPicture(const QImage&, const Rect16&) override {
+    QWindow* handle = m_window.windowHandle();
+    exposedAtDraw << (handle && handle->isExposed());
+    screenColourAtDraw << (handle ? LabelColourOnScreen(*handle) : QString());
+  }
+  void SetFont(const QFont&, const QColor&) override {}
+  void PrintText(const QString&, const Point16&) override {}
+  Result End() override { return Result::Ok; }
+
+ private:
+  QString LabelColourOnScreen(QWindow& handle) const {
+    const QImage shot = handle.screen()->grabWindow(handle.winId()).toImage();
+    const QLabel* label = m_window.findChild<QLabel*>(QStringLiteral("Label1"));
+    const QRect area = label->geometry() & shot.rect();
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) ++counts[shot.pixel(x, y) | 0xff000000];
+    QRgb most = 0;
+    int best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+      if (it.value() > best) best = it.value(), most = it.key();
+    return best * 2 > area.width() * area.height() ? QColor(most).name() : QString();
+  }
+
+  const ProgressWindow& m_window;
+};
+
 // Runs the job on recording doubles, answering OK to the question.
 PrintOutcome PrintConfirmed(const Sheet& sheet, QStringList& log, QStringList* shown = nullptr) {
   RecordingPrintTarget target(log);
@@ -89,6 +128,8 @@ class PrintJobTest : public QObject {
   void printerFailures_data();
   void printerFailures();
   void progressWindowDuringTheJob();
+  void progressWindowOnTheScreen_data();
+  void progressWindowOnTheScreen();
 };
 
 void PrintJobTest::drawingOrder_data() {
@@ -239,6 +280,36 @@ void PrintJobTest::progressWindowDuringTheJob() {
   QCOMPARE(target.visibleAtDraw, (QList<bool>{true, true}));
   // Slot 4 is drawn after the steps of slots 0..3 (yellow last).
   QCOMPARE(target.colourAtDraw[1], QColor(255, 255, 0).name());
+  QVERIFY(!window.isVisible());
+}
+
+void PrintJobTest::progressWindowOnTheScreen_data() {
+  QTest::addColumn<int>("jobsBefore");
+  QTest::newRow("first job") << 0;
+  QTest::newRow("second job starts from the first colour again") << 1;
+  QTest::newRow("third job") << 2;
+}
+
+void PrintJobTest::progressWindowOnTheScreen() {
+  QFETCH(int, jobsBefore);
+  Sheet sheet;
+  sheet.ApplyLayout(LayoutKind::Small8);
+  ProgressWindow window;
+  ScriptedMessenger messenger;
+  for (int job = 0; job < jobsBefore; ++job) {
+    ScreenWatchingTarget earlier(window);
+    messenger.answers = {Messenger::Answer::Ok};
+    QCOMPARE(PrintSheet(sheet, messenger, earlier, window), PrintOutcome::Printed);
+  }
+  ScreenWatchingTarget target(window);
+  messenger.answers = {Messenger::Answer::Ok};
+  QCOMPARE(PrintSheet(sheet, messenger, target, window), PrintOutcome::Printed);
+
+  // Slot i is drawn after the steps of the slots before it; slot 0 before any step.
+  QStringList expected{QColor(192, 192, 192).name()};
+  for (int i = 0; i < kSlots - 1; ++i) expected << kProgressColours[size_t(i)].name();
+  QCOMPARE(target.exposedAtDraw, QList<bool>(kSlots, true));
+  QCOMPARE(target.screenColourAtDraw, expected);
   QVERIFY(!window.isVisible());
 }
 

@@ -1,9 +1,11 @@
 #include "private_cups_server.h"
 #include "scripted_messenger.h"
+#include "scripted_printer_dialog.h"
 
 #include "layout/sheet.h"
 #include "print/paper_detection.h"
 #include "print/print_job.h"
+#include "print/printer_setup.h"
 #include "print/printer_target.h"
 #include "print/progress_window.h"
 #include "print/qt_printer.h"
@@ -33,24 +35,33 @@ double PtToMm(double pt) { return pt * 25.4 / 72.0; }
 double TwipsToMm(double twips) { return twips * 25.4 / 1440.0; }
 double PxToMm(double px) { return px * 25.4 / kDpi; }
 
-QString Ppd() {
+// A queue's unprintable border in points, per paper.
+struct Border {
+  double left, bottom, right, top;
+};
+constexpr Border kSameBorder{kLeftPt, kBottomPt, kRightPt, kTopPt};
+
+// Borders in the order A4, B5, postcard.
+QString Ppd(const std::array<Border, 3>& borders = {kSameBorder, kSameBorder, kSameBorder}) {
   struct Paper {
     const char* key;
     double w, h;
   };
   const Paper papers[] = {{"A4", 595.28, 841.89}, {"B5", 515.91, 728.50}, {"Postcard", 283.46, 419.53}};
   QString sizes, regions, areas, dims;
-  for (const Paper& p : papers) {
+  for (size_t i = 0; i < std::size(papers); ++i) {
+    const Paper& p = papers[i];
+    const Border& b = borders[i];
     const QString key = QString::fromLatin1(p.key);
     const QString dim = QStringLiteral("%1 %2").arg(p.w, 0, 'f', 2).arg(p.h, 0, 'f', 2);
     sizes += QStringLiteral("*PageSize %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
     regions += QStringLiteral("*PageRegion %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
     areas += QStringLiteral("*ImageableArea %1/%1: \"%2 %3 %4 %5\"\n")
                  .arg(key)
-                 .arg(kLeftPt, 0, 'f', 2)
-                 .arg(kBottomPt, 0, 'f', 2)
-                 .arg(p.w - kRightPt, 0, 'f', 2)
-                 .arg(p.h - kTopPt, 0, 'f', 2);
+                 .arg(b.left, 0, 'f', 2)
+                 .arg(b.bottom, 0, 'f', 2)
+                 .arg(p.w - b.right, 0, 'f', 2)
+                 .arg(p.h - b.top, 0, 'f', 2);
     dims += QStringLiteral("*PaperDimension %1/%1: \"%2\"\n").arg(key, dim);
   }
   return QStringLiteral(
@@ -96,15 +107,38 @@ int Distance(QRgb p, const QColor& c) {
 
 bool Dark(QRgb p) { return qRed(p) < 200 || qGreen(p) < 200 || qBlue(p) < 200; }
 
-struct Job {
-  QString spoolFile;
-  QImage page;
-};
+// The spooled page at kDpi; null when the rasteriser fails.
+QImage Rasterise(const QString& pdf) {
+  QProcess raster;
+  const QString ppm = g_server->Folder() + QStringLiteral("/out/page.ppm");
+  QFile::remove(ppm);
+  // Ghostscript paints an image over exactly the pixels it covers; the other
+  // rasteriser at hand widens images by a pixel.
+  raster.start(QStringLiteral("gs"),
+               {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-r%1").arg(kDpi),
+                QStringLiteral("-sDEVICE=ppmraw"), QStringLiteral("-o"), ppm, pdf});
+  if (!raster.waitForFinished(60000) || raster.exitCode() != 0) return {};
+  return QImage(ppm);
+}
+
+// The pixels of one colour on the page, in millimetres from the paper's corner.
+QRectF ColourBoxMm(const QImage& page, const QColor& colour) {
+  Box b;
+  for (int y = 0; y < page.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+    for (int x = 0; x < page.width(); ++x)
+      if (Distance(row[x], colour) < 60) b.Add(x, y);
+  }
+  if (b.count == 0) return {};
+  return QRectF(QPointF(PxToMm(b.left), PxToMm(b.top)),
+                QPointF(PxToMm(b.right + 1), PxToMm(b.bottom + 1)));
+}
 
 }  // namespace
 
 Q_DECLARE_METATYPE(PaperKind)
 Q_DECLARE_METATYPE(LayoutKind)
+Q_DECLARE_METATYPE(std::vector<QPageSize::PageSizeId>)
 
 class SpoolerTest : public QObject {
   Q_OBJECT
@@ -113,11 +147,24 @@ class SpoolerTest : public QObject {
   void initTestCase();
   void sheetOnPaper_data();
   void sheetOnPaper();
+  void setUpLeavesNoMarginsOfAnEarlierPaper_data();
+  void setUpLeavesNoMarginsOfAnEarlierPaper();
 
  private:
+  // Slot 0's printed box in millimetres from the paper's corner.
+  QRectF PrintSlot0(QtPrinter& printer, PaperKind paper);
+
   QString m_output;
   QString m_queue = QStringLiteral("zunela-margins");
+  // Every paper with a border of its own, so that one left on another paper shows.
+  QString m_papersQueue = QStringLiteral("zunela-papers");
 };
+
+namespace {
+// A4, B5, postcard: the postcard's left border is 3 pt (1.06 mm) wider than A4's.
+constexpr std::array<Border, 3> kPaperBorders{Border{12, 14, 12, 16}, Border{13, 17, 13, 19},
+                                              Border{15, 20, 15, 22}};
+}  // namespace
 
 void SpoolerTest::initTestCase() {
   if (g_server == nullptr) QSKIP("no private scheduler");
@@ -127,6 +174,8 @@ void SpoolerTest::initTestCase() {
   if (!g_server->Start(&why)) QSKIP(qPrintable(QStringLiteral("scheduler cannot run: ") + why));
   m_output = g_server->Folder() + QStringLiteral("/out/job.pdf");
   QVERIFY2(g_server->AddQueue(m_queue, Ppd(), m_output, &why), qPrintable(why));
+  // Added last, so it is the default queue a fresh printer starts on.
+  QVERIFY2(g_server->AddQueue(m_papersQueue, Ppd(kPaperBorders), m_output, &why), qPrintable(why));
 }
 
 void SpoolerTest::sheetOnPaper_data() {
@@ -191,16 +240,7 @@ void SpoolerTest::sheetOnPaper() {
   QTRY_VERIFY_WITH_TIMEOUT(!g_server->JobsPending() && QFileInfo(m_output).size() > 0, 60000);
   qInfo("spool file %lld bytes", QFileInfo(m_output).size());
 
-  QProcess raster;
-  const QString prefix = g_server->Folder() + QStringLiteral("/out/page");
-  // Ghostscript paints an image over exactly the pixels it covers; the other
-  // rasteriser at hand widens images by a pixel.
-  raster.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"),
-                                      QStringLiteral("-r%1").arg(kDpi), QStringLiteral("-sDEVICE=ppmraw"),
-                                      QStringLiteral("-o"), prefix + QStringLiteral(".ppm"), m_output});
-  QVERIFY(raster.waitForFinished(60000));
-  QCOMPARE(raster.exitCode(), 0);
-  const QImage page(prefix + QStringLiteral(".ppm"));
+  const QImage page = Rasterise(m_output);
   QVERIFY(!page.isNull());
   const QSizeF paperMm = QPageSize(pageSize).size(QPageSize::Millimeter);
   QVERIFY(std::abs(PxToMm(page.width()) - paperMm.width()) < 0.2);
@@ -310,6 +350,96 @@ void SpoolerTest::sheetOnPaper() {
                qPrintable(QStringLiteral("comment %1 is %2 mm tall").arg(k).arg(height)));
     }
   }
+}
+
+QRectF SpoolerTest::PrintSlot0(QtPrinter& printer, PaperKind paper) {
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(paper);
+  sheet.ApplyLayout(LayoutKind::Small8);
+  QImage img(300, 200, QImage::Format_RGB32);
+  img.fill(kColours[0]);
+  sheet.SetSlotPicture(0, img);
+  QFile::remove(m_output);
+  PrinterTarget target(printer);
+  ProgressWindow progress;
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Ok};
+  if (PrintSheet(sheet, messenger, target, progress) != PrintOutcome::Printed) return {};
+  if (!QTest::qWaitFor([&] { return !g_server->JobsPending() && QFileInfo(m_output).size() > 0; },
+                       60000))
+    return {};
+  return ColourBoxMm(Rasterise(m_output), kColours[0]);
+}
+
+void SpoolerTest::setUpLeavesNoMarginsOfAnEarlierPaper_data() {
+  QTest::addColumn<bool>("startOnOtherQueue");
+  QTest::addColumn<std::vector<QPageSize::PageSizeId>>("picksBefore");
+  QTest::addColumn<QPageSize::PageSizeId>("pageSize");
+  QTest::addColumn<PaperKind>("paper");
+  QTest::addColumn<int>("border");  // index into kPaperBorders
+  QTest::newRow("A4, then はがき, then A4 again")
+      << false << std::vector{QPageSize::Postcard} << QPageSize::A4 << PaperKind::A4 << 0;
+  QTest::newRow("A4, then B5, then A4 again")
+      << false << std::vector{QPageSize::JisB5} << QPageSize::A4 << PaperKind::A4 << 0;
+  QTest::newRow("はがき, then A4, then はがき again")
+      << false << std::vector{QPageSize::Postcard, QPageSize::A4} << QPageSize::Postcard
+      << PaperKind::Hagaki << 2;
+  QTest::newRow("はがき, then B5")
+      << false << std::vector{QPageSize::Postcard} << QPageSize::JisB5 << PaperKind::B5 << 1;
+  QTest::newRow("A4 on a printer with wider borders, then this printer on A4")
+      << true << std::vector<QPageSize::PageSizeId>{} << QPageSize::A4 << PaperKind::A4 << 0;
+}
+
+void SpoolerTest::setUpLeavesNoMarginsOfAnEarlierPaper() {
+  QFETCH(bool, startOnOtherQueue);
+  QFETCH(std::vector<QPageSize::PageSizeId>, picksBefore);
+  QFETCH(QPageSize::PageSizeId, pageSize);
+  QFETCH(PaperKind, paper);
+  QFETCH(int, border);
+
+  // A freshly started program whose one set-up picks the paper straight away.
+  QtPrinter fresh;
+  QCOMPARE(fresh.Device().printerName(), m_papersQueue);
+  Sheet freshSheet(&fresh);
+  ScriptedPrinterDialog direct;
+  direct.accept = true;
+  direct.paper = pageSize;
+  QVERIFY(SetUpPrinter(fresh, direct, freshSheet));
+  const QRectF freshBox = PrintSlot0(fresh, paper);
+  QVERIFY(freshBox.isValid());
+
+  QtPrinter printer;
+  if (startOnOtherQueue) printer.Device().setPrinterName(m_queue);
+  Sheet sheet(&printer);
+  ScriptedPrinterDialog roundTrip;
+  roundTrip.accept = true;
+  roundTrip.printerName = m_papersQueue;
+  roundTrip.picksBefore = picksBefore;
+  roundTrip.paper = pageSize;
+  QVERIFY(SetUpPrinter(printer, roundTrip, sheet));
+  const QRectF box = PrintSlot0(printer, paper);
+  QVERIFY(box.isValid());
+
+  const Border& b = kPaperBorders[size_t(border)];
+  qInfo(
+      "slot 0 left edge %.3f mm after the round trip, %.3f mm fresh, printable corner %.3f mm;"
+      " top %.3f / %.3f / %.3f mm",
+      box.left(), freshBox.left(), PtToMm(b.left), box.top(), freshBox.top(), PtToMm(b.top));
+  // The margins are the printer's own for this paper, as a fresh start has them.
+  const QPageLayout layout = printer.Device().pageLayout();
+  QVERIFY(layout.margins().left() - layout.minimumMargins().left() < 1e-6);
+  QVERIFY(layout.margins().top() - layout.minimumMargins().top() < 1e-6);
+  QCOMPARE(printer.PhysicalOffsetX(), fresh.PhysicalOffsetX());
+  QCOMPARE(printer.PhysicalOffsetY(), fresh.PhysicalOffsetY());
+  QVERIFY(std::abs(freshBox.left() - PtToMm(b.left)) <= kToleranceMm);
+  QVERIFY(std::abs(freshBox.top() - PtToMm(b.top)) <= kToleranceMm);
+  QVERIFY2(
+      std::abs(box.left() - freshBox.left()) <= kToleranceMm,
+      qPrintable(
+          QStringLiteral("left edge %1 mm, fresh %2 mm").arg(box.left()).arg(freshBox.left())));
+  QVERIFY2(
+      std::abs(box.top() - freshBox.top()) <= kToleranceMm,
+      qPrintable(QStringLiteral("top edge %1 mm, fresh %2 mm").arg(box.top()).arg(freshBox.top())));
 }
 
 int main(int argc, char** argv) {

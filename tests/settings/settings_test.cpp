@@ -84,6 +84,8 @@ class SettingsTest : public QObject {
   void styleLines_data();
   void styleLines();
   void folderLine();
+  void unwritableFolderName_data();
+  void unwritableFolderName();
   void missingAndEmptyFile();
   void failedSaveKeepsOldFile();
   void where_data();
@@ -275,6 +277,51 @@ void SettingsTest::folderLine() {
   QCOMPARE(browser.calls,
            (QStringList{u"volume "_s + root, u"volume "_s + root, u"folder "_s + photos}));
   QCOMPARE(sheet.FrameCaption(), u"B5"_s);
+}
+
+void SettingsTest::unwritableFolderName_data() {
+  QTest::addColumn<QString>("inner");    // below the temporary folder
+  QTest::addColumn<QString>("written");  // the folder the line names, below it too
+  QTest::newRow("line feed then a paper") << u"trip\nA4"_s << u""_s;
+  QTest::newRow("carriage return") << u"trip\rs8/day"_s << u""_s;
+  QTest::newRow("line feed deeper down") << u"写真/2024\nl2/day"_s << u"写真"_s;
+  QTest::newRow("hangul is not in cp932") << u"写真/여행"_s << u"写真"_s;
+  QTest::newRow("emoji is not in cp932") << u"a/b😀/c"_s << u"a"_s;
+  QTest::newRow("cp932 names stay whole") << u"写真/旅行 ①"_s << u"写真/旅行 ①"_s;
+}
+
+// Whatever the browser's folder is called, the file keeps one line per setting and
+// reads back the saved sheet.
+void SettingsTest::unwritableFolderName() {
+  QFETCH(QString, inner);
+  QFETCH(QString, written);
+  QTemporaryDir dir;
+  const QString folder = dir.filePath(inner);
+  QVERIFY(QDir().mkpath(folder));
+  const QString expected = QDir::cleanPath(dir.filePath(written));
+
+  Sheet sheet;
+  sheet.ApplyPaper(PaperKind::B5);
+  sheet.ApplyLayout(LayoutKind::Large2);
+  sheet.SetSizeText(4, u"100"_s);
+  const SettingsFile file(dir.filePath(u"zunela.set"_s));
+  ScriptedMessenger messenger;
+  QVERIFY(file.Save(SettingsSheetTarget::Snapshot(sheet, false, folder), messenger));
+
+  const QByteArray bytes = ReadAll(file.Path());
+  QCOMPARE(bytes.count('\n'), 19);
+  QCOMPARE(bytes.count('\r'), 19);
+  QVERIFY(bytes.contains("\r\npath:" + Cp932(expected) + "\r\n"));
+
+  sheet.ApplyPaper(PaperKind::A4);
+  Browser browser;
+  SettingsSheetTarget target(sheet);
+  browser.Wire(target);
+  QVERIFY(file.Load(target, messenger));
+  QCOMPARE(sheet.FrameCaption(), u"B5"_s);
+  QCOMPARE(LayoutCode(sheet), u"l2"_s);
+  QCOMPARE(sheet.SizeText(4), u"100"_s);
+  QCOMPARE(browser.calls.last(), u"folder "_s + expected);
 }
 
 void SettingsTest::missingAndEmptyFile() {

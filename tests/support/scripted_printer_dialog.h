@@ -4,19 +4,27 @@
 
 #include <QPageSize>
 #include <QPrinter>
+#include <QString>
 
 #include <optional>
+#include <vector>
 
-// Answers the printer set-up dialog; on OK it may first pick a paper, as a user would.
+// Answers the printer set-up dialog; on OK it may pick a printer, then papers one after
+// another as a user would in the printer's properties, the last one being `paper`.
 class ScriptedPrinterDialog : public PrinterDialog {
  public:
   bool accept = false;
+  QString printerName;  // empty: the printer stays
+  std::vector<QPageSize::PageSizeId> picksBefore;
   std::optional<QPageSize::PageSizeId> paper;
   int runs = 0;
 
   bool Run(QPrinter& printer) override {
     ++runs;
-    if (accept && paper) printer.setPageSize(QPageSize(*paper));
-    return accept;
+    if (!accept) return false;
+    if (!printerName.isEmpty()) printer.setPrinterName(printerName);
+    for (QPageSize::PageSizeId pick : picksBefore) printer.setPageSize(QPageSize(pick));
+    if (paper) printer.setPageSize(QPageSize(*paper));
+    return true;
   }
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "print/calibration_sheet.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// 印刷位置の調整: asks for the distances measured on the calibration sheet and shows
+// the shift and scale they give. Accepted means: write the proposed shift.
+class CalibrationDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CalibrationDialog(const CalibrationMarks& marks, QWidget* parent = nullptr);
+
+  // What the boxes give now; read it after the dialog was accepted.
+  CalibrationProposal Proposal() const { return m_proposal; }
+  CalibrationMeasurement Measurement() const;
+
+ private:
+  void Recompute();
+
+  CalibrationMarks m_marks;
+  CalibrationProposal m_proposal;
+  std::array<QLineEdit*, 4> m_box{};
+  QLabel* m_result = nullptr;
+  QPushButton* m_apply = nullptr;
+};

@@ -1,0 +1,176 @@
+#include "print/calibration_sheet.h"
+
+#include "core/messenger.h"
+#include "layout/numbers.h"
+#include "layout/printer_offset.h"
+#include "print/plain_paper_marks.h"
+#include "print/print_job.h"
+#include "print/print_progress.h"
+#include "print/print_target.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct PaperSpans {
+  double w, h, spanX, spanY;
+};
+
+// Long spans in whole millimetres that fit inside every common printable area.
+PaperSpans SpansFor(PaperKind paper) {
+  switch (paper) {
+    case PaperKind::A4:
+      return {210, 297, 150, 250};
+    case PaperKind::B5:
+      return {182, 257, 130, 210};
+    case PaperKind::Hagaki:
+      return {100, 148, 60, 100};
+  }
+  return {210, 297, 150, 250};
+}
+
+QString Mm(double v) { return QString::number(v, 'f', 1); }
+
+QString Percent(double scale) { return QString::number(scale * 100, 'f', 1); }
+
+}  // namespace
+
+CalibrationMarks CalibrationMarksFor(PaperKind paper) {
+  const PaperSpans p = SpansFor(paper);
+  CalibrationMarks m;
+  m.paper = paper;
+  m.paperWidth = p.w;
+  m.paperHeight = p.h;
+  const double in = CalibrationMarks::kInset;
+  m.crosses = {QPointF(in, in), QPointF(p.w - in, in), QPointF(in, p.h - in),
+               QPointF(p.w - in, p.h - in)};
+  m.spanX = p.spanX;
+  m.spanXLeft = (p.w - p.spanX) / 2;
+  m.spanXMiddle = p.h / 2;
+  m.spanY = p.spanY;
+  m.spanYTop = (p.h - p.spanY) / 2;
+  m.spanYMiddle = p.w / 2;
+  return m;
+}
+
+CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
+                                       const CalibrationMeasurement& measured) {
+  CalibrationProposal r;
+  if (measured.left <= 0 || measured.top <= 0 || measured.spanX <= 0 || measured.spanY <= 0) {
+    r.message = QStringLiteral("測った値をすべて入力してください。");
+    return r;
+  }
+  r.valid = true;
+  r.neededX = marks.crosses[0].x() - measured.left;
+  r.neededY = marks.crosses[0].y() - measured.top;
+  const double roundX = numbers::RoundEven(r.neededX);
+  const double roundY = numbers::RoundEven(r.neededY);
+  r.leftNeeded = roundX < 0;
+  r.upNeeded = roundY < 0;
+  r.shiftX = int(std::clamp(roundX, 0.0, 99.0));
+  r.shiftY = int(std::clamp(roundY, 0.0, 99.0));
+  r.scaleX = measured.spanX / marks.spanX;
+  r.scaleY = measured.spanY / marks.spanY;
+  r.scaled = std::abs(r.scaleX - 1) > kScaleTolerance || std::abs(r.scaleY - 1) > kScaleTolerance;
+
+  QStringList lines;
+  if (r.CanApply()) {
+    lines << QStringLiteral("右へ %1 mm、下へ %2 mm シフトすると、正しい位置に印刷されます。")
+                 .arg(r.shiftX)
+                 .arg(r.shiftY);
+  }
+  if (r.leftNeeded) {
+    lines << QStringLiteral(
+                 "印刷が右へ約 %1 mm ずれています。左へはシフトできないので、"
+                 "プリンタの設定で印刷位置（余白）を調整してください。")
+                 .arg(Mm(-r.neededX));
+  }
+  if (r.upNeeded) {
+    lines << QStringLiteral(
+                 "印刷が下へ約 %1 mm ずれています。上へはシフトできないので、"
+                 "プリンタの設定で印刷位置（余白）を調整してください。")
+                 .arg(Mm(-r.neededY));
+  }
+  lines << QStringLiteral("倍率：横 %1 %、縦 %2 %").arg(Percent(r.scaleX), Percent(r.scaleY));
+  if (r.scaled) {
+    lines << QStringLiteral(
+        "プリンタまたはドライバが印刷を拡大・縮小しています。プリンタの設定で"
+        "「用紙に合わせる」「フチなし」などの拡大・縮小を切り、倍率を 100 % にしてください。");
+  }
+  r.message = lines.join(u'\n');
+  return r;
+}
+
+PrintOutcome PrintCalibrationSheet(PaperKind paper, const PrinterCaps* printer,
+                                   Messenger& messenger, PrintTarget& target,
+                                   PrintProgress& progress) {
+  const CalibrationMarks m = CalibrationMarksFor(paper);
+  // Printer twips from the printable corner, which lies the printer's offsets in.
+  const double ox = PrinterOffsetMmExact(printer, Axis::Horizontal);
+  const double oy = PrinterOffsetMmExact(printer, Axis::Vertical);
+  const auto tx = [ox](double mm) { return int(std::lround((mm - ox) * kTwipsPerMm)); };
+  const auto ty = [oy](double mm) { return int(std::lround((mm - oy) * kTwipsPerMm)); };
+  const auto at = [&](double xMm, double yMm) {
+    return Point16{int16_t(tx(xMm)), int16_t(ty(yMm))};
+  };
+
+  progress.Show();
+  const PrintTarget::Result begun = target.Begin();
+  if (begun != PrintTarget::Result::Ok) {
+    progress.Close();
+    const bool missing = begun == PrintTarget::Result::NoPrinter;
+    messenger.Inform(missing ? kNoPrinterMessage : kPrintFailedMessage);
+    return missing ? PrintOutcome::NoPrinter : PrintOutcome::Failed;
+  }
+
+  const int arm = int(std::lround(CalibrationMarks::kCrossArm * kTwipsPerMm));
+  const QString inset = Mm(CalibrationMarks::kInset);
+  const QString labels[4] = {
+      QStringLiteral("左・上 %1 mm").arg(inset), QStringLiteral("右・上 %1 mm").arg(inset),
+      QStringLiteral("左・下 %1 mm").arg(inset), QStringLiteral("右・下 %1 mm").arg(inset)};
+  for (int k = 0; k < 4; ++k) {
+    const QPointF c = m.crosses[size_t(k)];
+    plain_paper::DrawCross(target, at(c.x(), c.y()), arm);
+    // Labels stand clear of the arms, towards the middle of the sheet.
+    const double lx = k % 2 == 0 ? c.x() - CalibrationMarks::kCrossArm : c.x() - 26;
+    const double ly = k < 2 ? c.y() + CalibrationMarks::kCrossArm + 2 : c.y() - 12;
+    plain_paper::DrawLabel(target, labels[k], at(lx, ly));
+  }
+
+  const double half = CalibrationMarks::kMarkHalfLength;
+  for (double x : {m.spanXLeft, m.spanXLeft + m.spanX}) {
+    plain_paper::DrawVerticalLine(target, tx(x), ty(m.spanXMiddle - half),
+                                  ty(m.spanXMiddle + half));
+  }
+  plain_paper::DrawLabel(target, QStringLiteral("← 横 %1 mm →").arg(Mm(m.spanX)),
+                         at(m.spanYMiddle - 14, m.spanXMiddle + 2));
+  for (double y : {m.spanYTop, m.spanYTop + m.spanY}) {
+    plain_paper::DrawHorizontalLine(target, ty(y), tx(m.spanYMiddle - half),
+                                    tx(m.spanYMiddle + half));
+  }
+  plain_paper::DrawLabel(target, QStringLiteral("↑ 縦 %1 mm ↓").arg(Mm(m.spanY)),
+                         at(m.spanYMiddle - 8, m.spanYTop + 12));
+
+  const QStringList help{QStringLiteral("印刷位置の調整シート（%1）").arg(PaperText(paper)),
+                         QStringLiteral("① 用紙の左端から左上の十字の縦線まで"),
+                         QStringLiteral("② 用紙の上端から左上の十字の横線まで"),
+                         QStringLiteral("③ 長い線どうしの間隔（横・縦）"),
+                         QStringLiteral("を 0.1 mm 単位で測って入力します。")};
+  const double helpLeft = m.spanXLeft + 5;
+  const double helpTop = m.spanXMiddle - half - 6 - 3.6 * double(help.size());
+  for (int i = 0; i < int(help.size()); ++i)
+    plain_paper::DrawLabel(target, help[i], at(helpLeft, helpTop + 3.6 * i));
+  progress.Step(QColor(255, 255, 255));
+
+  const PrintTarget::Result ended = target.End();
+  progress.Close();
+  if (ended != PrintTarget::Result::Ok) {
+    messenger.Inform(ended == PrintTarget::Result::NoPrinter ? kNoPrinterMessage
+                                                             : kPrintFailedMessage);
+    return ended == PrintTarget::Result::NoPrinter ? PrintOutcome::NoPrinter : PrintOutcome::Failed;
+  }
+  return PrintOutcome::Printed;
+}

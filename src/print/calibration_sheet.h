@@ -1,0 +1,78 @@
+#pragma once
+
+#include "layout/sheet_types.h"
+
+#include <QPointF>
+#include <QString>
+
+#include <array>
+
+class Messenger;
+class PrinterCaps;
+class PrintProgress;
+class PrintTarget;
+
+enum class PrintOutcome;
+
+inline const QString kCalibrationQuestion = QStringLiteral(
+    "印刷位置の調整シートを印刷しますか？\n"
+    "（印刷済みのシートを測るだけなら「いいえ」を選んでください。）");
+
+// Where the calibration sheet puts its marks, in millimetres from the paper's
+// top-left corner. The crosses stand 20 mm in from the nearest edges; the two
+// pairs of long marks are a known span apart, one pair on each axis.
+struct CalibrationMarks {
+  PaperKind paper = PaperKind::A4;
+  double paperWidth = 0;
+  double paperHeight = 0;
+  std::array<QPointF, 4> crosses{};  // top left, top right, bottom left, bottom right
+  double spanX = 0;                  // between two vertical marks ...
+  double spanXLeft = 0;              // ... the left one at this x ...
+  double spanXMiddle = 0;            // ... both centred on this y
+  double spanY = 0;                  // between two horizontal marks ...
+  double spanYTop = 0;               // ... the upper one at this y ...
+  double spanYMiddle = 0;            // ... both centred on this x
+  static constexpr double kInset = 20;
+  static constexpr double kCrossArm = 6;
+  static constexpr double kMarkHalfLength = 10;
+};
+
+CalibrationMarks CalibrationMarksFor(PaperKind paper);
+
+// What the user measured with a ruler, in millimetres.
+struct CalibrationMeasurement {
+  double left = 0;   // paper's left edge to the top-left cross's vertical line
+  double top = 0;    // paper's top edge to its horizontal line
+  double spanX = 0;  // between the two vertical long marks
+  double spanY = 0;  // between the two horizontal long marks
+};
+
+// The shift that puts the sheet where it belongs and the printer's scale.
+struct CalibrationProposal {
+  bool valid = false;  // every measurement given and positive
+  double neededX = 0;  // correction in mm, + right
+  double neededY = 0;  // + down
+  int shiftX = 0;      // whole millimetres within the shift's range
+  int shiftY = 0;
+  bool leftNeeded = false;  // the correction is to the left, beyond the shift's range
+  bool upNeeded = false;
+  double scaleX = 1;
+  double scaleY = 1;
+  bool scaled = false;  // off by more than 0.3 % on an axis
+  bool CanApply() const { return valid && !leftNeeded && !upNeeded; }
+  QString message;  // what the dialog shows
+};
+
+inline constexpr double kScaleTolerance = 0.003;
+
+// The sheet is printed without shift, so the proposal is the whole shift, not a
+// change of the current one. The crosses stand 20 mm in, so the correction is
+// always below 20 mm: within the shift's range whenever it is to the right and down.
+CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
+                                       const CalibrationMeasurement& measured);
+
+// Prints the calibration sheet of the paper through the target: the same origin and
+// scale as the sheet's own print, the marks placed from the printer's offsets.
+PrintOutcome PrintCalibrationSheet(PaperKind paper, const PrinterCaps* printer,
+                                   Messenger& messenger, PrintTarget& target,
+                                   PrintProgress& progress);

@@ -1,0 +1,142 @@
+#include "print/pdf_export.h"
+
+#include "core/messenger.h"
+#include "layout/printer_offset.h"
+#include "layout/sheet.h"
+#include "print/print_job.h"
+#include "print/printer_target.h"
+#include "print/qt_printer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <exception>
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+QPageSize::PageSizeId PageSizeId(PaperKind paper) {
+  switch (paper) {
+    case PaperKind::A4:
+      return QPageSize::A4;
+    case PaperKind::B5:
+      return QPageSize::JisB5;
+    case PaperKind::Hagaki:
+      return QPageSize::Postcard;
+  }
+  return QPageSize::A4;
+}
+
+// Keeps the job's message to itself: the export says what failed in its own words.
+class QuietMessenger : public Messenger {
+ public:
+  bool informed = false;
+  void Inform(const QString&) override { informed = true; }
+  bool AskOkCancel(const QString&) override { return true; }
+  Answer AskYesNoCancel(const QString&) override { return Answer::Yes; }
+  bool AskRetryCancel(const QString&) override { return false; }
+};
+
+QPDFObjectHandle Real(double v) { return QPDFObjectHandle::newReal(v, 4); }
+
+}  // namespace
+
+QSizeF PaperSizeMm(PaperKind paper) {
+  switch (paper) {
+    case PaperKind::A4:
+      return {210, 297};
+    case PaperKind::B5:
+      return {182, 257};
+    case PaperKind::Hagaki:
+      return {100, 148};
+  }
+  return {};
+}
+
+bool FinishPdf(const QString& source, const QString& target, QSizeF paperMm, QString* why) {
+  try {
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(source).constData());
+    const double width = paperMm.width() * kPointsPerMm;
+    const double height = paperMm.height() * kPointsPerMm;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+      QPDFObjectHandle object = page.getObjectHandle();
+      QPDFObjectHandle box = page.getMediaBox();
+      if (!box.isRectangle()) throw std::runtime_error("page without a media box");
+      // The content is laid out downwards from the box's top edge: that edge stays.
+      const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
+      object.replaceKey("/MediaBox",
+                        QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                            Real(r.llx), Real(r.ury - height), Real(r.llx + width), Real(r.ury)}));
+      for (const char* key : {"/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"})
+        object.removeKey(key);
+    }
+    pdf.getRoot().replaceKey("/ViewerPreferences",
+                             QPDFObjectHandle::parse("<< /PrintScaling /None >>"));
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setObjectStreamMode(qpdf_o_disable);
+    writer.write();
+    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot create the file");
+    const auto size = qint64(buffer->getSize());
+    if (out.write(reinterpret_cast<const char*>(buffer->getBuffer()), size) != size ||
+        !out.commit()) {
+      throw std::runtime_error("cannot write the file");
+    }
+    return true;
+  } catch (const std::exception& e) {
+    if (why) *why = QString::fromLocal8Bit(e.what());
+    return false;
+  }
+}
+
+bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
+                  PrintProgress& progress) {
+  const auto paper = sheet.Paper();
+  if (!paper) {
+    messenger.Inform(kPdfFailedMessage);
+    return false;
+  }
+  // Qt's own file, beside the target so that a full disk shows before the target is touched.
+  QTemporaryFile raw(
+      QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral(".zunela-XXXXXX.pdf")));
+  if (!raw.open()) {
+    messenger.Inform(kPdfFailedMessage);
+    return false;
+  }
+  raw.close();
+
+  QtPrinter pdf;
+  QPrinter& device = pdf.Device();
+  device.setOutputFormat(QPrinter::PdfFormat);
+  device.setOutputFileName(raw.fileName());
+  device.setPageSize(QPageSize(PageSizeId(*paper)));
+  device.setPageOrientation(QPageLayout::Portrait);
+  // The printable corner of the sheet's printer, unrounded, as it really prints.
+  const QPointF origin(PrinterOffsetMmExact(sheet.Printer(), Axis::Horizontal),
+                       PrinterOffsetMmExact(sheet.Printer(), Axis::Vertical));
+  PrinterTarget target(pdf, origin);
+  QuietMessenger quiet;
+  const PrintOutcome outcome =
+      PrintSheet(sheet, quiet, target, progress, PrintMode::Pictures, QString());
+  QString why;
+  if (outcome != PrintOutcome::Printed ||
+      !FinishPdf(raw.fileName(), path, PaperSizeMm(*paper), &why)) {
+    messenger.Inform(kPdfFailedMessage);
+    return false;
+  }
+  return true;
+}

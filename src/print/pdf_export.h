@@ -1,0 +1,29 @@
+#pragma once
+
+#include "layout/sheet_types.h"
+
+#include <QSizeF>
+#include <QString>
+
+class Messenger;
+class PrintProgress;
+class Sheet;
+
+inline const QString kPdfFailedMessage = QStringLiteral("PDFファイルを保存できませんでした。");
+
+// The paper's size in millimetres, as the PDF page is made.
+QSizeF PaperSizeMm(PaperKind paper);
+
+// Writes the sheet as a one-page PDF file of exactly the paper's size: pictures at the
+// print resolution, comments as text, the sheet where the sheet's printer would put it
+// (its offsets; the paper's corner without a printer). The file asks viewers to print
+// at 100 %. The file is replaced only when it was written whole. False after the
+// failure message has been shown.
+bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
+                  PrintProgress& progress);
+
+// Gives every page of the PDF the exact paper size, keeping the top edge where the
+// page content was laid out from, and asks viewers not to scale it when printing.
+// Qt writes whole points only. False with a reason when the file cannot be read or
+// written.
+bool FinishPdf(const QString& source, const QString& target, QSizeF paperMm, QString* why);

@@ -1,0 +1,378 @@
+#include "page_measure.h"
+#include "private_cups_server.h"
+#include "scripted_messenger.h"
+
+#include "app/fonts.h"
+#include "app/main_window.h"
+#include "intake/file_browser.h"
+#include "layout/sheet.h"
+#include "print/calibration_sheet.h"
+#include "print/print_job.h"
+#include "print/qt_printer.h"
+#include "print/sheet_geometry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPageSize>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+namespace pm = page_measure;
+
+namespace {
+
+PrivateCupsServer* g_server = nullptr;
+
+// The queue's unprintable border in points, different on every side.
+constexpr double kLeftPt = 17, kBottomPt = 20, kRightPt = 15, kTopPt = 24;
+constexpr int kDpi = 600;
+constexpr double kToleranceMm = 0.15;
+
+const std::array<QColor, 8> kColours{
+    QColor(220, 0, 0),   QColor(0, 170, 0),   QColor(0, 0, 220),     QColor(0, 180, 180),
+    QColor(200, 0, 200), QColor(200, 200, 0), QColor(110, 110, 110), QColor(240, 130, 0)};
+
+int Distance(QRgb p, const QColor& c) {
+  return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) +
+         std::abs(qBlue(p) - c.blue());
+}
+
+bool Coloured(QRgb p) {
+  return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 60;
+}
+
+struct PaperRow {
+  PaperKind paper;
+  const char* item;
+  QPageSize::PageSizeId pageSize;
+};
+
+PaperRow RowFor(PaperKind paper) {
+  switch (paper) {
+    case PaperKind::A4:
+      return {paper, "IDA4", QPageSize::A4};
+    case PaperKind::B5:
+      return {paper, "IDB5", QPageSize::JisB5};
+    case PaperKind::Hagaki:
+      return {paper, "IDHagaki", QPageSize::Postcard};
+  }
+  return {};
+}
+
+// Pictures of the pages for the documentation, when asked for: ZUNELA_DOCS_RASTER
+// names the folder; the page is kept at a quarter of the test's resolution.
+void KeepForDocs(const QImage& page, const QString& name) {
+  const QString folder = qEnvironmentVariable("ZUNELA_DOCS_RASTER");
+  if (folder.isEmpty()) return;
+  page.scaled(page.size() / 4, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+      .save(QDir(folder).filePath(name));
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(PaperKind)
+Q_DECLARE_METATYPE(LayoutKind)
+
+class ExtrasSpoolerTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase();
+  void init();
+  void dryRunOverThePrint_data();
+  void dryRunOverThePrint();
+  void calibrationSheet_data();
+  void calibrationSheet();
+
+ private:
+  // Waits for the queue to write the job, then rasterises it with Ghostscript.
+  QImage SpooledPage();
+  void OpenWindow(PaperKind paper);
+  void FillSlots();
+
+  QString m_output;
+  QString m_queue = u"zunela-measure"_s;
+  std::unique_ptr<QtPrinter> m_printer;
+  std::unique_ptr<ScriptedMessenger> m_messenger;
+  std::unique_ptr<MainWindow> m_window;
+  std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void ExtrasSpoolerTest::initTestCase() {
+  QStandardPaths::setTestModeEnabled(true);
+  InstallFontSubstitutions();
+  if (g_server == nullptr) QSKIP("no private scheduler");
+  if (QStandardPaths::findExecutable(u"gs"_s).isEmpty()) QSKIP("ghostscript not installed");
+  QString why;
+  if (!g_server->Start(&why)) QSKIP(qPrintable(u"scheduler cannot run: "_s + why));
+  m_output = g_server->Folder() + u"/out/job.pdf"_s;
+  QVERIFY2(g_server->AddQueue(m_queue, pm::MarginQueuePpd(kLeftPt, kBottomPt, kRightPt, kTopPt),
+                              m_output, &why),
+           qPrintable(why));
+}
+
+void ExtrasSpoolerTest::init() {
+  m_window.reset();
+  m_folder = std::make_unique<QTemporaryDir>();
+  QFile settings(m_folder->filePath(u"zunela.set"_s));
+  QVERIFY(settings.open(QIODevice::WriteOnly));
+}
+
+void ExtrasSpoolerTest::OpenWindow(PaperKind paper) {
+  const PaperRow row = RowFor(paper);
+  m_printer = std::make_unique<QtPrinter>();
+  m_printer->Device().setPrinterName(m_queue);
+  QVERIFY(m_printer->Device().setPageSize(QPageSize(row.pageSize)));
+  m_messenger = std::make_unique<ScriptedMessenger>();
+  m_window = std::make_unique<MainWindow>(m_folder->path(), m_printer.get(), *m_messenger);
+  m_window->SetSessionPrinter(m_printer.get());
+  m_window->SetBeep([] {});
+  m_window->show();
+  m_window->Form_Load();
+  m_window->Item(QString::fromLatin1(row.item))->trigger();
+}
+
+void ExtrasSpoolerTest::FillSlots() {
+  const QString folder = m_folder->path();
+  for (int i = 0; i < kSlots; ++i) {
+    if (!m_window->Page().SlotAt(i).visible) continue;
+    QImage image(300, 100, QImage::Format_RGB32);
+    image.fill(kColours[size_t(i)]);
+    const QString name = u"写真%1.jpg"_s.arg(i);
+    QVERIFY(image.save(QDir(folder).filePath(name), "JPEG", 95));
+    m_window->Browser().OpenFolder(folder);
+    auto* list = m_window->findChild<QListWidget*>(u"File1"_s);
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found.first()).center());
+    QTest::mouseClick(m_window->SlotButton(i), Qt::LeftButton);
+    QVERIFY(m_window->SlotButton(i)->text().endsWith(name));
+  }
+}
+
+QImage ExtrasSpoolerTest::SpooledPage() {
+  const bool done = QTest::qWaitFor(
+      [this] { return !g_server->JobsPending() && QFileInfo(m_output).size() > 0; }, 60000);
+  if (!done) return {};
+  const QImage page = pm::Rasterise(m_output, kDpi, u"gs"_s, g_server->Folder() + u"/out"_s);
+  QFile::remove(m_output);
+  return page;
+}
+
+void ExtrasSpoolerTest::dryRunOverThePrint_data() {
+  QTest::addColumn<PaperKind>("paper");
+  QTest::addColumn<QString>("layoutItem");
+  QTest::addColumn<QString>("shift");
+  QTest::newRow("A4 small8 shifted 3 right 2 down") << PaperKind::A4 << u"IDSmall8"_s << u"3 2"_s;
+  QTest::newRow("A4 large2") << PaperKind::A4 << u"IDLarge2"_s << u"0 0"_s;
+  QTest::newRow("B5 s4m2") << PaperKind::B5 << u"IDs4m2"_s << u"0 0"_s;
+  QTest::newRow("はがき middle4 shifted 2 right 1 down")
+      << PaperKind::Hagaki << u"IDMiddle4"_s << u"2 1"_s;
+  QTest::newRow("A4 comment layout") << PaperKind::A4 << u"IDSmall6t"_s << u"0 0"_s;
+}
+
+// The same sheet printed, then dry-run: every outline's edges lie on the printed
+// picture's edges, and the dry run carries no picture pixels.
+void ExtrasSpoolerTest::dryRunOverThePrint() {
+  QFETCH(PaperKind, paper);
+  QFETCH(QString, layoutItem);
+  QFETCH(QString, shift);
+  OpenWindow(paper);
+  m_window->Item(layoutItem)->trigger();
+  FillSlots();
+  m_window->findChild<QLineEdit*>(u"Text7"_s)->setText(shift.section(u' ', 0, 0));
+  m_window->findChild<QLineEdit*>(u"Text8"_s)->setText(shift.section(u' ', 1, 1));
+  const PrintGeometry g = *PrintLayout(m_window->Page());
+  QFile::remove(m_output);
+
+  m_messenger->answers = {Messenger::Answer::Ok};
+  QTest::mouseClick(m_window->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+  QCOMPARE(m_messenger->shown, QStringList{kPrintQuestion});
+  const QImage printed = SpooledPage();
+  QVERIFY(!printed.isNull());
+
+  m_messenger->shown.clear();
+  m_messenger->answers = {Messenger::Answer::Ok};
+  m_window->Item(u"ID_DryRun"_s)->trigger();
+  QCOMPARE(m_messenger->shown, QStringList{kDryRunQuestion});
+  const QImage dry = SpooledPage();
+  QVERIFY(!dry.isNull());
+  if (paper == PaperKind::A4 && layoutItem == u"IDSmall6t")
+    KeepForDocs(dry, u"dry_run_sheet.png"_s);
+
+  const double cornerX = pm::PtToMm(kLeftPt), cornerY = pm::PtToMm(kTopPt);
+  const auto mmRect = [&](const Rect16& r) {
+    return QRectF(cornerX + pm::TwipsToMm(r.x), cornerY + pm::TwipsToMm(r.y),
+                  pm::TwipsToMm(r.width), pm::TwipsToMm(r.height));
+  };
+  double maxError = 0;
+  for (int i = 0; i < kSlots; ++i) {
+    if (!g.inLayout[size_t(i)] || (g.commentMode && i >= kCommentSlots)) continue;
+    const QRectF window = mmRect(g.rects[size_t(i)]).adjusted(-0.5, -0.5, 0.5, 0.5);
+    const QColor colour = kColours[size_t(i)];
+    const QRectF picture = pm::Find(printed, kDpi, window, [&](QRgb p) {
+                             return Distance(p, colour) < Distance(p, Qt::white);
+                           }).Mm(kDpi);
+    const pm::Box outlineBox = pm::Find(dry, kDpi, window, pm::Ink);
+    QVERIFY2(!outlineBox.Empty(), qPrintable(u"slot %1 has no outline"_s.arg(i)));
+    const QRectF outline = outlineBox.Mm(kDpi);
+    const double errors[4] = {outline.left() - picture.left(), outline.top() - picture.top(),
+                              outline.right() - picture.right(),
+                              outline.bottom() - picture.bottom()};
+    for (double e : errors) {
+      maxError = std::max(maxError, std::abs(e));
+      QVERIFY2(std::abs(e) <= kToleranceMm,
+               qPrintable(u"slot %1 outline off by %2 %3 %4 %5 mm"_s.arg(i)
+                              .arg(errors[0], 0, 'f', 3)
+                              .arg(errors[1], 0, 'f', 3)
+                              .arg(errors[2], 0, 'f', 3)
+                              .arg(errors[3], 0, 'f', 3)));
+    }
+    // A thin outline: a line inside the edge is white again 0.5 mm in.
+    const QRectF inner = outline.adjusted(0.5, 0.5, -0.5, -0.5);
+    QVERIFY(pm::LineCentreOnRow(dry, kDpi, inner.top() + 1, inner.left(), inner.left() + 1) < 0);
+    // The centre cross.
+    const QPointF centre = mmRect(g.rects[size_t(i)]).center();
+    QVERIFY(
+        std::abs(pm::LineCentreOnRow(dry, kDpi, centre.y() - 2, centre.x() - 1, centre.x() + 1) -
+                 centre.x()) <= kToleranceMm);
+  }
+  qInfo("dry run outlines within %.3f mm of the printed pictures", maxError);
+
+  qint64 coloured = 0, ink = 0;
+  for (int y = 0; y < dry.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(dry.constScanLine(y));
+    for (int x = 0; x < dry.width(); ++x) {
+      coloured += Coloured(row[x]);
+      ink += pm::Ink(row[x]);
+    }
+  }
+  QCOMPARE(coloured, qint64(0));
+  qInfo("ink on %.2f %% of the dry-run page",
+        100.0 * double(ink) / (double(dry.width()) * dry.height()));
+  QVERIFY(ink < qint64(dry.width()) * dry.height() / 50);
+
+  if (g.commentMode) {
+    // Each comment's cell outlined where its line is printed.
+    for (int k = 0; k < kCommentSlots; ++k) {
+      const double ax = cornerX + pm::TwipsToMm(g.commentAnchors[size_t(k)].x);
+      const double ay = cornerY + pm::TwipsToMm(g.commentAnchors[size_t(k)].y);
+      const QRectF window(ax - 0.5, ay - 0.5, 80, 15);
+      const QRectF cell = pm::Find(dry, kDpi, window, pm::Ink).Mm(kDpi);
+      QVERIFY2(
+          std::abs(cell.left() - ax) <= kToleranceMm && std::abs(cell.top() - ay) <= kToleranceMm,
+          qPrintable(u"comment %1 cell at %2, %3"_s.arg(k).arg(cell.left()).arg(cell.top())));
+      QVERIFY(cell.width() > 10 && cell.height() > 5);  // "写真k.jpg" at 28 points
+    }
+  }
+}
+
+void ExtrasSpoolerTest::calibrationSheet_data() {
+  QTest::addColumn<PaperKind>("paper");
+  QTest::newRow("A4") << PaperKind::A4;
+  QTest::newRow("B5") << PaperKind::B5;
+  QTest::newRow("はがき") << PaperKind::Hagaki;
+}
+
+// The marks land at their labelled distances from the paper's edges; measured off the
+// page and typed into the dialog, they propose no shift and a scale of 100 %.
+void ExtrasSpoolerTest::calibrationSheet() {
+  QFETCH(PaperKind, paper);
+  OpenWindow(paper);
+  m_window->findChild<QLineEdit*>(u"Text7"_s)->setText(u"4"_s);
+  QFile::remove(m_output);
+  const CalibrationMarks m = CalibrationMarksFor(paper);
+
+  QImage page;
+  QStringList measured;
+  QString shown;
+  m_window->SetDialogRunner([&](QDialog& d) {
+    page = SpooledPage();
+    if (page.isNull()) return int(QDialog::Rejected);
+    d.show();
+    const QPointF c = m.crosses[0];
+    const double left = pm::LineCentreOnRow(page, kDpi, c.y() - 3, c.x() - 1.5, c.x() + 1.5);
+    const double top = pm::LineCentreOnColumn(page, kDpi, c.x() - 3, c.y() - 1.5, c.y() + 1.5);
+    const double rowY = m.spanXMiddle - 6;
+    const double spanX =
+        pm::LineCentreOnRow(page, kDpi, rowY, m.spanXLeft + m.spanX - 1.5,
+                            m.spanXLeft + m.spanX + 1.5) -
+        pm::LineCentreOnRow(page, kDpi, rowY, m.spanXLeft - 1.5, m.spanXLeft + 1.5);
+    const double columnX = m.spanYMiddle + 6;
+    const double spanY =
+        pm::LineCentreOnColumn(page, kDpi, columnX, m.spanYTop + m.spanY - 1.5,
+                               m.spanYTop + m.spanY + 1.5) -
+        pm::LineCentreOnColumn(page, kDpi, columnX, m.spanYTop - 1.5, m.spanYTop + 1.5);
+    const double values[4] = {left, top, spanX, spanY};
+    const char* names[4] = {"TextLeft", "TextTop", "TextSpanX", "TextSpanY"};
+    for (int i = 0; i < 4; ++i) {
+      measured << QString::number(values[i], 'f', 3);
+      auto* box = d.findChild<QLineEdit*>(QString::fromLatin1(names[i]));
+      box->setFocus();
+      QTest::keyClicks(box, QString::number(values[i], 'f', 1));
+    }
+    shown = d.findChild<QLabel*>(u"Label5"_s)->text();
+    QTest::mouseClick(d.findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+    return d.result();
+  });
+  m_messenger->answers = {Messenger::Answer::Yes};
+  m_window->Item(u"ID_Calibrate"_s)->trigger();
+  QCOMPARE(m_messenger->shown, QStringList{kCalibrationQuestion});
+  QVERIFY(!page.isNull());
+  if (paper == PaperKind::A4) KeepForDocs(page, u"calibration_sheet.png"_s);
+  QCOMPARE(page.width(), qRound(pm::MmToPx(m.paperWidth, kDpi)));
+  qInfo("measured left %s top %s spans %s x %s mm", qPrintable(measured[0]),
+        qPrintable(measured[1]), qPrintable(measured[2]), qPrintable(measured[3]));
+  const double labelled[4] = {m.crosses[0].x(), m.crosses[0].y(), m.spanX, m.spanY};
+  for (int i = 0; i < 4; ++i)
+    QVERIFY2(std::abs(measured[i].toDouble() - labelled[i]) <= kToleranceMm,
+             qPrintable(measured.join(u' ')));
+
+  // Every cross, not only the one the dialog asks for.
+  for (const QPointF c : m.crosses) {
+    const double x = pm::LineCentreOnRow(page, kDpi, c.y() - 3, c.x() - 1.5, c.x() + 1.5);
+    const double y = pm::LineCentreOnColumn(page, kDpi, c.x() - 3, c.y() - 1.5, c.y() + 1.5);
+    QVERIFY2(
+        std::abs(x - c.x()) <= kToleranceMm && std::abs(y - c.y()) <= kToleranceMm,
+        qPrintable(u"cross at %1, %2 mm found at %3, %4"_s.arg(c.x()).arg(c.y()).arg(x).arg(y)));
+  }
+
+  QVERIFY2(shown.contains(u"右へ 0 mm、下へ 0 mm シフトすると、正しい位置に印刷されます。"_s),
+           qPrintable(shown));
+  QVERIFY2(!shown.contains(u"拡大・縮小しています"_s), qPrintable(shown));
+  QCOMPARE(m_window->findChild<QLineEdit*>(u"Text7"_s)->text(), u"0"_s);
+  QCOMPARE(m_window->findChild<QLineEdit*>(u"Text8"_s)->text(), u"0"_s);
+}
+
+int main(int argc, char** argv) {
+  // Clients read CUPS_SERVER once, on the first printer lookup: set it first.
+  auto server = std::make_unique<PrivateCupsServer>();
+  server->Export();
+  g_server = server.get();
+  QApplication app(argc, argv);
+  QImageReader::setAllocationLimit(512);  // an A4 page at 600 dpi
+  int rc = 0;
+  {
+    ExtrasSpoolerTest test;
+    rc = QTest::qExec(&test, argc, argv);
+  }
+  g_server = nullptr;
+  server.reset();  // stops the scheduler before the application goes
+  return rc;
+}
+
+#include "extras_spooler_test.moc"

@@ -1,0 +1,112 @@
+#include "print/calibration_sheet.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(PaperKind)
+
+class CalibrationTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void marks_data();
+  void marks();
+  void proposal_data();
+  void proposal();
+};
+
+void CalibrationTest::marks_data() {
+  QTest::addColumn<PaperKind>("paper");
+  QTest::addColumn<QSizeF>("paperMm");
+  QTest::addColumn<double>("spanX");
+  QTest::addColumn<double>("spanY");
+  QTest::newRow("A4") << PaperKind::A4 << QSizeF(210, 297) << 150.0 << 250.0;
+  QTest::newRow("B5") << PaperKind::B5 << QSizeF(182, 257) << 130.0 << 210.0;
+  QTest::newRow("はがき") << PaperKind::Hagaki << QSizeF(100, 148) << 60.0 << 100.0;
+}
+
+// Crosses 20 mm in from the nearest edges, spans centred on the paper.
+void CalibrationTest::marks() {
+  QFETCH(PaperKind, paper);
+  QFETCH(QSizeF, paperMm);
+  QFETCH(double, spanX);
+  QFETCH(double, spanY);
+  const CalibrationMarks m = CalibrationMarksFor(paper);
+  QCOMPARE(QSizeF(m.paperWidth, m.paperHeight), paperMm);
+  QCOMPARE(m.crosses[0], QPointF(20, 20));
+  QCOMPARE(m.crosses[3], QPointF(paperMm.width() - 20, paperMm.height() - 20));
+  QCOMPARE(m.spanX, spanX);
+  QCOMPARE(m.spanY, spanY);
+  QCOMPARE(m.spanXLeft * 2 + m.spanX, paperMm.width());
+  QCOMPARE(m.spanYTop * 2 + m.spanY, paperMm.height());
+}
+
+void CalibrationTest::proposal_data() {
+  QTest::addColumn<PaperKind>("paper");
+  QTest::addColumn<double>("left");
+  QTest::addColumn<double>("top");
+  QTest::addColumn<double>("spanX");
+  QTest::addColumn<double>("spanY");
+  QTest::addColumn<bool>("canApply");
+  QTest::addColumn<int>("shiftX");
+  QTest::addColumn<int>("shiftY");
+  QTest::addColumn<bool>("scaled");
+  QTest::addColumn<QString>("says");  // a line the message holds
+
+  QTest::newRow("A4 printed where it belongs")
+      << PaperKind::A4 << 20.0 << 20.0 << 150.0 << 250.0 << true << 0 << 0 << false
+      << u"右へ 0 mm、下へ 0 mm シフトすると、正しい位置に印刷されます。"_s;
+  QTest::newRow("A4 lands 2.4 mm left and 0.6 mm high")
+      << PaperKind::A4 << 17.6 << 19.4 << 150.0 << 250.0 << true << 2 << 1 << false
+      << u"右へ 2 mm、下へ 1 mm シフトすると、正しい位置に印刷されます。"_s;
+  QTest::newRow("half millimetres round to even")
+      << PaperKind::A4 << 17.5 << 16.5 << 150.0 << 250.0 << true << 2 << 4 << false
+      << u"倍率：横 100.0 %、縦 100.0 %"_s;
+  QTest::newRow("0.4 mm too far right rounds to no shift")
+      << PaperKind::A4 << 20.4 << 20.0 << 150.0 << 250.0 << true << 0 << 0 << false
+      << u"右へ 0 mm、下へ 0 mm シフトすると、正しい位置に印刷されます。"_s;
+  QTest::newRow("correction to the left is outside the range")
+      << PaperKind::A4 << 21.6 << 18.0 << 150.0 << 250.0 << false << 0 << 2 << false
+      << u"印刷が右へ約 1.6 mm ずれています。左へはシフトできないので、プリンタの設定で印刷位置（余白）を調整してください。"_s;
+  QTest::newRow("correction upwards is outside the range")
+      << PaperKind::B5 << 19.0 << 23.0 << 130.0 << 210.0 << false << 1 << 0 << false
+      << u"印刷が下へ約 3.0 mm ずれています。上へはシフトできないので、プリンタの設定で印刷位置（余白）を調整してください。"_s;
+  QTest::newRow("A4 printer scaling to 99.2 %")
+      << PaperKind::A4 << 19.8 << 19.8 << 148.8 << 248.0 << true << 0 << 0 << true
+      << u"倍率：横 99.2 %、縦 99.2 %"_s;
+  QTest::newRow("scaled printer is warned")
+      << PaperKind::Hagaki << 18.0 << 20.0 << 61.0 << 100.0 << true << 2 << 0 << true
+      << u"プリンタまたはドライバが印刷を拡大・縮小しています。プリンタの設定で「用紙に合わせる」「フチなし」などの拡大・縮小を切り、倍率を 100 % にしてください。"_s;
+  QTest::newRow("0.27 % off is within the tolerance")
+      << PaperKind::A4 << 20.0 << 20.0 << 150.4 << 250.0 << true << 0 << 0 << false
+      << u"倍率：横 100.3 %、縦 100.0 %"_s;
+  QTest::newRow("0.4 % off on the long axis is not")
+      << PaperKind::A4 << 20.0 << 20.0 << 150.0 << 251.0 << true << 0 << 0 << true
+      << u"倍率：横 100.0 %、縦 100.4 %"_s;
+  QTest::newRow("a missing measurement")
+      << PaperKind::A4 << 20.0 << 20.0 << 150.0 << 0.0 << false << 0 << 0 << false
+      << u"測った値をすべて入力してください。"_s;
+}
+
+void CalibrationTest::proposal() {
+  QFETCH(PaperKind, paper);
+  QFETCH(double, left);
+  QFETCH(double, top);
+  QFETCH(double, spanX);
+  QFETCH(double, spanY);
+  QFETCH(bool, canApply);
+  QFETCH(int, shiftX);
+  QFETCH(int, shiftY);
+  QFETCH(bool, scaled);
+  QFETCH(QString, says);
+  const CalibrationProposal p =
+      ProposeCalibration(CalibrationMarksFor(paper), {left, top, spanX, spanY});
+  QCOMPARE(p.CanApply(), canApply);
+  QCOMPARE(QPair(p.shiftX, p.shiftY), QPair(shiftX, shiftY));
+  QCOMPARE(p.scaled, scaled);
+  QVERIFY2(p.message.split(u'\n').contains(says), qPrintable(p.message));
+}
+
+QTEST_APPLESS_MAIN(CalibrationTest)
+#include "calibration_test.moc"

@@ -1,0 +1,141 @@
+#include "page_measure.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <algorithm>
+#include <cmath>
+
+namespace page_measure {
+
+QString MarginQueuePpd(double leftPt, double bottomPt, double rightPt, double topPt) {
+  struct Paper {
+    const char* key;
+    double w, h;
+  };
+  const Paper papers[] = {
+      {"A4", 595.28, 841.89}, {"B5", 515.91, 728.50}, {"Postcard", 283.46, 419.53}};
+  QString sizes, regions, areas, dims;
+  for (const Paper& p : papers) {
+    const QString key = QString::fromLatin1(p.key);
+    const QString dim = QStringLiteral("%1 %2").arg(p.w, 0, 'f', 2).arg(p.h, 0, 'f', 2);
+    sizes += QStringLiteral("*PageSize %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
+    regions +=
+        QStringLiteral("*PageRegion %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
+    areas += QStringLiteral("*ImageableArea %1/%1: \"%2 %3 %4 %5\"\n")
+                 .arg(key)
+                 .arg(leftPt, 0, 'f', 2)
+                 .arg(bottomPt, 0, 'f', 2)
+                 .arg(p.w - rightPt, 0, 'f', 2)
+                 .arg(p.h - topPt, 0, 'f', 2);
+    dims += QStringLiteral("*PaperDimension %1/%1: \"%2\"\n").arg(key, dim);
+  }
+  return QStringLiteral(
+             "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+             "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: "
+             "\"ZMEASURE.PPD\"\n"
+             "*Manufacturer: \"Test\"\n*Product: \"(Measure Printer)\"\n*ModelName: \"Measure "
+             "Printer\"\n"
+             "*ShortNickName: \"Measure Printer\"\n*NickName: \"Measure Printer\"\n"
+             "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
+             "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
+             "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+             "*cupsFilter: \"application/vnd.cups-pdf 0 -\"\n"
+             "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
+             "*DefaultPageSize: A4\n%1*CloseUI: *PageSize\n"
+             "*OpenUI *PageRegion/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+             "*DefaultPageRegion: A4\n%2*CloseUI: *PageRegion\n"
+             "*DefaultImageableArea: A4\n%3*DefaultPaperDimension: A4\n%4"
+             "*OpenUI *Resolution/Resolution: PickOne\n*OrderDependency: 10 AnySetup *Resolution\n"
+             "*DefaultResolution: 600dpi\n*Resolution 600dpi/600 DPI: \"<</HWResolution[600 "
+             "600]>>setpagedevice\"\n"
+             "*CloseUI: *Resolution\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" "
+             "Standard ROM\n")
+      .arg(sizes, regions, areas, dims);
+}
+
+QImage Rasterise(const QString& pdf, int dpi, const QString& tool, const QString& workFolder) {
+  const QString prefix = QDir(workFolder).filePath(QStringLiteral("raster"));
+  QProcess p;
+  QString out;
+  if (tool == u"gs") {
+    out = prefix + QStringLiteral(".ppm");
+    p.start(QStringLiteral("gs"),
+            {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-r%1").arg(dpi),
+             QStringLiteral("-sDEVICE=ppmraw"), QStringLiteral("-dFirstPage=1"),
+             QStringLiteral("-dLastPage=1"), QStringLiteral("-o"), out, pdf});
+  } else {
+    out = prefix + QStringLiteral(".ppm");
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-singlefile"), pdf, prefix});
+  }
+  QFile::remove(out);
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
+  QImage image(out);
+  return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+void Box::Add(int x, int y) {
+  left = std::min(left, x);
+  top = std::min(top, y);
+  right = std::max(right, x + 1);
+  bottom = std::max(bottom, y + 1);
+  ++count;
+}
+
+QRectF Box::Mm(int dpi) const {
+  return QRectF(QPointF(PxToMm(left, dpi), PxToMm(top, dpi)),
+                QPointF(PxToMm(right, dpi), PxToMm(bottom, dpi)));
+}
+
+Box Find(const QImage& page, int dpi, const QRectF& windowMm,
+         const std::function<bool(QRgb)>& accept) {
+  Box box;
+  const int x0 = std::max(0, int(std::floor(MmToPx(windowMm.left(), dpi))));
+  const int x1 = std::min(page.width(), int(std::ceil(MmToPx(windowMm.right(), dpi))));
+  const int y0 = std::max(0, int(std::floor(MmToPx(windowMm.top(), dpi))));
+  const int y1 = std::min(page.height(), int(std::ceil(MmToPx(windowMm.bottom(), dpi))));
+  for (int y = y0; y < y1; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+    for (int x = x0; x < x1; ++x)
+      if (accept(row[x])) box.Add(x, y);
+  }
+  return box;
+}
+
+bool Ink(QRgb p) { return qRed(p) < 160 || qGreen(p) < 160 || qBlue(p) < 160; }
+
+namespace {
+
+// Darkness-weighted centre of the ink met along a scan.
+double WeightedCentre(const QImage& page, int fixed, int from, int to, bool alongRow) {
+  double sum = 0, weight = 0;
+  for (int i = std::max(0, from); i < to; ++i) {
+    const int x = alongRow ? i : fixed;
+    const int y = alongRow ? fixed : i;
+    if (x >= page.width() || y >= page.height() || x < 0 || y < 0) continue;
+    const QRgb p = page.pixel(x, y);
+    const double dark = 255 - qGray(p);
+    if (dark < 20) continue;
+    sum += dark * (i + 0.5);
+    weight += dark;
+  }
+  return weight > 0 ? sum / weight : -1;
+}
+
+}  // namespace
+
+double LineCentreOnRow(const QImage& page, int dpi, double yMm, double x0Mm, double x1Mm) {
+  const double c = WeightedCentre(page, int(MmToPx(yMm, dpi)), int(MmToPx(x0Mm, dpi)),
+                                  int(MmToPx(x1Mm, dpi)), true);
+  return c < 0 ? -1 : PxToMm(c, dpi);
+}
+
+double LineCentreOnColumn(const QImage& page, int dpi, double xMm, double y0Mm, double y1Mm) {
+  const double c = WeightedCentre(page, int(MmToPx(xMm, dpi)), int(MmToPx(y0Mm, dpi)),
+                                  int(MmToPx(y1Mm, dpi)), false);
+  return c < 0 ? -1 : PxToMm(c, dpi);
+}
+
+}  // namespace page_measure

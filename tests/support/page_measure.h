@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <climits>
+#include <functional>
+
+// Helpers for tests that measure printed sheets on a raster of the page.
+namespace page_measure {
+
+// A PPD for a queue with the given unprintable border in points (left, bottom,
+// right, top), offering A4, B5 and Postcard at 600 dpi; the queue writes the PDF
+// it receives.
+QString MarginQueuePpd(double leftPt, double bottomPt, double rightPt, double topPt);
+
+// Rasterises page 1 of a PDF at the resolution: "gs" (which paints an image over
+// exactly the pixels it covers) or "pdftoppm". Null image on failure.
+QImage Rasterise(const QString& pdf, int dpi, const QString& tool, const QString& workFolder);
+
+inline double PxToMm(double px, int dpi) { return px * 25.4 / dpi; }
+inline double MmToPx(double mm, int dpi) { return mm * dpi / 25.4; }
+inline double TwipsToMm(double twips) { return twips * 25.4 / 1440.0; }
+inline double PtToMm(double pt) { return pt * 25.4 / 72.0; }
+
+// Pixels, right and bottom exclusive.
+struct Box {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  qint64 count = 0;
+  void Add(int x, int y);
+  bool Empty() const { return count == 0; }
+  QRectF Mm(int dpi) const;
+};
+
+// The box of the pixels inside the window (millimetres) that the test accepts.
+Box Find(const QImage& page, int dpi, const QRectF& windowMm,
+         const std::function<bool(QRgb)>& accept);
+
+// Dark enough to be ink: some channel below 160.
+bool Ink(QRgb p);
+
+// The centre of a thin line crossing a short scan: along a row (y fixed) between x0
+// and x1, or along a column. In millimetres; negative when no ink was crossed.
+double LineCentreOnRow(const QImage& page, int dpi, double yMm, double x0Mm, double x1Mm);
+double LineCentreOnColumn(const QImage& page, int dpi, double xMm, double y0Mm, double y1Mm);
+
+}  // namespace page_measure
