@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -75,10 +76,14 @@ void PreviewEightPhotos(benchmark::State& state) {
   const int madeBefore = preparer.Pictures().MadeOnDemand();
   std::function<void()> prepare;
   if (mode == kFirstPreview) prepare = [&] { fill(true); };
-  if (mode == kCold) prepare = [&] { fill(false); };
+  // Cold filling also tells what the background jobs cost the clicks themselves: the
+  // eight clicks timed while the previous slots are still being prepared.
+  std::vector<double> fillSeconds;
+  if (mode == kCold) prepare = [&] { fillSeconds.push_back(SecondsOf([&] { fill(false); })); };
   // Jobs a cold preview left running finish before the anchor is timed.
   Interleaved(state, preview, decode, prepare, [&] { preparer.Pictures().WaitForAll(); });
   state.counters["made_while_drawing"] = preparer.Pictures().MadeOnDemand() - madeBefore;
+  if (!fillSeconds.empty()) state.counters["fill_ms_per_slot"] = Median(fillSeconds) * 1e3 / kSlots;
   if (command.Window()) command.Window()->close();
 }
 
