@@ -10,3 +10,8 @@ target_compile_definitions(zunela_config INTERFACE
   QT_NO_CONTEXTLESS_CONNECT
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_NO_KEYWORDS)
+if(ZUNELA_SANITIZE)
+  target_compile_options(zunela_config INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(zunela_config INTERFACE -fsanitize=address,undefined)
+endif()

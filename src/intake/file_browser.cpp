@@ -21,63 +21,79 @@ const QString kUnexpected = QStringLiteral("予期しないエラー・プログ
 const QString kFolderError = QStringLiteral("フォルダを開けません。");
 
 // Probing with opendir gives the errno whose description the user sees.
-QString ReadError(const QString& path) {
+QString ReadError(const QByteArray& path) {
   if (path.isEmpty()) return QString::fromLocal8Bit(std::strerror(ENOENT));
-  DIR* dir = ::opendir(QFile::encodeName(path).constData());
+  DIR* dir = ::opendir(path.constData());
   if (!dir) return QString::fromLocal8Bit(std::strerror(errno));
   ::closedir(dir);
   return {};
 }
 
-struct FolderListing {
-  QStringList folders;
-  QStringList pictures;
-};
-
-// Sorted by name ignoring case; names equal but for case keep a fixed order.
-void SortByName(QStringList& names) {
-  QList<std::pair<QString, QString>> keyed;
-  keyed.reserve(names.size());
-  for (QString& n : names) keyed.append({n.toLower(), std::move(n)});
-  std::sort(keyed.begin(), keyed.end());
-  names.clear();
-  for (auto& k : keyed) names.append(std::move(k.second));
+bool IsWithin(const QString& path, const QString& root) {
+  if (root == QStringLiteral("/")) return path.startsWith(u'/');
+  return path == root || path.startsWith(root + u'/');
 }
 
-// One pass over the folder gives both lists. Hidden entries, broken links and
-// anything that is neither a folder nor a plain file are left out; the entry's
-// type comes from the listing itself, so only links and unknown types cost a stat.
-FolderListing ReadFolder(const QString& path) {
-  FolderListing listing;
-  const QByteArray encoded = QFile::encodeName(path);
-  DIR* dir = ::opendir(encoded.constData());
+QByteArray JoinNative(const QByteArray& folder, const QByteArray& name) {
+  return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+struct Listed {
+  QString name;
+  QByteArray native;
+};
+
+struct Listing {
+  QList<Listed> folders;
+  QList<Listed> pictures;
+};
+
+// Sorted by name ignoring case; names equal but for case in the order of their bytes.
+// The folded names are made once, not in every comparison.
+void SortByName(QList<Listed>& listed) {
+  QList<std::pair<QString, qsizetype>> keys;
+  keys.reserve(listed.size());
+  for (qsizetype i = 0; i < listed.size(); ++i) keys.append({listed[i].name.toCaseFolded(), i});
+  std::sort(keys.begin(), keys.end(), [&listed](const auto& a, const auto& b) {
+    const int order = a.first.compare(b.first);
+    return order != 0 ? order < 0 : listed[a.second].native < listed[b.second].native;
+  });
+  QList<Listed> sorted;
+  sorted.reserve(listed.size());
+  for (const auto& k : keys) sorted.append(std::move(listed[k.second]));
+  listed = std::move(sorted);
+}
+
+// One pass over the folder by the names' own bytes (Qt's listing leaves out every
+// name that is not valid UTF-8) gives both lists. Links are followed; only folders
+// and regular files are kept (a FIFO or a device named like a picture would block
+// whoever opens it). The entry's type comes from the listing itself, so only links
+// and entries of unknown type cost a stat.
+Listing ListFolder(const QByteArray& folder) {
+  Listing listing;
+  DIR* dir = ::opendir(folder.constData());
   if (!dir) return listing;
   while (const dirent* entry = ::readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    const QString name = QFile::decodeName(entry->d_name);
+    const QByteArray name(entry->d_name);
+    if (name.startsWith('.')) continue;  // hidden, and the dot entries
+    const QByteArray path = JoinNative(folder, name);
     unsigned char type = entry->d_type;
-    if (type != DT_DIR && type != DT_REG) {
-      if (type != DT_UNKNOWN && type != DT_LNK) continue;
+    if (type == DT_UNKNOWN || type == DT_LNK) {
       struct stat info {};
-      const QByteArray full = encoded + '/' + entry->d_name;
-      if (::stat(full.constData(), &info) != 0) continue;
+      if (::stat(path.constData(), &info) != 0) continue;
       type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
     }
     if (type == DT_DIR) {
-      listing.folders.append(name);
-    } else if (type == DT_REG && FileBrowser::IsPictureName(name)) {
-      listing.pictures.append(name);
+      listing.folders.append({QFile::decodeName(name), path});
+    } else if (type == DT_REG) {
+      QString decoded = QFile::decodeName(name);
+      if (FileBrowser::IsPictureName(decoded)) listing.pictures.append({std::move(decoded), path});
     }
   }
   ::closedir(dir);
   SortByName(listing.folders);
   SortByName(listing.pictures);
   return listing;
-}
-
-bool IsWithin(const QString& path, const QString& root) {
-  if (root == QStringLiteral("/")) return path.startsWith(u'/');
-  return path == root || path.startsWith(root + u'/');
 }
 
 }  // namespace
@@ -162,10 +178,14 @@ FileBrowser::DriveOutcome FileBrowser::Drive1_Change(int index) {
 }
 
 QString FileBrowser::OpenFolder(const QString& path) {
-  const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-  const QString error = ReadError(clean);
+  return OpenNativeFolder(QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath())));
+}
+
+QString FileBrowser::OpenNativeFolder(const QByteArray& path) {
+  const QString error = ReadError(path);
   if (!error.isEmpty()) return error;
-  m_folder = clean;
+  m_nativeFolder = path;
+  m_folder = QFile::decodeName(path);
   m_driveIndex = DriveIndexFor(m_folder);
   if (m_driveIndex >= 0) m_lastFolder.insert(m_volumes[m_driveIndex].rootPath, m_folder);
   Dir1_Change();
@@ -174,28 +194,41 @@ QString FileBrowser::OpenFolder(const QString& path) {
 
 void FileBrowser::Dir1_DoubleClick(int row) {
   if (row < 0 || row >= m_entries.size()) return;
-  const QString path = m_entries[row].path;
-  if (path == m_folder) return;
-  const QString error = OpenFolder(path);
+  const QByteArray path = m_entries[row].nativePath;
+  if (path == m_nativeFolder) return;
+  const QString error = OpenNativeFolder(path);
   if (!error.isEmpty()) m_messenger.Inform(kFolderError + u'\n' + error);
 }
 
 void FileBrowser::Dir1_Change() {
   m_entries.clear();
   // The path from the root down, each level one step further in, then the subfolders.
-  m_entries.append({QStringLiteral("/"), QStringLiteral("/"), 0, true});
-  QString walked;
-  const QStringList parts = m_folder.split(u'/', Qt::SkipEmptyParts);
-  for (const QString& part : parts) {
-    walked += u'/' + part;
-    m_entries.append({part, walked, int(m_entries.size()), true});
+  m_entries.append({QStringLiteral("/"), QStringLiteral("/"), QByteArray("/"), 0, true});
+  QByteArray walked;
+  const QList<QByteArray> parts = m_nativeFolder.split('/');
+  for (const QByteArray& part : parts) {
+    if (part.isEmpty()) continue;
+    walked += '/' + part;
+    m_entries.append(
+        {QFile::decodeName(part), QFile::decodeName(walked), walked, int(m_entries.size()), true});
   }
   m_currentRow = int(m_entries.size()) - 1;
   const int childDepth = int(m_entries.size());
-  FolderListing listing = ReadFolder(m_folder);
-  for (const QString& name : listing.folders) {
-    m_entries.append({name, JoinPath(m_folder, name), childDepth, false});
+  const Listing listing = ListFolder(m_nativeFolder);
+  for (const Listed& f : listing.folders) {
+    m_entries.append({f.name, QFile::decodeName(f.native), f.native, childDepth, false});
   }
-  m_files = std::move(listing.pictures);
+  m_files.clear();
+  m_nativeFiles.clear();
+  m_files.reserve(listing.pictures.size());
+  m_nativeFiles.reserve(listing.pictures.size());
+  for (const Listed& f : listing.pictures) {
+    m_files.append(f.name);
+    m_nativeFiles.append(f.native);
+  }
   Q_EMIT Changed();
+}
+
+QByteArray FileBrowser::NativeFilePath(int row) const {
+  return row >= 0 && row < m_nativeFiles.size() ? m_nativeFiles[row] : QByteArray();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -22,6 +23,7 @@ class FileBrowser : public QObject {
   struct FolderEntry {
     QString name;
     QString path;
+    QByteArray nativePath;  // the folder's own bytes, which open it
     int depth = 0;
     bool open = false;  // on the way down to the current folder, or the current one
   };
@@ -55,7 +57,10 @@ class FileBrowser : public QObject {
   QString FolderPath() const { return m_folder; }
   const QList<FolderEntry>& FolderEntries() const { return m_entries; }
   int CurrentFolderRow() const { return m_currentRow; }
+  // Names as shown; a name that is not valid UTF-8 shows as Qt decodes it.
   const QStringList& Files() const { return m_files; }
+  // The file of row `row` by its own bytes, which open it; empty for no such row.
+  QByteArray NativeFilePath(int row) const;
 
  Q_SIGNALS:
   void Changed();
@@ -64,13 +69,16 @@ class FileBrowser : public QObject {
 
  private:
   void Dir1_Change();
+  QString OpenNativeFolder(const QByteArray& path);
 
   Messenger& m_messenger;
   QList<Volume> m_volumes;
   int m_driveIndex = -1;
   QHash<QString, QString> m_lastFolder;  // per volume root, as a drive keeps its current folder
   QString m_folder;
+  QByteArray m_nativeFolder;
   QList<FolderEntry> m_entries;
   int m_currentRow = -1;
   QStringList m_files;
+  QList<QByteArray> m_nativeFiles;
 };

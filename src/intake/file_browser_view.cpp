@@ -84,5 +84,6 @@ void FileBrowserView::Refresh() {
 void FileBrowserView::OnFileSelectionChanged() {
   const QList<QListWidgetItem*> selected = m_file1->selectedItems();
   const int row = selected.isEmpty() ? -1 : m_file1->row(selected.first());
-  m_intake.File1_Click(m_browser.FolderPath(), row, row < 0 ? QString() : selected.first()->text());
+  m_intake.File1_Click(m_browser.FolderPath(), row, row < 0 ? QString() : selected.first()->text(),
+                       m_browser.NativeFilePath(row));
 }

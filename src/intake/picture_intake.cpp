@@ -8,6 +8,8 @@
 #include "layout/numbers.h"
 #include "layout/sheet.h"
 
+#include <QFile>
+
 #include <new>
 
 namespace {
@@ -15,6 +17,24 @@ namespace {
 const QString kTooLarge =
     QStringLiteral("このファイルは画像サイズが大きすぎてプレビュー表示できません。");
 const QString kUnknownError = QStringLiteral("原因不明のエラーで読み込みできません。");
+const QString kTruncated = QStringLiteral("ファイルが途中で切れているため読み込みできません。");
+const QString kNotAFile =
+    QStringLiteral("普通のファイルではない（パイプや装置の）ため読み込みできません。");
+
+QString FailureMessage(PictureLoader::Failure failure) {
+  switch (failure) {
+    case PictureLoader::Failure::TooLarge:
+      return kTooLarge;
+    case PictureLoader::Failure::Truncated:
+      return kTruncated;
+    case PictureLoader::Failure::NotAFile:
+      return kNotAFile;
+    case PictureLoader::Failure::None:
+    case PictureLoader::Failure::Unreadable:
+      break;
+  }
+  return kUnknownError;
+}
 
 constexpr std::array<SizeClass, 3> kPreviewClasses{SizeClass::Small, SizeClass::Middle,
                                                    SizeClass::Large};
@@ -47,7 +67,8 @@ void PictureIntake::FollowSampleBoxes() {
   Q_EMIT Changed();
 }
 
-void PictureIntake::File1_Click(const QString& folder, int index, const QString& fileName) {
+void PictureIntake::File1_Click(const QString& folder, int index, const QString& fileName,
+                                const QByteArray& nativePath) {
   if (index < 0 || fileName.isEmpty()) {
     // The previews and the buffer stay; only the selection is gone.
     m_selectedIndex = -1;
@@ -60,18 +81,19 @@ void PictureIntake::File1_Click(const QString& folder, int index, const QString&
   for (QImage& p : m_previews) p = QImage();
   m_previewShown = false;
   try {
-    LoadSelected(FileBrowser::JoinPath(folder, fileName));
+    LoadSelected(nativePath.isEmpty() ? QFile::encodeName(FileBrowser::JoinPath(folder, fileName))
+                                      : nativePath);
   } catch (const std::bad_alloc&) {
     FailLoad(kUnknownError);
   }
   Q_EMIT Changed();
 }
 
-void PictureIntake::LoadSelected(const QString& path) {
+void PictureIntake::LoadSelected(const QByteArray& nativePath) {
   BusyCursor busy;
-  PictureLoader::Result loaded = PictureLoader::Load(path);
+  PictureLoader::Result loaded = PictureLoader::LoadNative(nativePath);
   if (loaded.failure != PictureLoader::Failure::None) {
-    FailLoad(loaded.failure == PictureLoader::Failure::TooLarge ? kTooLarge : kUnknownError);
+    FailLoad(FailureMessage(loaded.failure));
     return;
   }
   m_loaded = std::move(loaded.image);

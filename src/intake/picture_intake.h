@@ -28,7 +28,10 @@ class PictureIntake : public QObject, public PictureSource {
   double TwipsPerPixel() const { return m_twipsPerPixel; }
 
   // The file list's click: `index` is its selected row, -1 when nothing is selected.
-  void File1_Click(const QString& folder, int index, const QString& fileName);
+  // The file is opened by nativePath when given: a name that is not valid UTF-8
+  // shows decoded but opens only by its own bytes.
+  void File1_Click(const QString& folder, int index, const QString& fileName,
+                   const QByteArray& nativePath = {});
   // The rotation box changed: the next load turns the picture when ticked.
   void Check2_Click(bool ticked);
   void ShowPictureSize(int width, int height);
@@ -54,7 +57,7 @@ class PictureIntake : public QObject, public PictureSource {
   void SelectionCleared();
 
  private:
-  void LoadSelected(const QString& path);
+  void LoadSelected(const QByteArray& nativePath);
   void FailLoad(const QString& message);
   void DrawPreviews();
   void FollowSampleBoxes();

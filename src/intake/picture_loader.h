@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
 // Reads a BMP or JPEG file into memory, upright by its own orientation tag.
 class PictureLoader {
  public:
-  enum class Failure { None, TooLarge, Unreadable };
+  enum class Failure { None, TooLarge, Unreadable, Truncated, NotAFile };
 
   struct Result {
     QImage image;
@@ -19,6 +20,9 @@ class PictureLoader {
   // The reader's own bound in megabytes; its default refuses 50-megapixel photos.
   static constexpr int kAllocationLimitMb = int(kMaxPixels * 4 / (1024 * 1024)) + 64;
 
-  // Refuses a picture whose header claims more than kMaxPixels before decoding it.
+  // Refuses a picture whose header claims more than kMaxPixels before decoding it,
+  // a BMP shorter than its pixel rows, and anything but a regular file.
   static Result Load(const QString& path);
+  // The same by the file's own bytes, for names that are not valid UTF-8.
+  static Result LoadNative(const QByteArray& nativePath);
 };

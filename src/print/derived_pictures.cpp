@@ -21,6 +21,10 @@ DerivedPictures::~DerivedPictures() {
 
 QImage DerivedPictures::Derive(Use use, const QImage& source, QSize size) {
   if (source.isNull() || size.isEmpty()) return {};
+  // Started only once its result is known to fit in memory: Qt's smooth scaler does
+  // not always come back when an allocation inside it fails. A null picture then
+  // tells the caller.
+  if (source.size() != size && QImage(size, QImage::Format_RGB32).isNull()) return {};
   if (use == Use::Print && (source.hasAlphaChannel() || source.depth() < 32)) {
     return source.convertToFormat(QImage::Format_RGB32)
         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

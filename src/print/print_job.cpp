@@ -9,8 +9,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
+
+QString FailedMessage(const PrintTarget& target) {
+  const QString reason = target.FailureReason();
+  return reason.isEmpty() ? kPrintFailedMessage : kPrintFailedMessage + u'\n' + reason;
+}
 
 // A slot of the dry run: its outline, a centre cross and its printed size inside.
 void DrawSlotOutline(PrintTarget& target, const Sheet& sheet, int i, const Rect16& r) {
@@ -33,6 +39,33 @@ void DrawCommentCell(PrintTarget& target, const Slot& slot, Point16 at) {
                                     int16_t(std::lround(cell.height()))});
 }
 
+void DrawSheet(const Sheet& sheet, const PrintGeometry& geometry, PrintTarget& target,
+               PrintProgress& progress, PrintMode mode) {
+  const int lastSlot = geometry.commentMode ? 5 : kSlots - 1;
+  for (int i = 0; i <= lastSlot; ++i) {
+    if (geometry.inLayout[size_t(i)]) {
+      if (mode == PrintMode::DryRun) {
+        DrawSlotOutline(target, sheet, i, geometry.rects[size_t(i)]);
+      } else {
+        target.DrawPicture(sheet.SlotAt(i).picture, geometry.rects[size_t(i)]);
+      }
+    }
+    if (i < int(kProgressColours.size())) progress.Step(kProgressColours[size_t(i)]);
+  }
+
+  if (geometry.commentMode) {
+    for (int k = 0; k < kCommentSlots; ++k) {
+      const Slot& slot = sheet.SlotAt(k);
+      if (mode == PrintMode::DryRun) {
+        DrawCommentCell(target, slot, geometry.commentAnchors[size_t(k)]);
+        continue;
+      }
+      target.SetFont(slot.commentStyle.Font(), slot.commentStyle.color);
+      target.PrintText(slot.comment, geometry.commentAnchors[size_t(k)]);
+    }
+  }
+}
+
 }  // namespace
 
 PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& target,
@@ -51,41 +84,27 @@ PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& t
     // Close first: the message must not sit under a window that claims to be printing.
     progress.Close();
     const bool missing = begun == PrintTarget::Result::NoPrinter;
-    messenger.Inform(missing ? kNoPrinterMessage : kPrintFailedMessage);
+    messenger.Inform(missing ? kNoPrinterMessage : FailedMessage(target));
     return missing ? PrintOutcome::NoPrinter : PrintOutcome::Failed;
   }
 
-  const int lastSlot = geometry->commentMode ? 5 : kSlots - 1;
-  for (int i = 0; i <= lastSlot; ++i) {
-    if (geometry->inLayout[size_t(i)]) {
-      if (mode == PrintMode::DryRun) {
-        DrawSlotOutline(target, sheet, i, geometry->rects[size_t(i)]);
-      } else {
-        target.DrawPicture(sheet.SlotAt(i).picture, geometry->rects[size_t(i)]);
-      }
-    }
-    if (i < int(kProgressColours.size())) progress.Step(kProgressColours[size_t(i)]);
+  // Running out of memory ends the job, not the program: the sheet stays as it is.
+  PrintTarget::Result ended = PrintTarget::Result::Failed;
+  try {
+    DrawSheet(sheet, *geometry, target, progress, mode);
+    ended = target.End();
+  } catch (const std::bad_alloc&) {
+    target.Abandon();
+    progress.Close();
+    messenger.Inform(kPrintFailedMessage + u'\n' + kOutOfMemoryReason);
+    return PrintOutcome::Failed;
   }
 
-  if (geometry->commentMode) {
-    for (int k = 0; k < kCommentSlots; ++k) {
-      const Slot& slot = sheet.SlotAt(k);
-      if (mode == PrintMode::DryRun) {
-        DrawCommentCell(target, slot, geometry->commentAnchors[size_t(k)]);
-        continue;
-      }
-      target.SetFont(slot.commentStyle.Font(), slot.commentStyle.color);
-      target.PrintText(slot.comment, geometry->commentAnchors[size_t(k)]);
-    }
-  }
-
-  const PrintTarget::Result ended = target.End();
   progress.Close();
   if (ended != PrintTarget::Result::Ok) {
     messenger.Inform(ended == PrintTarget::Result::NoPrinter ? kNoPrinterMessage
-                                                             : kPrintFailedMessage);
-    return ended == PrintTarget::Result::NoPrinter ? PrintOutcome::NoPrinter
-                                                   : PrintOutcome::Failed;
+                                                             : FailedMessage(target));
+    return ended == PrintTarget::Result::NoPrinter ? PrintOutcome::NoPrinter : PrintOutcome::Failed;
   }
   return PrintOutcome::Printed;
 }

@@ -14,6 +14,8 @@ inline const QString kPrintQuestion = QStringLiteral("印刷を開始します�
 inline const QString kNoPrinterMessage =
     QStringLiteral("プリンタが見つかりません。プリンタを設定してください。");
 inline const QString kPrintFailedMessage = QStringLiteral("印刷できませんでした。");
+inline const QString kOutOfMemoryReason = QStringLiteral(
+    "メモリが足りません。ほかのプログラムを終了してから、もう一度印刷してください。");
 
 // Progress colour after slots 0..6; slot 6 only outside the comment layout.
 inline const std::array<QColor, 7> kProgressColours{

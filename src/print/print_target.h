@@ -32,4 +32,8 @@ class PrintTarget {
   }
   // Finishes the page and hands it to the spooler; reports any failure since Begin.
   virtual Result End() = 0;
+  // Ends a job that cannot go on (memory ran out): nothing reaches the spooler.
+  virtual void Abandon() {}
+  // Why Begin or End failed, in words for the user; empty when nothing more is known.
+  virtual QString FailureReason() const { return {}; }
 };

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "print/cups_spooler.h"
 #include "print/print_target.h"
 
 #include <QPainter>
 #include <QPointF>
 
+#include <memory>
 #include <optional>
 
 class DerivedPictures;
@@ -27,8 +29,12 @@ class PrinterTarget : public PrintTarget {
   void PrintText(const QString& text, const Point16& twips) override;
   void FillRect(const Rect16& twips, const QColor& color) override;
   Result End() override;
+  void Abandon() override;
+  QString FailureReason() const override { return m_reason; }
 
  private:
+  Result CheckPdfFile();
+
   double DeviceX(double twips) const { return m_originX + twips * m_scaleX; }
   double DeviceY(double twips) const { return m_originY + twips * m_scaleY; }
   QRectF ExactRect(const Rect16& twips) const;
@@ -37,8 +43,10 @@ class PrinterTarget : public PrintTarget {
   std::optional<QPointF> m_paperOriginMm;
   double m_originX = 0;  // device pixels
   double m_originY = 0;
-  QPainter m_painter;
+  std::unique_ptr<QPainter> m_painter = std::make_unique<QPainter>();
   DerivedPictures* m_pictures = nullptr;
   double m_scaleX = 0;
   double m_scaleY = 0;
+  std::optional<CupsSpooler> m_spooler;
+  QString m_reason;
 };

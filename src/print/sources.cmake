@@ -7,6 +7,7 @@ target_sources(zunela_model PRIVATE
   print/sheet_geometry.cpp
 )
 target_sources(zunela_ui PRIVATE
+  print/cups_spooler.cpp
   print/printer_dialog.cpp
   print/calibration_dialog.cpp
   print/pdf_export.cpp

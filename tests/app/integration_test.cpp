@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -184,6 +185,8 @@ class IntegrationTest : public QObject {
   void printToPdf();
   void printFromThePreview();
   void startupWithoutSettingsFile();
+  void settingsPlaceThroughTheWindow_data();
+  void settingsPlaceThroughTheWindow();
   void insertedTextKeepsOnlyDigits_data();
   void insertedTextKeepsOnlyDigits();
   void reloadWithoutSettingsFileKeepsOneCheck_data();
@@ -560,6 +563,57 @@ void IntegrationTest::startupWithoutSettingsFile() {
   }
   // Paper detection runs before the file is read.
   QCOMPARE(f.Box(u"Text10"_s)->text(), u"A4"_s);
+}
+
+void IntegrationTest::settingsPlaceThroughTheWindow_data() {
+  QTest::addColumn<bool>("installed");
+  QTest::addColumn<QString>("paperAtStart");
+  QTest::addColumn<QString>("savedTo");  // "beside" or "config"
+  QTest::newRow("installed reads and saves only the configuration folder")
+      << true << u"B5"_s << u"config"_s;
+  QTest::newRow("program folder: the newer file is read, the save goes beside")
+      << false << u"B5"_s << u"beside"_s;
+}
+
+// Start-up and the save button take the settings file from where the program runs.
+void IntegrationTest::settingsPlaceThroughTheWindow() {
+  QFETCH(bool, installed);
+  QFETCH(QString, paperAtStart);
+  QFETCH(QString, savedTo);
+  Fixture f;
+  QTemporaryDir config;
+  const QString beside = f.SettingsPath();
+  const QString inConfig = config.filePath(u"zunela.set"_s);
+  {
+    QFile old(beside);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("A4\r\n");
+    QVERIFY(old.flush());
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-100),
+                            QFileDevice::FileModificationTime));
+    QFile newer(inConfig);
+    QVERIFY(newer.open(QIODevice::WriteOnly));
+    newer.write("B5\r\n");
+  }
+  ProgramPlace place = f.window->Place();
+  place.installed = installed;
+  place.configFolder = config.path();
+  f.window->SetProgramPlace(place);
+  f.window->Form_Load();
+  QCOMPARE(f.Find<QGroupBox>(u"Frame1"_s)->title(), paperAtStart);
+
+  QTest::mouseClick(
+      f.Find<QToolBar>(u"Toolbar1"_s)->widgetForAction(f.window->findChild<QAction*>(u"save"_s)),
+      Qt::LeftButton);
+  QCOMPARE(f.messenger.shown, QStringList{u"設定が保存されました。"_s});
+  const QString saved = savedTo == u"config" ? inConfig : beside;
+  const QString untouched = savedTo == u"config" ? beside : inConfig;
+  QFile file(saved);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QVERIFY(file.readAll().startsWith("B5\r\n") && file.size() > 100);
+  QFile other(untouched);
+  QVERIFY(other.open(QIODevice::ReadOnly));
+  QVERIFY(other.size() < 10);
 }
 
 void IntegrationTest::insertedTextKeepsOnlyDigits_data() {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,48 @@ class FileBrowserTest : public QObject {
       folders.append(browser.FolderEntries()[i].name);
     QCOMPARE(folders, (QStringList{u"alias"_s, u"Sub"_s}));
     QCOMPARE(browser.FolderEntries().last().path, dir.filePath(u"Sub"_s));
+  }
+
+  // Only regular files are listed, links to them included: opening a FIFO blocks.
+  void ListsOnlyRegularFiles() {
+    QTemporaryDir dir;
+    Touch(dir.filePath(u"real.jpg"_s));
+    QVERIFY(QFile::link(dir.filePath(u"real.jpg"_s), dir.filePath(u"link.jpg"_s)));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(u"pipe.jpg"_s)).constData(), 0600) == 0);
+    QVERIFY(QFile::link(dir.filePath(u"pipe.jpg"_s), dir.filePath(u"pipelink.jpg"_s)));
+    QVERIFY(QFile::link(u"/dev/zero"_s, dir.filePath(u"zero.bmp"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"gone"_s), dir.filePath(u"dangling.jpg"_s)));
+    ScriptedMessenger messenger;
+    FileBrowser browser(messenger);
+    QCOMPARE(browser.OpenFolder(dir.path()), QString());
+    QCOMPARE(browser.Files(), (QStringList{u"link.jpg"_s, u"real.jpg"_s}));
+  }
+
+  // A name that is not valid UTF-8 is listed as Qt decodes it and keeps its bytes.
+  void ListsNamesThatAreNotUtf8_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("Latin-1 e acute") << QByteArray("caf\xe9.jpg");
+    QTest::newRow("cp932 bytes") << QByteArray("\x8e\xca\x90\x5e.bmp");
+    QTest::newRow("lone 0xFF") << QByteArray("\xff.JPG");
+  }
+  void ListsNamesThatAreNotUtf8() {
+    QFETCH(QByteArray, name);
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray path = folder + '/' + name;
+    const QByteArray subfolder = folder + "/sub\xfe";
+    QVERIFY(::close(::open(path.constData(), O_CREAT | O_WRONLY, 0600)) == 0);
+    QVERIFY(::mkdir(subfolder.constData(), 0700) == 0);
+    Touch(dir.filePath(u"plain.jpg"_s));
+    ScriptedMessenger messenger;
+    FileBrowser browser(messenger);
+    QCOMPARE(browser.OpenFolder(dir.path()), QString());
+    QCOMPARE(browser.Files().size(), 2);
+    const int row = int(browser.Files().indexOf(QFile::decodeName(name)));
+    QVERIFY(row >= 0);
+    QCOMPARE(browser.NativeFilePath(row), path);
+    QCOMPARE(browser.FolderEntries().last().nativePath, subfolder);
+    QCOMPARE(browser.FolderEntries().last().name, QFile::decodeName("sub\xfe"));
   }
 
   // The path from the root down, then the subfolders; a double click opens either.

@@ -62,4 +62,20 @@ inline QByteArray BmpHeaderOnly(qint32 w, qint32 h) {
   return bytes;
 }
 
+// An 8-bit run-length BMP of w x h grey-palette pixels whose rows stop after one run
+// of `run` pixels of grey `level` at the start of the bottom row.
+inline QByteArray RunLengthBmpCut(qint32 w, qint32 h, int run, int level) {
+  QByteArray bytes;
+  QDataStream s(&bytes, QIODevice::WriteOnly);
+  s.setByteOrder(QDataStream::LittleEndian);
+  const quint32 offset = 14 + 40 + 256 * 4;
+  s.writeRawData("BM", 2);
+  s << quint32(offset + 2) << quint16(0) << quint16(0) << offset;
+  s << quint32(40) << w << h << quint16(1) << quint16(8) << quint32(1) << quint32(2) << qint32(0)
+    << qint32(0) << quint32(256) << quint32(0);
+  for (quint32 i = 0; i < 256; ++i) s << quint32(i * 0x010101);
+  s << quint8(run) << quint8(level);
+  return bytes;
+}
+
 }  // namespace fixtures

@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 // The real lists, a real sheet and a stand-in slot button, driven by clicks.
@@ -87,6 +91,59 @@ class IntakeWidgetTest : public QObject {
     sheet.SetSlotCaption(3, u"小"_s);
     QTest::mouseClick(slot, Qt::LeftButton);
     QCOMPARE(sheet.SlotAt(3).caption, u"小"_s);
+  }
+
+  // A folder and a file whose names are not valid UTF-8: double-clicked and clicked
+  // in the real lists, the picture loads by the real bytes of its name.
+  void NamesThatAreNotUtf8_data() {
+    QTest::addColumn<QByteArray>("folder");  // empty: the file sits in the opened folder
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("file with a Latin-1 byte") << QByteArray() << QByteArray("caf\xe9.jpg");
+    QTest::newRow("folder with a lone 0xFF") << QByteArray("f\xff") << QByteArray("a.jpg");
+    QTest::newRow("both, cp932 bytes")
+        << QByteArray("\x8e\xca\x90\x5e") << QByteArray("\x8a\x43.bmp");
+  }
+  void NamesThatAreNotUtf8() {
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    QByteArray where = QFile::encodeName(dir.path());
+    if (!folder.isEmpty()) {
+      where += '/' + folder;
+      QVERIFY(::mkdir(where.constData(), 0700) == 0);
+    }
+    // Written under a plain name, then renamed by bytes: Qt cannot name it.
+    const QString plain = dir.filePath(file.endsWith(".bmp") ? u"p.bmp"_s : u"p.jpg"_s);
+    QVERIFY(fixtures::Pattern(20, 10).save(plain, file.endsWith(".bmp") ? "BMP" : "JPEG"));
+    QVERIFY(::rename(QFile::encodeName(plain).constData(), (where + '/' + file).constData()) == 0);
+
+    Sheet sheet;
+    ScriptedMessenger messenger;
+    FileBrowser browser(messenger);
+    PictureIntake intake(sheet, messenger);
+    QWidget window;
+    FileBrowserView view(browser, intake, &window);
+    view.Dir1()->setGeometry(8, 56, 153, 111);
+    view.File1()->setGeometry(168, 32, 169, 136);
+    window.resize(360, 260);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    browser.OpenFolder(dir.path());
+    if (!folder.isEmpty()) {
+      QListWidgetItem* item = Find(view.Dir1(), QFile::decodeName(folder));
+      QVERIFY(item);
+      const QPoint at = view.Dir1()->visualItemRect(item).center();
+      QTest::mouseClick(view.Dir1()->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(view.Dir1()->viewport(), Qt::LeftButton, {}, at);
+      QCOMPARE(browser.FolderPath(), QFile::decodeName(where));
+    }
+    QListWidgetItem* item = Find(view.File1(), QFile::decodeName(file));
+    QVERIFY(item);
+    QTest::mouseClick(view.File1()->viewport(), Qt::LeftButton, {},
+                      view.File1()->visualItemRect(item).center());
+    QCOMPARE(messenger.shown, QStringList());
+    QCOMPARE(intake.Label3Text(), u"20X10 ピクセル"_s);
+    QCOMPARE(intake.LoadedSize(), QSize(20, 10));
   }
 };
 

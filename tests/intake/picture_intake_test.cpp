@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -19,6 +20,9 @@ namespace {
 const QString kTooLarge =
     QStringLiteral("このファイルは画像サイズが大きすぎてプレビュー表示できません。");
 const QString kUnknown = QStringLiteral("原因不明のエラーで読み込みできません。");
+const QString kTruncated = QStringLiteral("ファイルが途中で切れているため読み込みできません。");
+const QString kNotAFile =
+    QStringLiteral("普通のファイルではない（パイプや装置の）ため読み込みできません。");
 
 }  // namespace
 
@@ -270,7 +274,43 @@ class PictureIntakeTest : public QObject {
     QTest::newRow("spaces") << u"my photo 1.jpg"_s << 7 << QString();
     QTest::newRow("quotes") << u"it's \"here\".bmp"_s << 7 << QString();
     QTest::newRow("Japanese, upper-case extension") << u"夏の写真　海.JPG"_s << 7 << QString();
+    QTest::newRow("BMP header only, 640x480") << u"header.bmp"_s << 8 << kTruncated;
+    QTest::newRow("BMP cut in its rows") << u"rows.bmp"_s << 9 << kTruncated;
+    QTest::newRow("80-byte BMP claiming 169 megapixels") << u"claim.bmp"_s << 10 << kTruncated;
+    QTest::newRow("FIFO named .jpg") << u"pipe.jpg"_s << 11 << kNotAFile;
+    QTest::newRow(".jpg linked to a FIFO") << u"pipelink.jpg"_s << 12 << kNotAFile;
+    QTest::newRow(".bmp linked to /dev/zero") << u"zero.bmp"_s << 13 << kNotAFile;
   }
+  // Rows missing from a run-length BMP load as palette colour 0, never as whatever
+  // memory held; twice the same file gives the same picture.
+  void RunLengthBmpCutShort_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("64x64, one run of 10") << 64 << 64;
+    QTest::newRow("300x7, one run of 10") << 300 << 7;
+  }
+  void RunLengthBmpCutShort() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QVERIFY(fixtures::WriteBytes(Path(u"rle.bmp"_s),
+                                 fixtures::RunLengthBmpCut(width, height, 10, 200)));
+    Click(u"rle.bmp"_s);
+    QCOMPARE(m_messenger->shown, QStringList());
+    const QImage loaded = m_intake->LoadedPicture();
+    QCOMPARE(loaded.size(), QSize(width, height));
+    qint64 black = 0;
+    qint64 run = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const QRgb p = loaded.pixel(x, y) & 0xffffff;
+        if (p == 0) ++black;
+        if (p == 0xc8c8c8 && y == height - 1 && x < 10) ++run;
+      }
+    }
+    QCOMPARE(run, 10);
+    QCOMPARE(black, qint64(width) * height - 10);
+  }
+
   void BadInput() {
     QFETCH(QString, name);
     QFETCH(int, kind);
@@ -318,6 +358,29 @@ class PictureIntakeTest : public QObject {
         break;
       case 7:
         QVERIFY(name.endsWith(u".bmp"_s) ? photo.save(path, "BMP") : photo.save(path, "JPEG"));
+        break;
+      case 8:
+        QVERIFY(fixtures::WriteBytes(path, fixtures::BmpHeaderOnly(640, 480)));
+        break;
+      case 9: {
+        QVERIFY(photo.save(path, "BMP"));
+        const QByteArray whole = fixtures::ReadBytes(path);
+        QVERIFY(fixtures::WriteBytes(path, whole.left(whole.size() - 600)));  // a row and more
+        break;
+      }
+      case 10:
+        QVERIFY(fixtures::WriteBytes(
+            path, fixtures::BmpHeaderOnly(13000, 13000) + QByteArray(26, char(0x7f))));
+        break;
+      case 11:
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        break;
+      case 12:
+        QVERIFY(::mkfifo(QFile::encodeName(Path(u"fifo"_s)).constData(), 0600) == 0);
+        QVERIFY(QFile::link(Path(u"fifo"_s), path));
+        break;
+      case 13:
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
         break;
     }
     m_messenger->shown.clear();

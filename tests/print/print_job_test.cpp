@@ -4,14 +4,27 @@
 
 #include "layout/sheet.h"
 #include "print/print_job.h"
+#include "print/printer_target.h"
 #include "print/progress_window.h"
+#include "print/qt_printer.h"
 #include "print/sheet_geometry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -111,6 +124,60 @@ PrintOutcome PrintConfirmed(const Sheet& sheet, QStringList& log, QStringList* s
   return outcome;
 }
 
+// A sheet of eight slots, every picture and size recorded, to show it is untouched.
+QString SheetState(const Sheet& sheet) {
+  QStringList parts;
+  for (int i = 0; i < kSlots; ++i) parts << QString::number(sheet.SlotAt(i).picture.cacheKey());
+  for (int b = 0; b < kSizeBoxes; ++b) parts << sheet.SizeText(b);
+  return parts.join(u',');
+}
+
+// Prints a sheet to a PDF file through the real printer target.
+PrintOutcome PrintToPdf(Sheet& sheet, QtPrinter& printer, const QString& path, QStringList& shown) {
+  printer.Device().setOutputFormat(QPrinter::PdfFormat);
+  printer.Device().setOutputFileName(path);
+  PrinterTarget target(printer);
+  ProgressWindow progress;
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Ok};
+  const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
+  shown = messenger.shown;
+  return outcome;
+}
+
+constexpr const char* kLowMemoryChild = "ZUNELA_LOW_MEMORY_CHILD";
+
+// Run in a child process: prints under an address-space limit a little above what
+// the process holds, so the job's large allocations fail. Prints what it was told.
+int LowMemoryChild(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QString kind = qEnvironmentVariable(kLowMemoryChild);
+  QTemporaryDir dir;
+  QtPrinter printer;
+  Sheet sheet(&printer);
+  sheet.ApplyLayout(LayoutKind::Large2);
+  const QImage picture = kind == u"turned large picture" ? QImage(2000, 3000, QImage::Format_RGB888)
+                                                         : Solid(QColor(200, 0, 0), 300, 100);
+  for (int i = 0; i < kSlots; ++i) sheet.SetSlotPicture(i, picture.copy());
+  const QString before = SheetState(sheet);
+
+  long pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  const rlim_t held = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+  const rlimit limit{held + (8u << 20), held + (8u << 20)};
+  if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+
+  QStringList shown;
+  const PrintOutcome outcome = PrintToPdf(sheet, printer, dir.filePath(u"sheet.pdf"_s), shown);
+  std::printf("%s\n", shown.join(u'|').toUtf8().constData());
+  std::printf("outcome %d intact %d leftover %d\n", int(outcome), int(SheetState(sheet) == before),
+              int(QFile::exists(dir.filePath(u"sheet.pdf"_s))));
+  return 0;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(PaperKind)
@@ -130,6 +197,10 @@ class PrintJobTest : public QObject {
   void progressWindowDuringTheJob();
   void progressWindowOnTheScreen_data();
   void progressWindowOnTheScreen();
+  void pdfOnFullDisk_data();
+  void pdfOnFullDisk();
+  void lowMemoryEndsTheJob_data();
+  void lowMemoryEndsTheJob();
 };
 
 void PrintJobTest::drawingOrder_data() {
@@ -313,5 +384,94 @@ void PrintJobTest::progressWindowOnTheScreen() {
   QVERIFY(!window.isVisible());
 }
 
-QTEST_MAIN(PrintJobTest)
+void PrintJobTest::pdfOnFullDisk_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::newRow("file size limit of nothing") << u"limit 0"_s;
+  QTest::newRow("file size limit inside the page") << u"limit 6000"_s;
+  QTest::newRow("small tmpfs") << u"tmpfs"_s;
+}
+
+// A PDF that could not be written whole is told and removed; the sheet stays.
+void PrintJobTest::pdfOnFullDisk() {
+  QFETCH(QString, fault);
+  QTemporaryDir dir;
+  QString folder = dir.path();
+  bool mounted = false;
+  if (fault == u"tmpfs") {
+    folder = dir.filePath(u"small"_s);
+    QVERIFY(QDir().mkpath(folder));
+    if (::geteuid() != 0) QSKIP("mounting a small tmpfs needs root");
+    mounted = QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=8k"_s,
+                                             u"zunela-full"_s, folder}) == 0;
+    if (!mounted) QSKIP("tmpfs cannot be mounted here");
+  }
+  const QString path = QDir(folder).filePath(u"sheet.pdf"_s);
+
+  QtPrinter printer;
+  Sheet sheet(&printer);
+  sheet.ApplyLayout(LayoutKind::Large2);
+  FillSlots(sheet);
+  const QString before = SheetState(sheet);
+
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  if (fault.startsWith(u"limit"_s)) {
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(fault.mid(6).toInt());
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  QStringList shown;
+  const PrintOutcome outcome = PrintToPdf(sheet, printer, path, shown);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  const bool leftover = QFile::exists(path);
+  if (mounted) QProcess::execute(u"umount"_s, {folder});
+
+  QCOMPARE(outcome, PrintOutcome::Failed);
+  QCOMPARE(shown,
+           (QStringList{kPrintQuestion,
+                        u"印刷できませんでした。\nPDFファイル「sheet.pdf」を書き込めませんでした。"
+                        u"ディスクの空きを確かめてください。"_s}));
+  QVERIFY(!leftover);
+  QCOMPARE(SheetState(sheet), before);
+}
+
+void PrintJobTest::lowMemoryEndsTheJob_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("small picture scaled to a large slot") << u"small picture"_s;
+  QTest::newRow("turned large picture") << u"turned large picture"_s;
+}
+
+// The job meets a failed allocation in a child process with little address space:
+// it ends with a message instead of aborting or hanging, and the sheet stays.
+void PrintJobTest::lowMemoryEndsTheJob() {
+#if defined(__SANITIZE_ADDRESS__)
+  QSKIP("AddressSanitizer reserves more address space than any limit allows");
+#endif
+  QFETCH(QString, kind);
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kLowMemoryChild), kind);
+  env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {});
+  QVERIFY(child.waitForStarted(10000));
+  const bool finished = child.waitForFinished(60000);
+  if (!finished) child.kill();
+  QVERIFY2(finished, "the job hung under low memory");
+  const QString out = QString::fromUtf8(child.readAllStandardOutput());
+  QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+           qPrintable(out + QString::fromLocal8Bit(child.readAllStandardError())));
+  QCOMPARE(out, kPrintQuestion + u'|' + kPrintFailedMessage + u'\n' + kOutOfMemoryReason +
+                    u"\noutcome %1 intact 1 leftover 0\n"_s.arg(int(PrintOutcome::Failed)));
+}
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsSet(kLowMemoryChild)) return LowMemoryChild(argc, argv);
+  QApplication app(argc, argv);
+  PrintJobTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
 #include "print_job_test.moc"

@@ -4,6 +4,7 @@
 
 #include "layout/sheet.h"
 #include "print/paper_detection.h"
+#include "print/cups_spooler.h"
 #include "print/print_job.h"
 #include "print/printer_setup.h"
 #include "print/printer_target.h"
@@ -12,6 +13,7 @@
 #include "print/sheet_geometry.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPageSize>
@@ -19,7 +21,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -149,6 +154,9 @@ class SpoolerTest : public QObject {
   void sheetOnPaper();
   void setUpLeavesNoMarginsOfAnEarlierPaper_data();
   void setUpLeavesNoMarginsOfAnEarlierPaper();
+  // Last: its last rows freeze and stop the scheduler.
+  void spoolerFaults_data();
+  void spoolerFaults();
 
  private:
   // Slot 0's printed box in millimetres from the paper's corner.
@@ -440,6 +448,80 @@ void SpoolerTest::setUpLeavesNoMarginsOfAnEarlierPaper() {
   QVERIFY2(
       std::abs(box.top() - freshBox.top()) <= kToleranceMm,
       qPrintable(QStringLiteral("top edge %1 mm, fresh %2 mm").arg(box.top()).arg(freshBox.top())));
+}
+
+void SpoolerTest::spoolerFaults_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::addColumn<QString>("reason");  // what the message says after its first line
+
+  QTest::newRow("queue rejecting jobs")
+      << u"reject"_s << u"プリンタ「zunela-fault」は印刷を受け付けていません。\n点検中です"_s;
+  QTest::newRow("queue deleted since set-up")
+      << u"delete"_s << u"プリンタ「zunela-fault」はスプーラーにありません。"_s;
+  // The last two change the scheduler itself: they run last.
+  QTest::newRow("scheduler frozen") << u"freeze"_s << u"スプーラー（CUPS）が応答しません。"_s;
+  QTest::newRow("scheduler stopped") << u"kill"_s << u"スプーラー（CUPS）に接続できません。"_s;
+}
+
+// Each refusal ends with its message within a bounded time, nothing reaches the
+// queue's output, and the sheet keeps every picture and size.
+void SpoolerTest::spoolerFaults() {
+  QFETCH(QString, fault);
+  QFETCH(QString, reason);
+  const QString queue = u"zunela-fault"_s;
+  const QString output = g_server->Folder() + u"/out/fault.pdf"_s;
+  QString why;
+  QVERIFY2(g_server->AddQueue(queue, Ppd(), output, &why), qPrintable(why));
+
+  QtPrinter printer;
+  printer.Device().setPrinterName(queue);
+  QVERIFY(printer.Available());
+  Sheet sheet(&printer);
+  sheet.ApplyLayout(LayoutKind::Small8);
+  for (int i = 0; i < kSlots; ++i) {
+    QImage img(300, 100, QImage::Format_RGB32);
+    img.fill(kColours[size_t(i)]);
+    sheet.SetSlotPicture(i, img);
+  }
+  const auto state = [&sheet] {
+    QStringList parts;
+    for (int i = 0; i < kSlots; ++i) parts << QString::number(sheet.SlotAt(i).picture.cacheKey());
+    for (int b = 0; b < kSizeBoxes; ++b) parts << sheet.SizeText(b);
+    return parts.join(u',');
+  };
+  const QString before = state();
+
+  struct Resume {
+    ~Resume() { g_server->Signal(SIGCONT); }
+  } resume;
+  if (fault == u"reject") {
+    QVERIFY(g_server->Tool(u"cupsreject"_s, {u"-r"_s, u"点検中です"_s, queue}));
+  } else if (fault == u"delete") {
+    QVERIFY(g_server->Tool(u"lpadmin"_s, {u"-x"_s, queue}));
+  } else if (fault == u"freeze") {
+    g_server->Signal(SIGSTOP);
+  } else {
+    g_server->Signal(SIGKILL);
+  }
+
+  PrinterTarget target(printer);
+  ProgressWindow progress;
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Ok};
+  QElapsedTimer clock;
+  clock.start();
+  const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
+  const qint64 took = clock.elapsed();
+  qInfo("%s: told after %lld ms", qPrintable(fault), took);
+
+  QCOMPARE(outcome, PrintOutcome::Failed);
+  QCOMPARE(messenger.shown, (QStringList{u"印刷を開始します。よろしいですか？"_s,
+                                         u"印刷できませんでした。\n"_s + reason}));
+  QVERIFY2(took < 3 * CupsSpooler::kTimeoutMs, qPrintable(QString::number(took)));
+  QVERIFY(!progress.isVisible());
+  QCOMPARE(state(), before);
+  QVERIFY(!QFileInfo::exists(output));
+  if (fault == u"reject") QVERIFY(g_server->Tool(u"lpadmin"_s, {u"-x"_s, queue}));
 }
 
 int main(int argc, char** argv) {

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <csignal>
+
 namespace {
 
 QString FindTool(const QString& name) {
@@ -152,4 +154,13 @@ bool PrivateCupsServer::JobsPending() const {
   // An unanswered query counts as pending: the caller's deadline decides.
   if (!Run(FindTool(QStringLiteral("lpstat")), {QStringLiteral("-o")}, &out, 5000)) return true;
   return !out.trimmed().isEmpty();
+}
+
+bool PrivateCupsServer::Tool(const QString& name, const QStringList& args, QString* output) const {
+  const QString tool = FindTool(name);
+  return !tool.isEmpty() && Run(tool, args, output);
+}
+
+void PrivateCupsServer::Signal(int signal) const {
+  if (m_cupsd.state() != QProcess::NotRunning) ::kill(pid_t(m_cupsd.processId()), signal);
 }

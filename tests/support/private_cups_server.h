@@ -22,6 +22,10 @@ class PrivateCupsServer {
   // A queue writing each job into outputFile through the file: device.
   bool AddQueue(const QString& name, const QString& ppdText, const QString& outputFile,
                 QString* why);
+  // Runs one of the scheduler's tools (lpadmin, cupsreject, ...) against it.
+  bool Tool(const QString& name, const QStringList& args, QString* output = nullptr) const;
+  // Sends a signal to the scheduler (SIGSTOP freezes it, SIGKILL ends it).
+  void Signal(int signal) const;
   // True while any job is still pending or processing.
   bool JobsPending() const;
   QString Folder() const { return m_dir.path(); }

@@ -1,0 +1,122 @@
+#include "print/cups_spooler.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct HttpClose {
+  void operator()(http_t* http) const { httpClose(http); }
+};
+struct IppDelete {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Http = std::unique_ptr<http_t, HttpClose>;
+using Ipp = std::unique_ptr<ipp_t, IppDelete>;
+
+const QString kNoSpooler = QStringLiteral("スプーラー（CUPS）に接続できません。");
+const QString kSpoolerSilent = QStringLiteral("スプーラー（CUPS）が応答しません。");
+
+Http Connect() {
+  Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                         CupsSpooler::kTimeoutMs, nullptr));
+  // No callback: a request that sees no answer within the time fails.
+  if (http) httpSetTimeout(http.get(), CupsSpooler::kTimeoutMs / 1000.0, nullptr, nullptr);
+  return http;
+}
+
+QString Text(ipp_t* response, const char* name) {
+  ipp_attribute_t* attr = ippFindAttribute(response, name, IPP_TAG_ZERO);
+  if (attr == nullptr) return {};
+  QStringList values;
+  for (int i = 0; i < ippGetCount(attr); ++i) {
+    const QString value = QString::fromUtf8(ippGetString(attr, i, nullptr));
+    if (!value.isEmpty() && value != u"none") values << value;
+  }
+  return values.join(QStringLiteral(", "));
+}
+
+QString Unanswered(const QElapsedTimer& clock) {
+  // A connection dropped without an answer (the scheduler just ended) is no answer
+  // worth quoting.
+  return clock.elapsed() >= CupsSpooler::kTimeoutMs - 100 ? kSpoolerSilent : kNoSpooler;
+}
+
+int NewestJob(http_t* http, const QString& queue) {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(http, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+  int newest = 0;
+  for (int i = 0; i < count; ++i) newest = std::max(newest, jobs[i].id);
+  cupsFreeJobs(count, jobs);
+  return count < 0 ? -1 : newest;
+}
+
+}  // namespace
+
+QString CupsSpooler::Refusal() {
+  QElapsedTimer clock;
+  clock.start();
+  const Http http = Connect();
+  if (!http) return kNoSpooler;
+
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                   "/printers/%s", m_queue.toUtf8().constData());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  static const char* const kWanted[] = {"printer-is-accepting-jobs", "printer-state",
+                                        "printer-state-message", "printer-state-reasons"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                int(std::size(kWanted)), nullptr, kWanted);
+  const Ipp response(cupsDoRequest(http.get(), request, "/"));
+  if (!response) return Unanswered(clock);
+  if (ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND) {
+    // A network printer found by discovery gets its queue only with its first job.
+    cups_dest_t* found = cupsGetNamedDest(http.get(), m_queue.toUtf8().constData(), nullptr);
+    const bool discovered =
+        found != nullptr && cupsGetOption("device-uri", found->num_options, found->options);
+    cupsFreeDests(found != nullptr ? 1 : 0, found);
+    if (!discovered) return QStringLiteral("プリンタ「%1」はスプーラーにありません。").arg(m_queue);
+    m_newestBefore = -1;
+    return {};
+  }
+  if (ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    return QString::fromUtf8(cupsLastErrorString());
+  }
+  ipp_attribute_t* accepting =
+      ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+  if (accepting != nullptr && !ippGetBoolean(accepting, 0)) {
+    QString why = QStringLiteral("プリンタ「%1」は印刷を受け付けていません。").arg(m_queue);
+    QString message = Text(response.get(), "printer-state-message");
+    if (message.isEmpty()) message = Text(response.get(), "printer-state-reasons");
+    if (!message.isEmpty()) why += u'\n' + message;
+    return why;
+  }
+  m_newestBefore = NewestJob(http.get(), m_queue);
+  if (m_newestBefore < 0) return Unanswered(clock);
+  return {};
+}
+
+QString CupsSpooler::Arrived() {
+  // The print engine handed the file on with this thread's default connection; its
+  // outcome is this thread's last error, read before any request of ours.
+  const ipp_status_t handedOn = cupsLastError();
+  const QString handedOnText = QString::fromUtf8(cupsLastErrorString());
+  if (handedOn > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    return QStringLiteral("スプーラーが印刷を受け付けませんでした。\n") + handedOnText;
+  }
+  if (m_newestBefore < 0) return {};  // a discovered printer: no queue to look in before
+  QElapsedTimer clock;
+  clock.start();
+  const Http http = Connect();
+  if (!http) return kNoSpooler;
+  const int newest = NewestJob(http.get(), m_queue);
+  if (newest < 0) return Unanswered(clock);
+  if (newest <= m_newestBefore) return QStringLiteral("スプーラーに印刷が届きませんでした。");
+  return {};
+}
