@@ -1,7 +1,10 @@
 #include "bench_pictures.h"
+#include "fake_printer.h"
 #include "intake/picture_intake.h"
 #include "intake/slot_assignment.h"
 #include "layout/sheet.h"
+#include "preview/slot_picture_preparer.h"
+#include "real_photos.h"
 
 #include <QFileInfo>
 
@@ -22,31 +25,49 @@ double PeakMb() {
   return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-// Eight slots, each given a different photo through the ordinary click path.
+// Eight slots, each given a different real photograph through the ordinary click
+// path, with the pictures prepared at their preview and print sizes as they come.
+// The peak is the process's own: run one argument per process
+// (--benchmark_filter=/turned:1).
 void EightSlotsOfDifferentPhotos(benchmark::State& state) {
   std::vector<QFileInfo> files;
-  for (uint32_t seed = 1; seed <= 8; ++seed) files.emplace_back(PhotoFile(kW, kH, seed));
+  for (int i = 0; i < kSlots; ++i) files.emplace_back(RealPhotoFile(i, kW, kH));
+  if (!files.back().exists()) return state.SkipWithError("no photographs: run bench/setup");
   const double before = PeakMb();
   double decodedMb = 0;
+  double derivedMb = 0;
   for (auto _ : state) {
-    Sheet sheet;
+    FakePrinter printer;
+    Sheet sheet(&printer);
+    sheet.ApplyPaper(PaperKind::A4);
+    sheet.ApplyLayout(LayoutKind::Small8);
+    SlotPicturePreparer preparer(sheet);
     CountingMessenger messenger;
     PictureIntake intake(sheet, messenger);
+    intake.Check2_Click(state.range(0) == 1);
     for (int i = 0; i < kSlots; ++i) {
-      intake.File1_Click(files[size_t(i)].absolutePath(), 0, files[size_t(i)].fileName());
+      intake.File1_Click(files[size_t(i)].absolutePath(), i, files[size_t(i)].fileName());
       AssignSlot(sheet, intake, i);
+      preparer.Pictures().WaitForAll();
     }
     decodedMb = 0;
     for (int i = 0; i < kSlots; ++i)
       decodedMb += double(sheet.SlotAt(i).picture.sizeInBytes()) / (1024 * 1024);
+    derivedMb = preparer.Pictures().HeldBytes() / (1024.0 * 1024.0);
   }
   state.counters["peak_before_MB"] = before;
   state.counters["peak_MB"] = PeakMb();
   state.counters["decoded_MB"] = decodedMb;
+  state.counters["prepared_MB"] = derivedMb;
   state.counters["limit_MB"] = 1.1 * decodedMb + 200;
 }
 
 }  // namespace
 
-BENCHMARK(EightSlotsOfDifferentPhotos)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
+BENCHMARK(EightSlotsOfDifferentPhotos)
+    ->ArgName("turned")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

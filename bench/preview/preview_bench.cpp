@@ -1,63 +1,107 @@
-#include "layout/sheet.h"
-#include "preview/preview_canvas.h"
-#include "preview/preview_renderer.h"
-#include "print/sheet_geometry.h"
+// The preview command through its real window, on a sheet of eight camera-sized real
+// photographs filled as a user fills it: a click in the file list, then a click on
+// the slot. Anchor: decoding one of the photographs.
+#include "fake_printer.h"
+#include "scripted_messenger.h"
+#include "scripted_save_dialog.h"
 
-#include <QPainter>
+#include "intake/picture_intake.h"
+#include "intake/slot_assignment.h"
+#include "layout/sheet.h"
+#include "preview/preview_command.h"
+#include "preview/preview_window.h"
+#include "preview/slot_picture_preparer.h"
+#include "ratio.h"
+#include "real_photos.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImageReader>
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <vector>
+
 namespace {
 
-// A photo-sized picture with detail everywhere, so scaling cannot take shortcuts.
-QImage Photo(int seed) {
-  QImage img(6000, 4000, QImage::Format_RGB32);
-  for (int y = 0; y < img.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
-      line[x] = qRgb((x * 7 + seed * 31) & 0xff, (y * 5 + x) & 0xff, (x ^ y ^ seed) & 0xff);
-    }
-  }
-  return img;
-}
+enum Mode { kFirstPreview, kSecondPreview, kCold };
 
-// Eight 6000 x 4000 pictures on an A4 sheet of eight small slots.
-void BM_PreviewEightLargePictures(benchmark::State& state) {
-  Sheet sheet;
-  sheet.ApplyPaper(PaperKind::A4);
-  for (int i = 0; i < kSlots; ++i) sheet.SetSlotPicture(i, Photo(i));
-  const auto geometry = PreviewLayout(sheet, nullptr);
-  PreviewCanvas canvas(QColor(240, 240, 240));
-  for (auto _ : state) {
-    PreviewRenderer renderer(canvas, sheet, *geometry);
-    renderer.DrawSheet();
-    renderer.DrawSlots();
-    renderer.DrawComments();
-    benchmark::DoNotOptimize(canvas.Image().constBits());
+// arg 0: 1 when the photos are loaded turned; arg 1: the mode.
+//  first:  the slots filled with the user's pause after each, then the preview;
+//  second: the same sheet previewed once more;
+//  cold:   the preview opened the instant the last slot was filled.
+void PreviewEightPhotos(benchmark::State& state) {
+  const bool turned = state.range(0) == 1;
+  const auto mode = Mode(state.range(1));
+  std::array<QFileInfo, kSlots> files;
+  for (int i = 0; i < kSlots; ++i) {
+    files[size_t(i)] = QFileInfo(RealPhotoFile(i, 6000, 4000));
+    if (!files[size_t(i)].exists()) return state.SkipWithError("no photographs: run bench/setup");
   }
-}
-BENCHMARK(BM_PreviewEightLargePictures)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// For comparison: painting straight through a scaling transform samples only the
-// target pixels; faster, but a 50-fold reduction then aliases badly.
-void BM_PaintThroughTransform(benchmark::State& state) {
-  Sheet sheet;
+  FakePrinter printer;
+  Sheet sheet(&printer);
   sheet.ApplyPaper(PaperKind::A4);
-  const QImage photo = Photo(0);
-  const auto geometry = PreviewLayout(sheet, nullptr);
-  QImage target(321, 452, QImage::Format_RGB32);
-  for (auto _ : state) {
-    QPainter p(&target);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+  sheet.ApplyLayout(LayoutKind::Small8);
+  sheet.SetPrinterPaperText(sheet.FrameCaption());
+  SlotPicturePreparer preparer(sheet);
+  ScriptedMessenger messenger;
+  messenger.fallback = Messenger::Answer::No;
+  ScriptedSaveDialog saveDialog;
+  PictureIntake intake(sheet, messenger);
+  intake.Check2_Click(turned);
+  PreviewCommand command(sheet, messenger, saveDialog, nullptr, QString(), {});
+  command.UsePictures(&preparer.Pictures());
+
+  const auto fill = [&](bool pause) {
     for (int i = 0; i < kSlots; ++i) {
-      const Rect16 r = geometry->rects[size_t(i)];
-      p.drawImage(QRectF(r.x / 15.0, r.y / 15.0, r.width / 15.0, r.height / 15.0), photo);
+      const QFileInfo& f = files[size_t(i)];
+      intake.File1_Click(f.absolutePath(), i, f.fileName());
+      AssignSlot(sheet, intake, i);
+      if (pause) preparer.Pictures().WaitForAll();
     }
-    p.end();
-    benchmark::DoNotOptimize(target.constBits());
+  };
+  const auto preview = [&] {
+    command.ShowPreview();
+    benchmark::DoNotOptimize(command.Window()->Canvas().Image().constBits());
+  };
+  const auto decode = [&] {
+    QImage img = QImageReader(files[0].absoluteFilePath()).read();
+    benchmark::DoNotOptimize(img.constBits());
+  };
+  if (mode == kSecondPreview) {
+    fill(true);
+    preview();
   }
+  const int madeBefore = preparer.Pictures().MadeOnDemand();
+  std::function<void()> prepare;
+  if (mode == kFirstPreview) prepare = [&] { fill(true); };
+  // Cold filling also tells what the background jobs cost the clicks themselves: the
+  // eight clicks timed while the previous slots are still being prepared.
+  std::vector<double> fillSeconds;
+  if (mode == kCold) prepare = [&] { fillSeconds.push_back(SecondsOf([&] { fill(false); })); };
+  // Jobs a cold preview left running finish before the anchor is timed.
+  Interleaved(state, preview, decode, prepare, [&] { preparer.Pictures().WaitForAll(); });
+  state.counters["made_while_drawing"] = preparer.Pictures().MadeOnDemand() - madeBefore;
+  if (!fillSeconds.empty()) state.counters["fill_ms_per_slot"] = Median(fillSeconds) * 1e3 / kSlots;
+  if (command.Window()) command.Window()->close();
 }
-BENCHMARK(BM_PaintThroughTransform)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
+BENCHMARK(PreviewEightPhotos)
+    ->ArgNames({"turned", "mode"})
+    ->ArgsProduct({{0, 1}, {kFirstPreview, kSecondPreview, kCold}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(6);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QImageReader::setAllocationLimit(1024);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

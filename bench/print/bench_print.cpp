@@ -1,23 +1,27 @@
-// Printing a sheet of eight camera-sized pictures to a private spooler: how long the
-// job takes against decoding one picture, and how big the spool gets against the
+// Printing a sheet of eight real photographs to a private spooler: how long the job
+// takes against decoding one photograph, and how big the spool gets against the
 // same sheet drawn from pictures already at the printer's resolution.
 #include "private_cups_server.h"
 #include "scripted_messenger.h"
 
+#include "intake/picture_intake.h"
+#include "intake/slot_assignment.h"
 #include "layout/sheet.h"
+#include "preview/slot_picture_preparer.h"
+#include "print/derived_pictures.h"
 #include "print/print_job.h"
 #include "print/print_progress.h"
 #include "print/printer_target.h"
 #include "print/qt_printer.h"
 #include "print/sheet_geometry.h"
+#include "ratio.h"
+#include "real_photos.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -30,7 +34,10 @@ namespace {
 
 PrivateCupsServer* g_server = nullptr;
 QString g_output;
-std::array<QString, 8> g_files;
+std::array<QString, 8> g_files24;
+std::array<QString, 8> g_files6;
+qint64 g_prescaled24 = 0;
+qint64 g_prescaled6 = 0;
 
 class NoProgress : public PrintProgress {
  public:
@@ -38,23 +45,6 @@ class NoProgress : public PrintProgress {
   void Step(const QColor&) override {}
   void Close() override {}
 };
-
-// Photo-like content: a smooth gradient with grain, different for each picture, so
-// that neither the decoder nor the spool compressor gets an easy ride.
-QImage MakePhoto(int seed) {
-  QImage img(6000, 4000, QImage::Format_RGB32);
-  QRandomGenerator rng(quint32(seed + 1));
-  for (int y = 0; y < img.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
-      const int noise = int(rng.bounded(24u)) - 12;
-      line[x] = qRgb(std::clamp((x * 255 / 6000 + seed * 30) % 256 + noise, 0, 255),
-                     std::clamp((y * 255 / 4000 + seed * 50) % 256 + noise, 0, 255),
-                     std::clamp(((x + y) * 255 / 10000 + seed * 70) % 256 + noise, 0, 255));
-    }
-  }
-  return img;
-}
 
 QString PaperSpec() {
   return QStringLiteral(
@@ -75,23 +65,28 @@ QString PaperSpec() {
       "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"17 20 580.28 817.89\"\n"
       "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595.28 841.89\"\n"
       "*OpenUI *Resolution/Resolution: PickOne\n*OrderDependency: 10 AnySetup *Resolution\n"
-      "*DefaultResolution: 600dpi\n*Resolution 600dpi/600 DPI: \"<</HWResolution[600 600]>>setpagedevice\"\n"
-      "*CloseUI: *Resolution\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n");
+      "*DefaultResolution: 600dpi\n*Resolution 600dpi/600 DPI: \"<</HWResolution[600 "
+      "600]>>setpagedevice\"\n"
+      "*CloseUI: *Resolution\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" "
+      "Standard ROM\n");
 }
 
 // Waits for the spooler to finish the job and returns the size of what it wrote.
 qint64 SpoolSize() {
   const QDeadlineTimer deadline(120000);
   while (!deadline.hasExpired()) {
-    if (!g_server->JobsPending() && QFileInfo(g_output).size() > 0) return QFileInfo(g_output).size();
+    if (!g_server->JobsPending() && QFileInfo(g_output).size() > 0)
+      return QFileInfo(g_output).size();
     QTest::qWait(20);
   }
   return -1;
 }
 
-void PrintOnce(benchmark::State& state, Sheet& sheet, QtPrinter& printer) {
+void PrintOnce(benchmark::State& state, Sheet& sheet, QtPrinter& printer,
+               DerivedPictures* pictures) {
   QFile::remove(g_output);
   PrinterTarget target(printer);
+  target.UsePictures(pictures);
   NoProgress progress;
   ScriptedMessenger messenger;
   messenger.answers = {Messenger::Answer::Ok};
@@ -99,48 +94,87 @@ void PrintOnce(benchmark::State& state, Sheet& sheet, QtPrinter& printer) {
     state.SkipWithError("the job did not print");
 }
 
-void BM_DecodeOnePicture(benchmark::State& state) {
-  for (auto _ : state) {
-    QImage img(g_files[0]);
-    benchmark::DoNotOptimize(img.constBits());
+struct Bench {
+  QtPrinter printer;
+  Sheet sheet{&printer};
+  Bench() {
+    printer.Device().setPrinterName(QStringLiteral("zunela-bench"));
+    sheet.ApplyPaper(PaperKind::A4);
+    sheet.ApplyLayout(LayoutKind::Small8);
   }
+  QSize DeviceSize(int slot) {
+    const PrintGeometry g = *PrintLayout(sheet);
+    return PrintDeviceRect(g.rects[size_t(slot)], printer.Device().logicalDpiX(),
+                           printer.Device().logicalDpiY())
+        .size();
+  }
+};
+
+// The spool of the same sheet drawn from pictures already at the printer's grid.
+qint64 PrescaledSpool(const std::array<QString, 8>& files) {
+  Bench b;
+  for (int i = 0; i < kSlots; ++i) {
+    b.sheet.SetSlotPicture(
+        i, QImage(files[size_t(i)])
+               .scaled(b.DeviceSize(i), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  }
+  QFile::remove(g_output);
+  PrinterTarget target(b.printer);
+  NoProgress progress;
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Ok};
+  if (PrintSheet(b.sheet, messenger, target, progress) != PrintOutcome::Printed) return -1;
+  return SpoolSize();
 }
 
-// arg 0: the camera pictures as loaded; arg 1: pictures already at device size.
-void BM_PrintSheet(benchmark::State& state) {
-  QtPrinter printer;
-  printer.Device().setPrinterName(QStringLiteral("zunela-bench"));
-  Sheet sheet(&printer);
-  sheet.ApplyPaper(PaperKind::A4);
-  sheet.ApplyLayout(LayoutKind::Small8);
-  const PrintGeometry g = *PrintLayout(sheet);
-  const double sx = printer.Device().logicalDpiX() / 1440.0;
-  const double sy = printer.Device().logicalDpiY() / 1440.0;
-  for (int i = 0; i < kSlots; ++i) {
-    QImage img(g_files[size_t(i)]);
-    if (state.range(0) == 1) {
-      const Rect16& r = g.rects[size_t(i)];
-      const int w = int(std::lround((r.x + r.width) * sx)) - int(std::lround(r.x * sx));
-      const int h = int(std::lround((r.y + r.height) * sy)) - int(std::lround(r.y * sy));
-      img = img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+enum Mode { kPrepared, kCold };
+
+// Eight real photographs filled in as a user fills them (a click in the file list,
+// a click on the slot), with or without the turn, then the print job; the spooler's
+// own work afterwards is not timed. Anchor: decoding one of the photographs.
+//  arg 0: 1 for pictures loaded turned; arg 1: 24 or 6 megapixels;
+//  arg 2: prepared (the user's pause after each slot) or cold (printed the
+//         instant the last slot was filled).
+void BM_PrintEightPhotos(benchmark::State& state) {
+  const bool turned = state.range(0) == 1;
+  const bool small = state.range(1) == 6;
+  const auto mode = Mode(state.range(2));
+  const std::array<QString, 8>& files = small ? g_files6 : g_files24;
+  Bench b;
+  SlotPicturePreparer preparer(b.sheet);
+  ScriptedMessenger quiet;
+  PictureIntake intake(b.sheet, quiet);
+  intake.Check2_Click(turned);
+  const auto fill = [&] {
+    for (int i = 0; i < kSlots; ++i) {
+      const QFileInfo f(files[size_t(i)]);
+      intake.File1_Click(f.absolutePath(), i, f.fileName());
+      AssignSlot(b.sheet, intake, i);
+      if (mode == kPrepared) preparer.Pictures().WaitForAll();
     }
-    sheet.SetSlotPicture(i, img);
-  }
+  };
   qint64 spool = 0;
-  for (auto _ : state) {
-    PrintOnce(state, sheet, printer);
-    state.PauseTiming();
-    spool = SpoolSize();
-    state.ResumeTiming();
-  }
+  Interleaved(
+      state, [&] { PrintOnce(state, b.sheet, b.printer, &preparer.Pictures()); },
+      [&] {
+        QImage img = QImageReader(files[0]).read();
+        benchmark::DoNotOptimize(img.constBits());
+      },
+      fill, [&] { spool = SpoolSize(); });
+  const qint64 prescaled = small ? g_prescaled6 : g_prescaled24;
   state.counters["spool_MB"] = double(spool) / 1e6;
-  state.counters["dpi"] = printer.Device().logicalDpiX();
+  state.counters["spool_ratio"] = prescaled > 0 ? double(spool) / double(prescaled) : 0;
+  state.counters["dpi"] = b.printer.Device().logicalDpiX();
 }
 
 }  // namespace
 
-BENCHMARK(BM_DecodeOnePicture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_PrintSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PrintEightPhotos)
+    ->ArgNames({"turned", "MP", "cold"})
+    ->ArgsProduct({{0, 1}, {24, 6}, {kPrepared, kCold}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
 
 int main(int argc, char** argv) {
   auto server = std::make_unique<PrivateCupsServer>();
@@ -151,14 +185,21 @@ int main(int argc, char** argv) {
   QImageReader::setAllocationLimit(1024);
   QString why;
   g_output = server->Folder() + QStringLiteral("/out/job.pdf");
-  if (!server->Start(&why) || !server->AddQueue(QStringLiteral("zunela-bench"), PaperSpec(), g_output, &why)) {
+  if (!server->Start(&why) ||
+      !server->AddQueue(QStringLiteral("zunela-bench"), PaperSpec(), g_output, &why)) {
     std::fprintf(stderr, "no private spooler: %s\n", qPrintable(why));
     return 1;
   }
   for (int i = 0; i < 8; ++i) {
-    g_files[size_t(i)] = server->Folder() + QStringLiteral("/photo%1.jpg").arg(i);
-    MakePhoto(i).save(g_files[size_t(i)], "JPEG", 90);
+    g_files24[size_t(i)] = RealPhotoFile(i, 6000, 4000);
+    g_files6[size_t(i)] = RealPhotoFile(i, 3000, 2000);
+    if (g_files24[size_t(i)].isEmpty() || g_files6[size_t(i)].isEmpty()) {
+      std::fprintf(stderr, "no photographs: run bench/setup\n");
+      return 1;
+    }
   }
+  g_prescaled24 = PrescaledSpool(g_files24);
+  g_prescaled6 = PrescaledSpool(g_files6);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

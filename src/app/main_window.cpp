@@ -20,6 +20,7 @@
 #include "core/picture_source.h"
 #include "intake/slot_assignment.h"
 #include "preview/preview_command.h"
+#include "preview/slot_picture_preparer.h"
 #include "preview/qt_save_file_dialog.h"
 #include "print/calibration_dialog.h"
 #include "print/calibration_sheet.h"
@@ -168,10 +169,12 @@ void MainWindow::CreateCommands() {
   m_progress = std::make_unique<ProgressWindow>();
   m_saveDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
   m_pdfDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
+  m_prepared = std::make_unique<SlotPicturePreparer>(m_sheet);
   m_preview = std::make_unique<PreviewCommand>(
       m_sheet, m_messenger, *m_saveDialog, this, m_place.programFolder,
       // ファイル名 of the comment window is never disabled, so there is nothing to enable.
       PreviewCommand::Actions{[this] { Command1_Click(); }, [this] { ID_Printer_Click(); }, [] {}});
+  m_preview->UsePictures(&m_prepared->Pictures());
 }
 
 MainWindow::~MainWindow() = default;
@@ -656,6 +659,7 @@ void MainWindow::Command1_Click() {
   }
   PrinterTarget target(*m_sessionPrinter);
   target.SetDocumentName(PrintJobName(m_sheet));
+  target.UsePictures(&m_prepared->Pictures());
   PrintSheet(m_sheet, m_messenger, target, *m_progress);
 }
 

@@ -22,6 +22,7 @@ class PicturePreviewBox;
 class PictureSource;
 class QDialog;
 class PreviewCommand;
+class SlotPicturePreparer;
 class SaveFileDialog;
 class PrinterCaps;
 class PrinterDialog;
@@ -150,6 +151,7 @@ class MainWindow : public QMainWindow {
   void CreateDesktopLinks();
   void CreateKeyboard();
   void ShowSlotPictures();
+  void ApplyScreen();
   void FollowScreen();
   void TakeDroppedPhoto(QWidget* target, const QString& path);
   bool SlotKey(int index, QEvent* event);
@@ -197,6 +199,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<CommentDialog> m_form4;
   std::unique_ptr<SaveFileDialog> m_saveDialog;
   std::unique_ptr<SaveFileDialog> m_pdfDialog;
+  std::unique_ptr<SlotPicturePreparer> m_prepared;  // refers to the sheet: declared after it
   std::unique_ptr<PreviewCommand> m_preview;  // refers to the sheet: declared after it
   std::unique_ptr<BrowserWatch> m_watch;
   PhotoDrop* m_drop = nullptr;

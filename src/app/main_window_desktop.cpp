@@ -9,6 +9,7 @@
 #include "intake/browser_watch.h"
 #include "intake/file_browser.h"
 #include "intake/picture_intake.h"
+#include "preview/slot_picture_preparer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -152,16 +153,20 @@ double MainWindow::ScreenTwipsPerPixel() const {
   return TwipsPerDevicePixel(screen->logicalDotsPerInch(), devicePixelRatioF());
 }
 
-void MainWindow::FollowScreen() {
+void MainWindow::ApplyScreen() {
   m_intake->SetTwipsPerPixel(ScreenTwipsPerPixel());
+  // The preview opens on the same screen: its pictures are prepared in its pixels.
+  m_prepared->SetPixelRatio(devicePixelRatioF());
+}
+
+void MainWindow::FollowScreen() {
+  ApplyScreen();
   if (m_followingScreen || windowHandle() == nullptr) return;
   m_followingScreen = true;
   connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* screen) {
-    m_intake->SetTwipsPerPixel(ScreenTwipsPerPixel());
-    if (screen) {
-      connect(screen, &QScreen::logicalDotsPerInchChanged, this,
-              [this] { m_intake->SetTwipsPerPixel(ScreenTwipsPerPixel()); });
-    }
+    ApplyScreen();
+    if (screen)
+      connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] { ApplyScreen(); });
   });
 }
 

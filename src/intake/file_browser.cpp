@@ -3,7 +3,6 @@
 #include "core/messenger.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 #include <QStorageInfo>
 
@@ -11,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -45,28 +43,57 @@ struct Listed {
   QByteArray native;
 };
 
-// Lists by the names' own bytes: Qt's listing leaves out every name that is not
-// valid UTF-8. Links are followed; only folders, or only regular files, are kept
-// (a FIFO or a device named like a picture would block whoever opens it).
-QList<Listed> ListFolder(const QByteArray& folder, bool folders) {
-  QList<Listed> listed;
+struct Listing {
+  QList<Listed> folders;
+  QList<Listed> pictures;
+};
+
+// Sorted by name ignoring case; names equal but for case in the order of their bytes.
+// The folded names are made once, not in every comparison.
+void SortByName(QList<Listed>& listed) {
+  QList<std::pair<QString, qsizetype>> keys;
+  keys.reserve(listed.size());
+  for (qsizetype i = 0; i < listed.size(); ++i) keys.append({listed[i].name.toCaseFolded(), i});
+  std::sort(keys.begin(), keys.end(), [&listed](const auto& a, const auto& b) {
+    const int order = a.first.compare(b.first);
+    return order != 0 ? order < 0 : listed[a.second].native < listed[b.second].native;
+  });
+  QList<Listed> sorted;
+  sorted.reserve(listed.size());
+  for (const auto& k : keys) sorted.append(std::move(listed[k.second]));
+  listed = std::move(sorted);
+}
+
+// One pass over the folder by the names' own bytes (Qt's listing leaves out every
+// name that is not valid UTF-8) gives both lists. Links are followed; only folders
+// and regular files are kept (a FIFO or a device named like a picture would block
+// whoever opens it). The entry's type comes from the listing itself, so only links
+// and entries of unknown type cost a stat.
+Listing ListFolder(const QByteArray& folder) {
+  Listing listing;
   DIR* dir = ::opendir(folder.constData());
-  if (!dir) return listed;
+  if (!dir) return listing;
   while (const dirent* entry = ::readdir(dir)) {
     const QByteArray name(entry->d_name);
     if (name.startsWith('.')) continue;  // hidden, and the dot entries
     const QByteArray path = JoinNative(folder, name);
-    struct stat info {};
-    if (::stat(path.constData(), &info) != 0) continue;
-    if (folders ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode)) continue;
-    listed.append({QFile::decodeName(name), path});
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN || type == DT_LNK) {
+      struct stat info {};
+      if (::stat(path.constData(), &info) != 0) continue;
+      type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    if (type == DT_DIR) {
+      listing.folders.append({QFile::decodeName(name), path});
+    } else if (type == DT_REG) {
+      QString decoded = QFile::decodeName(name);
+      if (FileBrowser::IsPictureName(decoded)) listing.pictures.append({std::move(decoded), path});
+    }
   }
   ::closedir(dir);
-  std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-    const int order = QString::compare(a.name, b.name, Qt::CaseInsensitive);
-    return order != 0 ? order < 0 : a.native < b.native;
-  });
-  return listed;
+  SortByName(listing.folders);
+  SortByName(listing.pictures);
+  return listing;
 }
 
 }  // namespace
@@ -187,14 +214,15 @@ void FileBrowser::Dir1_Change() {
   }
   m_currentRow = int(m_entries.size()) - 1;
   const int childDepth = int(m_entries.size());
-  for (const Listed& f : ListFolder(m_nativeFolder, true)) {
+  const Listing listing = ListFolder(m_nativeFolder);
+  for (const Listed& f : listing.folders) {
     m_entries.append({f.name, QFile::decodeName(f.native), f.native, childDepth, false});
   }
-
   m_files.clear();
   m_nativeFiles.clear();
-  for (const Listed& f : ListFolder(m_nativeFolder, false)) {
-    if (!IsPictureName(f.name)) continue;
+  m_files.reserve(listing.pictures.size());
+  m_nativeFiles.reserve(listing.pictures.size());
+  for (const Listed& f : listing.pictures) {
     m_files.append(f.name);
     m_nativeFiles.append(f.native);
   }

@@ -21,6 +21,9 @@ FileBrowserView::FileBrowserView(FileBrowser& browser, PictureIntake& intake, QW
   m_file1->setObjectName(QStringLiteral("File1"));
   m_file1->setToolTip(QStringLiteral("ファイルを選択します。"));
   m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
+  // One line of text per row: the view need not measure every row of a large folder.
+  m_dir1->setUniformItemSizes(true);
+  m_file1->setUniformItemSizes(true);
 
   connect(m_drive1, &QComboBox::activated, this,
           [this](int index) { m_browser.Drive1_Change(index); });

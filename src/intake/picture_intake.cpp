@@ -103,6 +103,15 @@ void PictureIntake::LoadSelected(const QByteArray& nativePath) {
     return;
   }
   m_loaded = std::move(loaded.image);
+  // Every stored picture is 32-bit, the format Qt scales and paints fastest.
+  if (m_loaded.depth() != 32) {
+    m_loaded = m_loaded.convertToFormat(m_loaded.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                   : QImage::Format_RGB32);
+    if (m_loaded.isNull()) {
+      FailLoad(kUnknownError);
+      return;
+    }
+  }
   if (m_rotated) {
     if (!RotateLoadedPicture()) {
       FailLoad(kUnknownError);

@@ -1,5 +1,7 @@
 #include "preview/preview_canvas.h"
 
+#include "print/derived_pictures.h"
+
 #include <QPainter>
 #include <QSaveFile>
 
@@ -44,11 +46,11 @@ void PreviewCanvas::SetBoxSize(double widthTwips, double heightTwips) {
   m_image.setDevicePixelRatio(m_ratio);
 }
 
-QRect PreviewCanvas::ToPixels(const QRectF& twips) { return RoundedEdges(twips, kTwipsPerPixel); }
-
-QRect PreviewCanvas::ToDevicePixels(const QRectF& twips) const {
-  return RoundedEdges(twips, kTwipsPerPixel / m_ratio);
+QRect PreviewCanvas::ToPixels(const QRectF& twips, double ratio) {
+  return RoundedEdges(twips, kTwipsPerPixel / ratio);
 }
+
+QRect PreviewCanvas::ToDevicePixels(const QRectF& twips) const { return ToPixels(twips, m_ratio); }
 
 void PreviewCanvas::DrawStretched(const QImage& picture, const QRectF& twips) {
   const QRect target = ToDevicePixels(twips);
@@ -56,9 +58,7 @@ void PreviewCanvas::DrawStretched(const QImage& picture, const QRectF& twips) {
   // One smooth scaling pass straight to the target size; painting the source
   // through a transform would touch every source pixel again for each paint.
   const QImage scaled =
-      picture.size() == target.size()
-          ? picture
-          : picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      DerivedPictures::Derive(DerivedPictures::Use::Preview, picture, target.size());
   QPainter p(&m_image);
   p.scale(1 / m_ratio, 1 / m_ratio);  // device pixels, whatever the picture's ratio
   QImage plain = scaled;

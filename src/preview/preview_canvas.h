@@ -34,8 +34,8 @@ class PreviewCanvas {
   bool SaveBmp(const QString& path) const;
 
   // The pixel rectangle a twips rectangle covers: edges rounded, so that neighbours
-  // share their edges without gaps or overlaps.
-  static QRect ToPixels(const QRectF& twips);
+  // share their edges without gaps or overlaps. `ratio` device pixels per window pixel.
+  static QRect ToPixels(const QRectF& twips, double ratio = 1);
 
  private:
   int Px(double twips) const;

@@ -86,7 +86,7 @@ void PreviewCommand::ShowPreview() {
 
   EnsureWindows();
   m_window->Canvas().SetPixelRatio(m_window->devicePixelRatioF());
-  PreviewRenderer renderer(m_window->Canvas(), m_sheet, *geometry);
+  PreviewRenderer renderer(m_window->Canvas(), m_sheet, *geometry, m_pictures);
   renderer.DrawSheet();
   if (const auto paper = m_sheet.Paper()) m_window->setWindowTitle(WindowCaption(*paper));
   const QSizeF picture = m_window->Canvas().Image().deviceIndependentSize();

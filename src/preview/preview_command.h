@@ -11,6 +11,7 @@
 inline const QString kBmpSaveFailedMessage = QStringLiteral("BMPファイルを保存できませんでした。");
 
 class CancelWindow;
+class DerivedPictures;
 class Messenger;
 class PreviewWindow;
 class SaveFileDialog;
@@ -34,6 +35,9 @@ class PreviewCommand : public QObject {
                  QWidget* mainWindow, QString programFolder, Actions actions,
                  QObject* parent = nullptr);
   ~PreviewCommand() override;
+
+  // Slots are then drawn from the pictures prepared at their preview size.
+  void UsePictures(DerivedPictures* pictures) { m_pictures = pictures; }
 
   void ShowPreview();
   void SaveBmp();            // BMP保存
@@ -62,6 +66,7 @@ class PreviewCommand : public QObject {
   // Neither window is a child of the main window, which is disabled while they work.
   std::unique_ptr<PreviewWindow> m_window;
   std::unique_ptr<CancelWindow> m_cancel;
+  DerivedPictures* m_pictures = nullptr;
   bool m_cancelFlag = false;
   bool m_drawing = false;
 };

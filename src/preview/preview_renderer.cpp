@@ -2,20 +2,19 @@
 
 #include "layout/sheet.h"
 #include "preview/preview_canvas.h"
+#include "print/derived_pictures.h"
 
 #include <QPainter>
 
 #include <cmath>
 
-namespace {
-
-QRectF Twips(const Rect16& r) { return QRectF(r.x, r.y, r.width, r.height); }
-
-}  // namespace
-
 PreviewRenderer::PreviewRenderer(PreviewCanvas& canvas, const Sheet& sheet,
-                                 const PreviewGeometry& geometry)
-    : m_canvas(canvas), m_sheet(sheet), m_geometry(geometry) {}
+                                 const PreviewGeometry& geometry, DerivedPictures* pictures)
+    : m_canvas(canvas), m_sheet(sheet), m_geometry(geometry), m_pictures(pictures) {}
+
+const QImage& PreviewRenderer::SlotPicture(const QImage& picture) {
+  return picture.isNull() ? Sheet::BlankPicture() : picture;
+}
 
 void PreviewRenderer::DrawSheet() {
   m_canvas.Clear();
@@ -29,9 +28,14 @@ bool PreviewRenderer::DrawSlots(const SlotHooks& hooks) {
   for (int i = 0; i < kSlots; ++i) {
     if (hooks.before && !hooks.before(i)) return false;
     if (m_geometry.inLayout[size_t(i)]) {
-      const QImage& picture = m_sheet.SlotAt(i).picture;
-      m_canvas.DrawStretched(picture.isNull() ? Sheet::BlankPicture() : picture,
-                             Twips(m_geometry.rects[size_t(i)]));
+      const QImage& picture = SlotPicture(m_sheet.SlotAt(i).picture);
+      const QRectF twips = Twips(m_geometry.rects[size_t(i)]);
+      const QSize size = PreviewCanvas::ToPixels(twips, m_canvas.PixelRatio()).size();
+      // The prepared picture is already at the target size, so drawing only copies it.
+      m_canvas.DrawStretched(m_pictures && !size.isEmpty()
+                                 ? m_pictures->Get(DerivedPictures::Use::Preview, picture, size)
+                                 : picture,
+                             twips);
     }
     if (hooks.after) hooks.after(i);
   }

@@ -4,10 +4,12 @@
 #include "print/sheet_geometry.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
 
+class DerivedPictures;
 class PreviewCanvas;
 class Sheet;
 
@@ -23,7 +25,9 @@ class PreviewRenderer {
     std::function<void(int slot)> after;
   };
 
-  PreviewRenderer(PreviewCanvas& canvas, const Sheet& sheet, const PreviewGeometry& geometry);
+  // With `pictures`, slots are drawn from the pictures prepared at their preview size.
+  PreviewRenderer(PreviewCanvas& canvas, const Sheet& sheet, const PreviewGeometry& geometry,
+                  DerivedPictures* pictures = nullptr);
 
   // Clears the picture, and for a sheet with paper sizes the box and lays the white sheet.
   void DrawSheet();
@@ -38,9 +42,13 @@ class PreviewRenderer {
   // screen shows it.
   static QImage CommentCanvas(double widthTwips, const QString& text, const CommentStyle& style,
                               double pixelRatio = 1);
+  // What a slot shows: its picture, or the blank placeholder.
+  static const QImage& SlotPicture(const QImage& picture);
+  static QRectF Twips(const Rect16& r) { return QRectF(r.x, r.y, r.width, r.height); }
 
  private:
   PreviewCanvas& m_canvas;
   const Sheet& m_sheet;
   const PreviewGeometry& m_geometry;
+  DerivedPictures* m_pictures;
 };

@@ -1,5 +1,6 @@
 #include "print/printer_target.h"
 
+#include "print/derived_pictures.h"
 #include "print/qt_printer.h"
 
 #include <QFile>
@@ -51,6 +52,8 @@ PrintTarget::Result PrinterTarget::Begin() {
 void PrinterTarget::DrawPicture(const QImage& picture, const Rect16& twips) {
   if (!m_painter->isActive() || picture.isNull()) return;
   // Edges are rounded, not the size, so neighbouring rectangles keep their gaps exact.
+  // Without a paper origin these are the edges of PrintDeviceRect, the size the
+  // prepared pictures were made at.
   const int left = int(std::lround(DeviceX(twips.x)));
   const int top = int(std::lround(DeviceY(twips.y)));
   const int right = int(std::lround(DeviceX(double(twips.x) + twips.width)));
@@ -60,16 +63,11 @@ void PrinterTarget::DrawPicture(const QImage& picture, const Rect16& twips) {
   if (width <= 0 || height <= 0) return;
   // Resampled once to the device size: the spool then grows with the printed area,
   // not with the camera's pixel count, and the engine never rescales it.
-  QImage source = picture;
-  if (source.hasAlphaChannel() || source.depth() < 32)
-    source = source.convertToFormat(QImage::Format_RGB32);
-  // The scale is started only once its result is known to fit in memory: Qt's smooth
-  // scaler does not always come back when an allocation inside it fails.
-  if (source.isNull() || QImage(width, height, QImage::Format_RGB32).isNull()) {
-    throw std::bad_alloc();
-  }
-  const QImage scaled =
-      source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  using Use = DerivedPictures::Use;
+  const QSize size(width, height);
+  const QImage scaled = m_pictures ? m_pictures->Get(Use::Print, picture, size)
+                                   : DerivedPictures::Derive(Use::Print, picture, size);
+  // A picture that could not be made means memory ran out.
   if (scaled.isNull()) throw std::bad_alloc();
   if (m_paperOriginMm) {
     // A page standing for a printer is drawn in vectors, not pixels: its edges stay

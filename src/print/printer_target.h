@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class DerivedPictures;
 class QtPrinter;
 
 // Draws a job on the session's printer. One scale only: device pixels per twip from
@@ -19,6 +20,8 @@ class PrinterTarget : public PrintTarget {
   // A page that stands for a printer: drawn on the whole paper, with the origin this
   // far from the paper's corner in millimetres (a PDF file at the printer's offsets).
   PrinterTarget(QtPrinter& printer, QPointF paperOriginMm);
+  // Pictures are then taken from those prepared at their print size, when they match.
+  void UsePictures(DerivedPictures* pictures) { m_pictures = pictures; }
 
   // The name the print queue shows for the job; set before Begin.
   void SetDocumentName(const QString& name) { m_documentName = name; }
@@ -45,6 +48,7 @@ class PrinterTarget : public PrintTarget {
   double m_originX = 0;  // device pixels
   double m_originY = 0;
   std::unique_ptr<QPainter> m_painter = std::make_unique<QPainter>();
+  DerivedPictures* m_pictures = nullptr;
   double m_scaleX = 0;
   double m_scaleY = 0;
   std::optional<CupsSpooler> m_spooler;

@@ -1,4 +1,5 @@
 target_sources(zunela_model PRIVATE
+  print/derived_pictures.cpp
   print/paper_detection.cpp
   print/print_job.cpp
   print/plain_paper_marks.cpp

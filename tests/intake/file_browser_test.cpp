@@ -51,6 +51,30 @@ class FileBrowserTest : public QObject {
              (QStringList{u"a.jpg"_s, u"b.JPG"_s, u"c.Jpeg"_s, u"d.bmp"_s, u"E.BMP"_s}));
   }
 
+  // One reading of the folder sorts every entry into its list by what it is, links
+  // by what they point to; hidden entries and anything else stay out.
+  void EntriesListedByWhatTheyAre() {
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    Touch(dir.filePath(u"plain.jpg"_s));
+    Touch(dir.filePath(u".hidden.jpg"_s));
+    QVERIFY(d.mkdir(u"Sub"_s));
+    QVERIFY(d.mkdir(u".secret"_s));
+    QVERIFY(QFile::link(dir.filePath(u"plain.jpg"_s), dir.filePath(u"link.jpg"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"missing.jpg"_s), dir.filePath(u"broken.jpg"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"Sub"_s), dir.filePath(u"alias"_s)));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"pipe.jpg"_s)).constData(), 0600), 0);
+    ScriptedMessenger messenger;
+    FileBrowser browser(messenger);
+    QCOMPARE(browser.OpenFolder(dir.path()), QString());
+    QCOMPARE(browser.Files(), (QStringList{u"link.jpg"_s, u"plain.jpg"_s}));
+    QStringList folders;
+    for (int i = browser.CurrentFolderRow() + 1; i < browser.FolderEntries().size(); ++i)
+      folders.append(browser.FolderEntries()[i].name);
+    QCOMPARE(folders, (QStringList{u"alias"_s, u"Sub"_s}));
+    QCOMPARE(browser.FolderEntries().last().path, dir.filePath(u"Sub"_s));
+  }
+
   // Only regular files are listed, links to them included: opening a FIFO blocks.
   void ListsOnlyRegularFiles() {
     QTemporaryDir dir;

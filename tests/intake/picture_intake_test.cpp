@@ -204,6 +204,37 @@ class PictureIntakeTest : public QObject {
     QVERIFY2(c.red() > 200 && c.blue() < 60, qPrintable(c.name()));
   }
 
+  // Whatever the file holds and whether or not it is turned, the picture is kept in
+  // 32 bits, the pixels are the file's, and the slot shares the buffer.
+  void StoredIn32Bits_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("fileFormat");
+    QTest::addColumn<bool>("turned");
+    QTest::newRow("colour JPEG") << u"c.jpg"_s << int(QImage::Format_RGB32) << false;
+    QTest::newRow("colour JPEG turned") << u"c.jpg"_s << int(QImage::Format_RGB32) << true;
+    QTest::newRow("grey JPEG") << u"g.jpg"_s << int(QImage::Format_Grayscale8) << false;
+    QTest::newRow("grey JPEG turned") << u"g.jpg"_s << int(QImage::Format_Grayscale8) << true;
+    QTest::newRow("8-bit BMP turned") << u"i.bmp"_s << int(QImage::Format_Indexed8) << true;
+  }
+  void StoredIn32Bits() {
+    QFETCH(QString, file);
+    QFETCH(int, fileFormat);
+    QFETCH(bool, turned);
+    const QImage source = fixtures::Pattern(37, 21, QImage::Format(fileFormat));
+    QVERIFY(source.save(Path(file)));
+    const QImage decoded(Path(file));
+    m_intake->Check2_Click(turned);
+    Click(file);
+    const QImage& loaded = m_intake->LoadedPicture();
+    QCOMPARE(loaded.format(), QImage::Format_RGB32);
+    QCOMPARE(loaded.size(), turned ? QSize(21, 37) : QSize(37, 21));
+    const QImage expected = (turned ? decoded.transformed(QTransform().rotate(90)) : decoded)
+                                .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(loaded, expected);
+    AssignSlot(*m_sheet, *m_intake, 0);
+    QCOMPARE(m_sheet->SlotAt(0).picture.cacheKey(), loaded.cacheKey());
+  }
+
   void ClickLeavingNoSelectionChangesNothing() {
     Click(WriteBmp(QStringLiteral("a.bmp"), fixtures::Pattern(40, 30)));
     const qint64 preview = m_intake->PreviewImage(SizeClass::Middle).cacheKey();

@@ -71,11 +71,16 @@ class QuarterTurnTest : public QObject {
     QTest::newRow("37x601 partial tiles") << 37 << 601 << rgb888;
     QTest::newRow("1x257") << 1 << 257 << rgb888;
     QTest::newRow("257x1") << 257 << 1 << rgb888;
-    QTest::newRow("37x601 from 32-bit") << 37 << 601 << rgb32;
-    QTest::newRow("3x2 from 32-bit") << 3 << 2 << rgb32;
+    QTest::newRow("37x601 32-bit") << 37 << 601 << rgb32;
+    QTest::newRow("3x2 32-bit") << 3 << 2 << rgb32;
+    QTest::newRow("64x64 32-bit one tile") << 64 << 64 << rgb32;
+    QTest::newRow("67x133 32-bit ragged blocks") << 67 << 133 << rgb32;
+    QTest::newRow("4x1 32-bit no whole block") << 4 << 1 << rgb32;
+    QTest::newRow("5x5 argb") << 5 << 5 << int(QImage::Format_ARGB32);
     // Results of 2 MiB and more get their own memory mapping.
     QTest::newRow("1000x701 large, padded rows") << 1000 << 701 << rgb888;
-    QTest::newRow("1000x701 large from 32-bit") << 1000 << 701 << rgb32;
+    QTest::newRow("1000x701 large 32-bit") << 1000 << 701 << rgb32;
+    QTest::newRow("1001x703 large 32-bit, odd sides") << 1001 << 703 << rgb32;
   }
   void Mapping() {
     QFETCH(int, w);
@@ -83,9 +88,11 @@ class QuarterTurnTest : public QObject {
     QFETCH(int, format);
     const QImage src = fixtures::Pattern(w, h, QImage::Format(format));
     const QImage dst = QuarterTurnClockwise(src);
+    const bool packed = format == QImage::Format_RGB888;
     QCOMPARE(dst.size(), QSize(h, w));
-    QCOMPARE(dst.format(), QImage::Format_RGB888);
-    QCOMPARE(dst.bytesPerLine(), qsizetype(*DibRowBytes(h, 24)));
+    // The turn keeps the pixel format: no conversion pass on either side of it.
+    QCOMPARE(int(dst.format()), format);
+    QCOMPARE(dst.bytesPerLine(), qsizetype(*DibRowBytes(h, packed ? 24 : 32)));
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
         if (dst.pixel(h - 1 - y, x) != src.pixel(x, y)) {
@@ -94,44 +101,52 @@ class QuarterTurnTest : public QObject {
       }
     }
     // Agrees with Qt's own turn, and padding bytes are zero.
-    QCOMPARE(dst, src.transformed(QTransform().rotate(90)).convertToFormat(QImage::Format_RGB888));
+    QCOMPARE(dst, src.transformed(QTransform().rotate(90)));
     for (int r = 0; r < dst.height(); ++r) {
       const uchar* line = dst.constScanLine(r);
-      for (qsizetype i = 3 * qsizetype(h); i < dst.bytesPerLine(); ++i) QCOMPARE(int(line[i]), 0);
+      for (qsizetype i = (packed ? 3 : 4) * qsizetype(h); i < dst.bytesPerLine(); ++i)
+        QCOMPARE(int(line[i]), 0);
     }
   }
 
   // Each turn lets go of the previous result while later ones are still in use.
   void FourTurnsGiveBackThePicture_data() {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("5x3") << QSize(5, 3);
-    QTest::newRow("1001x700 large") << QSize(1001, 700);
+    QTest::addColumn<int>("format");
+    QTest::newRow("5x3") << QSize(5, 3) << int(QImage::Format_RGB888);
+    QTest::newRow("1001x700 large") << QSize(1001, 700) << int(QImage::Format_RGB888);
+    QTest::newRow("1001x700 large 32-bit") << QSize(1001, 700) << int(QImage::Format_RGB32);
   }
   void FourTurnsGiveBackThePicture() {
     QFETCH(QSize, size);
-    const QImage src = fixtures::Pattern(size.width(), size.height(), QImage::Format_RGB888);
+    QFETCH(int, format);
+    const QImage src = fixtures::Pattern(size.width(), size.height(), QImage::Format(format));
     QImage img = src;
     for (int i = 0; i < 4; ++i) img = QuarterTurnClockwise(img);
     QCOMPARE(img, src);
   }
 
   // Bytes are copied as they stand: no red/blue exchange in either 24-bit order,
-  // and other formats arrive as the same colours.
+  // and other formats arrive as the same colours in 32 bits.
   void ColoursUntouched_data() {
     QTest::addColumn<int>("format");
     QTest::newRow("RGB888") << int(QImage::Format_RGB888);
     QTest::newRow("BGR888") << int(QImage::Format_BGR888);
     QTest::newRow("RGB32 from a decoder") << int(QImage::Format_RGB32);
+    QTest::newRow("grey widened") << int(QImage::Format_Grayscale8);
   }
   void ColoursUntouched() {
     QFETCH(int, format);
+    const bool grey = format == int(QImage::Format_Grayscale8);
+    const QRgb fill = grey ? qRgb(2, 2, 2) : qRgb(1, 2, 250);
+    const QRgb mark = grey ? qRgb(250, 250, 250) : qRgb(250, 3, 4);
     QImage src(2, 3, QImage::Format(format));
-    src.fill(QColor(1, 2, 250));
-    src.setPixel(1, 2, qRgb(250, 3, 4));
+    src.fill(QColor(fill));
+    src.setPixel(1, 2, mark);
     const QImage dst = QuarterTurnClockwise(src);
-    QCOMPARE(dst.pixel(0, 1), qRgb(250, 3, 4));
-    QCOMPARE(dst.pixel(2, 0), qRgb(1, 2, 250));
-    if (format != int(QImage::Format_RGB32)) QCOMPARE(int(dst.format()), format);
+    QCOMPARE(dst.pixel(0, 1), mark);
+    QCOMPARE(dst.pixel(2, 0), fill);
+    QCOMPARE(int(dst.format()), grey ? int(QImage::Format_RGB32) : format);
   }
 };
 

@@ -1,0 +1,45 @@
+#include "preview/slot_picture_preparer.h"
+
+#include "core/printer_caps.h"
+#include "layout/sheet.h"
+#include "preview/preview_canvas.h"
+#include "preview/preview_renderer.h"
+#include "print/sheet_geometry.h"
+
+SlotPicturePreparer::SlotPicturePreparer(const Sheet& sheet, int threads, QObject* parent)
+    : QObject(parent), m_sheet(sheet), m_pictures(threads) {
+  connect(&sheet, &Sheet::Changed, this, &SlotPicturePreparer::Update);
+  Update();
+}
+
+void SlotPicturePreparer::SetPixelRatio(double ratio) {
+  if (ratio <= 0 || ratio == m_ratio) return;
+  m_ratio = ratio;
+  Update();
+}
+
+void SlotPicturePreparer::Update() {
+  using Use = DerivedPictures::Use;
+  const PrinterCaps* printer = m_sheet.Printer();
+  const auto preview = PreviewLayout(m_sheet, printer);
+  const auto print = PrintLayout(m_sheet);
+  const bool printable = print && printer && printer->Available() && printer->LogPixelsX() > 0 &&
+                         printer->LogPixelsY() > 0;
+  for (int i = 0; i < kSlots; ++i) {
+    const QImage& picture = m_sheet.SlotAt(i).picture;
+    if (preview && preview->inLayout[size_t(i)]) {
+      const QRect target =
+          PreviewCanvas::ToPixels(PreviewRenderer::Twips(preview->rects[size_t(i)]), m_ratio);
+      m_pictures.Anticipate(Use::Preview, i, PreviewRenderer::SlotPicture(picture), target.size());
+    } else {
+      m_pictures.Forget(Use::Preview, i);
+    }
+    if (printable && print->inLayout[size_t(i)]) {
+      const QRect device =
+          PrintDeviceRect(print->rects[size_t(i)], printer->LogPixelsX(), printer->LogPixelsY());
+      m_pictures.Anticipate(Use::Print, i, picture, device.size());
+    } else {
+      m_pictures.Forget(Use::Print, i);
+    }
+  }
+}

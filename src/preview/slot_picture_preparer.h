@@ -1,0 +1,28 @@
+#pragma once
+
+#include "print/derived_pictures.h"
+
+#include <QObject>
+
+class Sheet;
+
+// Follows the sheet and has each slot's picture prepared at its preview size and at
+// its print size while the user is still filling the sheet, so that the preview and
+// the print job find them ready.
+class SlotPicturePreparer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit SlotPicturePreparer(const Sheet& sheet, int threads = 0, QObject* parent = nullptr);
+
+  DerivedPictures& Pictures() { return m_pictures; }
+  // Brings the prepared set in line with the sheet; called on every change of it.
+  void Update();
+  // Device pixels per window pixel of the screen the preview will be shown on.
+  void SetPixelRatio(double ratio);
+
+ private:
+  const Sheet& m_sheet;
+  DerivedPictures m_pictures;
+  double m_ratio = 1;
+};

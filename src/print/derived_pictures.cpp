@@ -1,0 +1,102 @@
+#include "print/derived_pictures.h"
+
+#include <QtConcurrent/qtconcurrenttask.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kTwipsPerInch = 1440.0;
+}
+
+DerivedPictures::DerivedPictures(int threads) {
+  // A few threads at most: the scaling is memory-bound, and each job is one slot.
+  m_pool.setMaxThreadCount(threads > 0 ? threads : std::clamp(QThread::idealThreadCount(), 1, 4));
+}
+
+DerivedPictures::~DerivedPictures() {
+  for (Entry& e : m_entries) e.future.cancel();
+  m_pool.waitForDone();
+}
+
+QImage DerivedPictures::Derive(Use use, const QImage& source, QSize size) {
+  if (source.isNull() || size.isEmpty()) return {};
+  // Started only once its result is known to fit in memory: Qt's smooth scaler does
+  // not always come back when an allocation inside it fails. A null picture then
+  // tells the caller.
+  if (source.size() != size && QImage(size, QImage::Format_RGB32).isNull()) return {};
+  if (use == Use::Print && (source.hasAlphaChannel() || source.depth() < 32)) {
+    return source.convertToFormat(QImage::Format_RGB32)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  if (source.size() == size) return source;
+  return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void DerivedPictures::Anticipate(Use use, int slot, const QImage& source, QSize size) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  Entry& e = At(use, slot);
+  if (source.isNull() || size.isEmpty()) {
+    Forget(use, slot);
+    return;
+  }
+  if (e.future.isValid() && e.key == source.cacheKey() && e.size == size) return;
+  // A job not yet started for the old picture never runs; a running one finishes
+  // and its result is dropped with the last reference to it.
+  e.future.cancel();
+  e.key = source.cacheKey();
+  e.size = size;
+  ++m_jobsStarted;
+  // The preview is wanted first and costs little; it goes ahead of the print sizes.
+  e.future = QtConcurrent::task([use, source, size] { return Derive(use, source, size); })
+                 .onThreadPool(m_pool)
+                 .withPriority(use == Use::Preview ? 1 : 0)
+                 .spawn();
+}
+
+void DerivedPictures::Forget(Use use, int slot) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  Entry& e = At(use, slot);
+  e.future.cancel();
+  e = Entry();
+}
+
+QImage DerivedPictures::Get(Use use, const QImage& source, QSize size) {
+  if (!source.isNull() && !size.isEmpty()) {
+    const qint64 key = source.cacheKey();
+    const size_t first = use == Use::Print ? kSlotCount : 0;
+    for (size_t i = first; i < first + kSlotCount; ++i) {
+      Entry& e = m_entries[i];
+      // A job that has not started yet is run here rather than waited for.
+      if (e.future.isValid() && !e.future.isCanceled() && e.key == key && e.size == size)
+        return e.future.result();
+    }
+  }
+  ++m_madeOnDemand;
+  return Derive(use, source, size);
+}
+
+void DerivedPictures::WaitForAll() {
+  for (Entry& e : m_entries) {
+    if (e.future.isValid() && !e.future.isCanceled()) e.future.waitForFinished();
+  }
+}
+
+qint64 DerivedPictures::HeldBytes() const {
+  qint64 bytes = 0;
+  for (const Entry& e : m_entries) {
+    if (e.future.isValid() && e.future.isFinished() && !e.future.isCanceled())
+      bytes += e.future.result().sizeInBytes();
+  }
+  return bytes;
+}
+
+QRect PrintDeviceRect(const Rect16& twips, double dpiX, double dpiY) {
+  const double sx = dpiX / kTwipsPerInch;
+  const double sy = dpiY / kTwipsPerInch;
+  const int left = int(std::lround(twips.x * sx));
+  const int top = int(std::lround(twips.y * sy));
+  const int right = int(std::lround((double(twips.x) + twips.width) * sx));
+  const int bottom = int(std::lround((double(twips.y) + twips.height) * sy));
+  return QRect(left, top, right - left, bottom - top);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "print/sheet_geometry.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QThreadPool>
+
+#include <array>
+
+// Slot pictures already scaled to where they are drawn, on the preview and on the
+// printer page. Each is made once in the background as soon as the slot's picture
+// or size is known and reused while neither changes; drawing then only copies.
+// Used from the window's thread only; the scaling itself runs on a small pool.
+class DerivedPictures {
+ public:
+  enum class Use { Preview, Print };
+  static constexpr int kSlotCount = 8;
+
+  explicit DerivedPictures(int threads = 0);
+  ~DerivedPictures();
+  DerivedPictures(const DerivedPictures&) = delete;
+  DerivedPictures& operator=(const DerivedPictures&) = delete;
+
+  // The one resampling every drawn picture goes through: a single smooth pass
+  // straight to the target size (printing first widens to opaque 32 bits).
+  static QImage Derive(Use use, const QImage& source, QSize size);
+
+  // Slot `slot` will be drawn at `size` for `use`: starts the scaling unless it is
+  // held or under way already. Whatever the slot held before is let go.
+  void Anticipate(Use use, int slot, const QImage& source, QSize size);
+  void Forget(Use use, int slot);
+
+  // `source` at `size`: the prepared picture (waiting only when its job is still
+  // running), or made here and now when nothing was prepared for it.
+  QImage Get(Use use, const QImage& source, QSize size);
+
+  // Until every job started so far has finished.
+  void WaitForAll();
+  // How many pictures Get had to make itself.
+  int MadeOnDemand() const { return m_madeOnDemand; }
+  int JobsStarted() const { return m_jobsStarted; }
+  // Bytes of the finished pictures held.
+  qint64 HeldBytes() const;
+
+ private:
+  struct Entry {
+    qint64 key = 0;
+    QSize size;
+    QFuture<QImage> future;
+  };
+  Entry& At(Use use, int slot) {
+    return m_entries[size_t(use == Use::Print) * kSlotCount + size_t(slot)];
+  }
+
+  QThreadPool m_pool;
+  std::array<Entry, 2 * kSlotCount> m_entries;
+  int m_madeOnDemand = 0;
+  int m_jobsStarted = 0;
+};
+
+// The device pixels a print rectangle covers at the given resolution: edges rounded,
+// not the size, so neighbouring rectangles keep their gaps exact.
+QRect PrintDeviceRect(const Rect16& twips, double dpiX, double dpiY);
