@@ -1,6 +1,7 @@
 #include "page_measure.h"
 #include "private_cups_server.h"
 #include "scripted_messenger.h"
+#include "window_driving.h"
 
 #include "app/fonts.h"
 #include "app/main_window.h"
@@ -30,6 +31,7 @@
 
 using namespace Qt::StringLiterals;
 namespace pm = page_measure;
+using pm::Distance;
 
 namespace {
 
@@ -39,15 +41,6 @@ PrivateCupsServer* g_server = nullptr;
 constexpr double kLeftPt = 17, kBottomPt = 20, kRightPt = 15, kTopPt = 24;
 constexpr int kDpi = 600;
 constexpr double kToleranceMm = 0.15;
-
-const std::array<QColor, 8> kColours{
-    QColor(220, 0, 0),   QColor(0, 170, 0),   QColor(0, 0, 220),     QColor(0, 180, 180),
-    QColor(200, 0, 200), QColor(200, 200, 0), QColor(110, 110, 110), QColor(240, 130, 0)};
-
-int Distance(QRgb p, const QColor& c) {
-  return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) +
-         std::abs(qBlue(p) - c.blue());
-}
 
 bool Coloured(QRgb p) {
   return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 60;
@@ -144,25 +137,7 @@ void ExtrasSpoolerTest::OpenWindow(PaperKind paper) {
   m_window->Item(QString::fromLatin1(row.item))->trigger();
 }
 
-void ExtrasSpoolerTest::FillSlots() {
-  const QString folder = m_folder->path();
-  for (int i = 0; i < kSlots; ++i) {
-    if (!m_window->Page().SlotAt(i).visible) continue;
-    QImage image(300, 100, QImage::Format_RGB32);
-    image.fill(kColours[size_t(i)]);
-    const QString name = u"写真%1.jpg"_s.arg(i);
-    QVERIFY(image.save(QDir(folder).filePath(name), "JPEG", 95));
-    m_window->Browser().OpenFolder(folder);
-    auto* list = m_window->findChild<QListWidget*>(u"File1"_s);
-    const auto found = list->findItems(name, Qt::MatchExactly);
-    QVERIFY(!found.isEmpty());
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(found.first()).center());
-    QTest::mouseClick(m_window->SlotButton(i), Qt::LeftButton);
-    QVERIFY(m_window->SlotButton(i)->text().endsWith(name));
-  }
-}
+void ExtrasSpoolerTest::FillSlots() { FillSlotsWithColours(*m_window, m_folder->path()); }
 
 QImage ExtrasSpoolerTest::SpooledPage() {
   const bool done = QTest::qWaitFor(
@@ -223,7 +198,7 @@ void ExtrasSpoolerTest::dryRunOverThePrint() {
   for (int i = 0; i < kSlots; ++i) {
     if (!g.inLayout[size_t(i)] || (g.commentMode && i >= kCommentSlots)) continue;
     const QRectF window = mmRect(g.rects[size_t(i)]).adjusted(-0.5, -0.5, 0.5, 0.5);
-    const QColor colour = kColours[size_t(i)];
+    const QColor colour = kSlotColours[size_t(i)];
     const QRectF picture = pm::Find(printed, kDpi, window, [&](QRgb p) {
                              return Distance(p, colour) < Distance(p, Qt::white);
                            }).Mm(kDpi);

@@ -2,6 +2,7 @@
 #include "page_measure.h"
 #include "scripted_messenger.h"
 #include "scripted_save_dialog.h"
+#include "window_driving.h"
 
 #include "app/fonts.h"
 #include "app/main_window.h"
@@ -35,17 +36,9 @@
 
 using namespace Qt::StringLiterals;
 namespace pm = page_measure;
+using pm::Distance;
 
 namespace {
-
-const std::array<QColor, 8> kColours{
-    QColor(220, 0, 0),   QColor(0, 170, 0),   QColor(0, 0, 220),     QColor(0, 180, 180),
-    QColor(200, 0, 200), QColor(200, 200, 0), QColor(110, 110, 110), QColor(240, 130, 0)};
-
-int Distance(QRgb p, const QColor& c) {
-  return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) +
-         std::abs(qBlue(p) - c.blue());
-}
 
 QString Run(const QString& program, const QStringList& args) {
   QProcess p;
@@ -102,27 +95,7 @@ struct Fixture {
     QTest::keyClicks(edit, keys);
   }
 
-  // Loads a solid picture from a real JPEG file into every slot of the layout, by
-  // clicking the file and then the slot.
-  void FillSlots() const {
-    window->Browser().OpenFolder(pictures.path());
-    for (int i = 0; i < kSlots; ++i) {
-      if (!window->Page().SlotAt(i).visible) continue;
-      QImage image(300, 100, QImage::Format_RGB32);
-      image.fill(kColours[size_t(i)]);
-      const QString name = u"写真%1.jpg"_s.arg(i);
-      QVERIFY(image.save(QDir(pictures.path()).filePath(name), "JPEG", 95));
-      window->Browser().OpenFolder(pictures.path());
-      auto* list = window->findChild<QListWidget*>(u"File1"_s);
-      const auto found = list->findItems(name, Qt::MatchExactly);
-      QVERIFY(!found.isEmpty());
-      list->scrollToItem(found.first());
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                        list->visualItemRect(found.first()).center());
-      QTest::mouseClick(window->SlotButton(i), Qt::LeftButton);
-      QVERIFY(window->SlotButton(i)->text().endsWith(name));
-    }
-  }
+  void FillSlots() const { FillSlotsWithColours(*window, pictures.path()); }
 
   // Everything a person sees of the sheet, and what it prints from.
   QStringList State() const {
@@ -428,7 +401,7 @@ void ExtrasTest::pdfAtOneToOne() {
     const Rect16& r = g->rects[size_t(i)];
     const QRectF want(origin + pm::TwipsToMm(r.x), origin + pm::TwipsToMm(r.y),
                       pm::TwipsToMm(r.width), pm::TwipsToMm(r.height));
-    const QColor colour = kColours[size_t(i)];
+    const QColor colour = kSlotColours[size_t(i)];
     const pm::Box box = pm::Find(page, 600, want.adjusted(-0.5, -0.5, 0.5, 0.5), [&](QRgb p) {
       return Distance(p, colour) < Distance(p, Qt::white);
     });

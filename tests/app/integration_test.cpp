@@ -1,5 +1,6 @@
 #include "scripted_messenger.h"
 #include "scripted_printer_dialog.h"
+#include "window_driving.h"
 
 #include "app/fonts.h"
 #include "app/main_window.h"
@@ -144,16 +145,8 @@ struct Fixture {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
   }
 
-  // Opens the folder in the browser and clicks the file in File1 as a user would.
   bool ClickFile(const QString& folder, const QString& name) const {
-    window->Browser().OpenFolder(folder);
-    auto* list = Find<QListWidget>(u"File1"_s);
-    const auto found = list->findItems(name, Qt::MatchExactly);
-    if (found.isEmpty()) return false;
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(found.first()).center());
-    return found.first()->isSelected();
+    return ::ClickFile(*window, folder, name);
   }
 
   QString Caption(int slot) const { return window->SlotButton(slot)->text(); }

@@ -1,6 +1,8 @@
+#include "page_measure.h"
 #include "private_cups_server.h"
 #include "scripted_messenger.h"
 #include "scripted_printer_dialog.h"
+#include "window_driving.h"
 
 #include "layout/sheet.h"
 #include "print/paper_detection.h"
@@ -37,107 +39,37 @@ constexpr double kLeftPt = 17, kBottomPt = 20, kRightPt = 15, kTopPt = 24;
 constexpr int kDpi = 600;
 constexpr double kToleranceMm = 0.15;
 
-double PtToMm(double pt) { return pt * 25.4 / 72.0; }
-double TwipsToMm(double twips) { return twips * 25.4 / 1440.0; }
+using page_measure::PtToMm;
+using page_measure::TwipsToMm;
 double PxToMm(double px) { return px * 25.4 / kDpi; }
 
-// A queue's unprintable border in points, per paper.
-struct Border {
-  double left, bottom, right, top;
-};
+using page_measure::Border;
 constexpr Border kSameBorder{kLeftPt, kBottomPt, kRightPt, kTopPt};
 
 // Borders in the order A4, B5, postcard.
 QString Ppd(const std::array<Border, 3>& borders = {kSameBorder, kSameBorder, kSameBorder}) {
-  struct Paper {
-    const char* key;
-    double w, h;
-  };
-  const Paper papers[] = {{"A4", 595.28, 841.89}, {"B5", 515.91, 728.50}, {"Postcard", 283.46, 419.53}};
-  QString sizes, regions, areas, dims;
-  for (size_t i = 0; i < std::size(papers); ++i) {
-    const Paper& p = papers[i];
-    const Border& b = borders[i];
-    const QString key = QString::fromLatin1(p.key);
-    const QString dim = QStringLiteral("%1 %2").arg(p.w, 0, 'f', 2).arg(p.h, 0, 'f', 2);
-    sizes += QStringLiteral("*PageSize %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
-    regions += QStringLiteral("*PageRegion %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
-    areas += QStringLiteral("*ImageableArea %1/%1: \"%2 %3 %4 %5\"\n")
-                 .arg(key)
-                 .arg(b.left, 0, 'f', 2)
-                 .arg(b.bottom, 0, 'f', 2)
-                 .arg(p.w - b.right, 0, 'f', 2)
-                 .arg(p.h - b.top, 0, 'f', 2);
-    dims += QStringLiteral("*PaperDimension %1/%1: \"%2\"\n").arg(key, dim);
-  }
-  return QStringLiteral(
-             "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-             "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"ZMARGIN.PPD\"\n"
-             "*Manufacturer: \"Test\"\n*Product: \"(Margin Printer)\"\n*ModelName: \"Margin Printer\"\n"
-             "*ShortNickName: \"Margin Printer\"\n*NickName: \"Margin Printer\"\n"
-             "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
-             "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
-             "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
-             // The spooler writes the PDF it receives, after its own page handling.
-             "*cupsFilter: \"application/vnd.cups-pdf 0 -\"\n"
-             "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
-             "*DefaultPageSize: A4\n%1*CloseUI: *PageSize\n"
-             "*OpenUI *PageRegion/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
-             "*DefaultPageRegion: A4\n%2*CloseUI: *PageRegion\n"
-             "*DefaultImageableArea: A4\n%3*DefaultPaperDimension: A4\n%4"
-             "*OpenUI *Resolution/Resolution: PickOne\n*OrderDependency: 10 AnySetup *Resolution\n"
-             "*DefaultResolution: 600dpi\n*Resolution 600dpi/600 DPI: \"<</HWResolution[600 600]>>setpagedevice\"\n"
-             "*CloseUI: *Resolution\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n")
-      .arg(sizes, regions, areas, dims);
+  return page_measure::MarginQueuePpd(borders);
 }
 
-const std::array<QColor, 8> kColours{
-    QColor(220, 0, 0),   QColor(0, 170, 0),   QColor(0, 0, 220),   QColor(0, 180, 180),
-    QColor(200, 0, 200), QColor(200, 200, 0), QColor(110, 110, 110), QColor(240, 130, 0)};
-
-struct Box {
-  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;  // pixels, inclusive
-  qint64 count = 0;
-  void Add(int x, int y) {
-    left = std::min(left, x);
-    top = std::min(top, y);
-    right = std::max(right, x);
-    bottom = std::max(bottom, y);
-    ++count;
-  }
-};
-
-int Distance(QRgb p, const QColor& c) {
-  return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) + std::abs(qBlue(p) - c.blue());
-}
+using page_measure::Box;
+using page_measure::Distance;
 
 bool Dark(QRgb p) { return qRed(p) < 200 || qGreen(p) < 200 || qBlue(p) < 200; }
 
-// The spooled page at kDpi; null when the rasteriser fails.
+// The spooled page at kDpi; null when the rasteriser fails. Ghostscript paints an
+// image over exactly the pixels it covers; the other rasteriser at hand widens
+// images by a pixel.
 QImage Rasterise(const QString& pdf) {
-  QProcess raster;
-  const QString ppm = g_server->Folder() + QStringLiteral("/out/page.ppm");
-  QFile::remove(ppm);
-  // Ghostscript paints an image over exactly the pixels it covers; the other
-  // rasteriser at hand widens images by a pixel.
-  raster.start(QStringLiteral("gs"),
-               {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-r%1").arg(kDpi),
-                QStringLiteral("-sDEVICE=ppmraw"), QStringLiteral("-o"), ppm, pdf});
-  if (!raster.waitForFinished(60000) || raster.exitCode() != 0) return {};
-  return QImage(ppm);
+  return page_measure::Rasterise(pdf, kDpi, QStringLiteral("gs"),
+                                 g_server->Folder() + QStringLiteral("/out"));
 }
 
 // The pixels of one colour on the page, in millimetres from the paper's corner.
 QRectF ColourBoxMm(const QImage& page, const QColor& colour) {
-  Box b;
-  for (int y = 0; y < page.height(); ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-    for (int x = 0; x < page.width(); ++x)
-      if (Distance(row[x], colour) < 60) b.Add(x, y);
-  }
-  if (b.count == 0) return {};
-  return QRectF(QPointF(PxToMm(b.left), PxToMm(b.top)),
-                QPointF(PxToMm(b.right + 1), PxToMm(b.bottom + 1)));
+  const page_measure::Box b =
+      page_measure::Find(page, kDpi, QRectF(QPointF(0, 0), QPointF(1e4, 1e4)),
+                         [&](QRgb p) { return Distance(p, colour) < 60; });
+  return b.Empty() ? QRectF() : b.Mm(kDpi);
 }
 
 }  // namespace
@@ -232,7 +164,7 @@ void SpoolerTest::sheetOnPaper() {
   // Wide pictures in every slot: letter-boxing or cropping would change the edges.
   for (int i = 0; i < kSlots; ++i) {
     QImage img(300, 100, QImage::Format_RGB32);
-    img.fill(kColours[size_t(i)]);
+    img.fill(kSlotColours[size_t(i)]);
     sheet.SetSlotPicture(i, img);
   }
   const QStringList comments{QStringLiteral("海辺の写真"), QStringLiteral("AB"),
@@ -298,8 +230,8 @@ void SpoolerTest::sheetOnPaper() {
       for (const QRectF& band : bands) inBand = inBand || band.contains(mm);
       int nearest = 0;
       for (int i = 1; i < kSlots; ++i)
-        if (Distance(p, kColours[size_t(i)]) < Distance(p, kColours[size_t(nearest)])) nearest = i;
-      const QColor& c = kColours[size_t(nearest)];
+        if (Distance(p, kSlotColours[size_t(i)]) < Distance(p, kSlotColours[size_t(nearest)])) nearest = i;
+      const QColor& c = kSlotColours[size_t(nearest)];
       if (!printed(nearest)) {
         if (!inBand && Distance(p, c) < 60) ++hiddenMarks[size_t(nearest)];
       } else if (windows[size_t(nearest)].contains(mm) && Distance(p, c) < Distance(p, white)) {
@@ -325,8 +257,8 @@ void SpoolerTest::sheetOnPaper() {
     const QRectF want = mmRect(i);
     const double edges[4][2] = {{PxToMm(b.left), want.left()},
                                 {PxToMm(b.top), want.top()},
-                                {PxToMm(b.right + 1), want.right()},
-                                {PxToMm(b.bottom + 1), want.bottom()}};
+                                {PxToMm(b.right), want.right()},
+                                {PxToMm(b.bottom), want.bottom()}};
     for (const auto& e : edges) maxError = std::max(maxError, std::abs(e[0] - e[1]));
     for (const auto& e : edges)
       QVERIFY2(std::abs(e[0] - e[1]) <= kToleranceMm,
@@ -356,7 +288,7 @@ void SpoolerTest::sheetOnPaper() {
       // as tall as the point size makes them on paper.
       QVERIFY(PxToMm(t.left) >= ax - 0.3 && PxToMm(t.left) <= ax + 0.15 * emMm);
       QVERIFY(PxToMm(t.top) >= ay && PxToMm(t.top) <= ay + 0.35 * emMm);
-      const double height = PxToMm(t.bottom + 1 - t.top);
+      const double height = PxToMm(t.bottom - t.top);
       QVERIFY2(height > 0.5 * emMm && height < 1.1 * emMm,
                qPrintable(QStringLiteral("comment %1 is %2 mm tall").arg(k).arg(height)));
     }
@@ -413,7 +345,7 @@ QRectF SpoolerTest::PrintSlot0(QtPrinter& printer, PaperKind paper) {
   sheet.ApplyPaper(paper);
   sheet.ApplyLayout(LayoutKind::Small8);
   QImage img(300, 200, QImage::Format_RGB32);
-  img.fill(kColours[0]);
+  img.fill(kSlotColours[0]);
   sheet.SetSlotPicture(0, img);
   QFile::remove(m_output);
   PrinterTarget target(printer);
@@ -424,7 +356,7 @@ QRectF SpoolerTest::PrintSlot0(QtPrinter& printer, PaperKind paper) {
   if (!QTest::qWaitFor([&] { return !g_server->JobsPending() && QFileInfo(m_output).size() > 0; },
                        60000))
     return {};
-  return ColourBoxMm(Rasterise(m_output), kColours[0]);
+  return ColourBoxMm(Rasterise(m_output), kSlotColours[0]);
 }
 
 void SpoolerTest::setUpLeavesNoMarginsOfAnEarlierPaper_data() {
@@ -528,7 +460,7 @@ void SpoolerTest::spoolerFaults() {
   sheet.ApplyLayout(LayoutKind::Small8);
   for (int i = 0; i < kSlots; ++i) {
     QImage img(300, 100, QImage::Format_RGB32);
-    img.fill(kColours[size_t(i)]);
+    img.fill(kSlotColours[size_t(i)]);
     sheet.SetSlotPicture(i, img);
   }
   const auto state = [&sheet] {

@@ -9,6 +9,11 @@
 namespace page_measure {
 
 QString MarginQueuePpd(double leftPt, double bottomPt, double rightPt, double topPt) {
+  const Border b{leftPt, bottomPt, rightPt, topPt};
+  return MarginQueuePpd({b, b, b});
+}
+
+QString MarginQueuePpd(const std::array<Border, 3>& perPaper) {
   struct Paper {
     const char* key;
     double w, h;
@@ -16,7 +21,9 @@ QString MarginQueuePpd(double leftPt, double bottomPt, double rightPt, double to
   const Paper papers[] = {
       {"A4", 595.28, 841.89}, {"B5", 515.91, 728.50}, {"Postcard", 283.46, 419.53}};
   QString sizes, regions, areas, dims;
-  for (const Paper& p : papers) {
+  for (size_t i = 0; i < std::size(papers); ++i) {
+    const Paper& p = papers[i];
+    const Border& b = perPaper[i];
     const QString key = QString::fromLatin1(p.key);
     const QString dim = QStringLiteral("%1 %2").arg(p.w, 0, 'f', 2).arg(p.h, 0, 'f', 2);
     sizes += QStringLiteral("*PageSize %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
@@ -24,10 +31,10 @@ QString MarginQueuePpd(double leftPt, double bottomPt, double rightPt, double to
         QStringLiteral("*PageRegion %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
     areas += QStringLiteral("*ImageableArea %1/%1: \"%2 %3 %4 %5\"\n")
                  .arg(key)
-                 .arg(leftPt, 0, 'f', 2)
-                 .arg(bottomPt, 0, 'f', 2)
-                 .arg(p.w - rightPt, 0, 'f', 2)
-                 .arg(p.h - topPt, 0, 'f', 2);
+                 .arg(b.left, 0, 'f', 2)
+                 .arg(b.bottom, 0, 'f', 2)
+                 .arg(p.w - b.right, 0, 'f', 2)
+                 .arg(p.h - b.top, 0, 'f', 2);
     dims += QStringLiteral("*PaperDimension %1/%1: \"%2\"\n").arg(key, dim);
   }
   return QStringLiteral(

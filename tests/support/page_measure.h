@@ -1,18 +1,27 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <climits>
+#include <cstdlib>
 #include <functional>
 
 // Helpers for tests that measure printed sheets on a raster of the page.
 namespace page_measure {
 
-// A PPD for a queue with the given unprintable border in points (left, bottom,
-// right, top), offering A4, B5 and Postcard at 600 dpi; the queue writes the PDF
-// it receives.
+// A queue's unprintable border in points.
+struct Border {
+  double left, bottom, right, top;
+};
+
+// A PPD for a queue offering A4, B5 and Postcard at 600 dpi, each with its own
+// unprintable border (in that order); the queue writes the PDF it receives.
+QString MarginQueuePpd(const std::array<Border, 3>& perPaper);
+// The same border on every paper.
 QString MarginQueuePpd(double leftPt, double bottomPt, double rightPt, double topPt);
 
 // Rasterises page 1 of a PDF at the resolution: "gs" (which paints an image over
@@ -36,6 +45,12 @@ struct Box {
 // The box of the pixels inside the window (millimetres) that the test accepts.
 Box Find(const QImage& page, int dpi, const QRectF& windowMm,
          const std::function<bool(QRgb)>& accept);
+
+// How far a pixel is from a colour: the sum of the channels' differences.
+inline int Distance(QRgb p, const QColor& c) {
+  return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) +
+         std::abs(qBlue(p) - c.blue());
+}
 
 // Dark enough to be ink: some channel below 160.
 bool Ink(QRgb p);
