@@ -22,6 +22,7 @@
 #include "preview/preview_command.h"
 #include "preview/slot_picture_preparer.h"
 #include "preview/qt_save_file_dialog.h"
+#include "preview/save_folder.h"
 #include "print/calibration_dialog.h"
 #include "print/calibration_sheet.h"
 #include "print/paper_detection.h"
@@ -766,10 +767,9 @@ void MainWindow::ID_Calibrate_Click() {
 }
 
 void MainWindow::ID_PdfSave_Click() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (folder.isEmpty() || !QDir(folder).exists())
-    folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  const QString folder = FirstWritableFolder(
+      {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+       QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath()});
   const auto name = m_pdfDialog->AskSaveFileName(folder, QStringLiteral("zunela.pdf"),
                                                  QStringLiteral("PDFファイル (*.pdf)"));
   if (!name || name->isEmpty()) return;

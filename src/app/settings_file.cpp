@@ -127,13 +127,9 @@ SettingsPaths SettingsFile::Where(const ProgramPlace& place) {
   const QFileInfo here(beside);
   const QFileInfo there(config);
   const bool hereReadable = here.exists() && here.isReadable();
-  if (hereReadable && there.isFile() && there.lastModified() > here.lastModified()) {
-    paths.read = config;
-  } else if (!hereReadable && there.isFile()) {
-    paths.read = config;
-  } else {
-    paths.read = beside;
-  }
+  const bool thereWins =
+      there.isFile() && (!hereReadable || there.lastModified() > here.lastModified());
+  paths.read = thereWins ? config : beside;
   return paths;
 }
 

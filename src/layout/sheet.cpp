@@ -88,15 +88,15 @@ class Batch {
 
 Sheet::Sheet(const PrinterCaps* printer, QObject* parent) : QObject(parent), m_printer(printer) {
   for (int i = 0; i < kSlots; ++i) {
-    Slot& s = m_slots[size_t(i)];
+    Slot& s = m_page.slots[size_t(i)];
     s.caption = QString(QChar(u'小'));
     s.left = kColumnLeft[i % 2];
     s.top = kRowTop[i / 2];
     s.picture = BlankPicture();
   }
   for (int b = 0; b < kSizeBoxes; ++b) {
-    m_sizeText[size_t(b)] = QString::number(DefaultSize(PaperKind::A4, b));
-    m_spin[size_t(b)] = {0, DefaultSize(PaperKind::A4, b)};
+    m_page.sizeText[size_t(b)] = QString::number(DefaultSize(PaperKind::A4, b));
+    m_page.spin[size_t(b)] = {0, DefaultSize(PaperKind::A4, b)};
   }
   // The buttons take the size of the texts they show, so that the designed sheet
   // prints at the sizes in the boxes.
@@ -115,11 +115,11 @@ const QImage& Sheet::BlankPicture() {
 }
 
 bool Sheet::PaperChecked(PaperKind paper) const {
-  return m_paperChecked[size_t(static_cast<int>(paper))];
+  return m_page.paperChecked[size_t(static_cast<int>(paper))];
 }
 
 bool Sheet::LayoutChecked(LayoutKind layout) const {
-  return m_layoutChecked[size_t(LayoutIndex(layout))];
+  return m_page.layoutChecked[size_t(LayoutIndex(layout))];
 }
 
 std::optional<LayoutKind> Sheet::Layout() const {
@@ -129,7 +129,7 @@ std::optional<LayoutKind> Sheet::Layout() const {
   return std::nullopt;
 }
 
-double Sheet::SizeValue(int box) const { return LeadingNumber(m_sizeText[size_t(box)]); }
+double Sheet::SizeValue(int box) const { return LeadingNumber(m_page.sizeText[size_t(box)]); }
 
 std::array<double, kSizeBoxes> Sheet::SizeValues() const {
   std::array<double, kSizeBoxes> values{};
@@ -137,16 +137,16 @@ std::array<double, kSizeBoxes> Sheet::SizeValues() const {
   return values;
 }
 
-QSizeF Sheet::SampleBox(SizeClass cls) const { return m_sample[size_t(ClassIndex(cls))]; }
+QSizeF Sheet::SampleBox(SizeClass cls) const { return m_page.sample[size_t(ClassIndex(cls))]; }
 
-double Sheet::ShiftValue(int axis) const { return LeadingNumber(m_shiftText[size_t(axis)]); }
+double Sheet::ShiftValue(int axis) const { return LeadingNumber(m_page.shiftText[size_t(axis)]); }
 
 // One rule for all three, so that the check reports what prints: a fraction (".6"
 // from a settings line) rounds ties to even like every position, and a minus sign
 // that got in from a file moves nothing, as the print only moves right and down.
 double Sheet::ShiftMm(int axis) const { return std::max(0.0, RoundEven(ShiftValue(axis))); }
 
-double Sheet::MarginValue(int i) const { return LeadingNumber(m_marginText[size_t(i)]); }
+double Sheet::MarginValue(int i) const { return LeadingNumber(m_page.marginText[size_t(i)]); }
 
 double Sheet::OffsetMm(bool horizontal) const {
   return PrinterOffsetMm(m_printer, horizontal ? Axis::Horizontal : Axis::Vertical);
@@ -163,28 +163,28 @@ void Sheet::ApplyPaper(PaperKind paper) {
     Batch batch(m_batch);
     const ClearingGroup undoStep(*this);
     m_cleared = true;
-    for (PaperKind p : kAllPapers) m_paperChecked[size_t(static_cast<int>(p))] = p == paper;
+    for (PaperKind p : kAllPapers) m_page.paperChecked[size_t(static_cast<int>(p))] = p == paper;
     CheckLayoutOnly(LayoutKind::Small8);
 
-    if (paper == PaperKind::A4) m_commentCanvasWidth = 4800;
-    if (paper == PaperKind::B5) m_commentCanvasWidth = 4400;
-    m_idTextEnabled = false;
-    m_commentWindowPaper = PaperText(paper);
-    m_small6tEnabled = paper != PaperKind::Hagaki;
+    if (paper == PaperKind::A4) m_page.commentCanvasWidth = 4800;
+    if (paper == PaperKind::B5) m_page.commentCanvasWidth = 4400;
+    m_page.idTextEnabled = false;
+    m_page.commentWindowPaper = PaperText(paper);
+    m_page.small6tEnabled = paper != PaperKind::Hagaki;
     if (paper != PaperKind::Hagaki) m_bmpSaveEnabled = true;
     if (CommentMode()) LeaveCommentMode();
     for (int i = 0; i < kCommentSlots; ++i) {
-      m_slots[size_t(i)].comment.clear();
-      m_slots[size_t(i)].measuredWidth.clear();
+      m_page.slots[size_t(i)].comment.clear();
+      m_page.slots[size_t(i)].measuredWidth.clear();
     }
-    m_marginsEnabled = false;
-    m_marginFrameCaption = QStringLiteral("余白情報");
+    m_page.marginsEnabled = false;
+    m_page.marginFrameCaption = QStringLiteral("余白情報");
 
-    m_frameCaption = PaperText(paper);
-    m_frameHeight = paper == PaperKind::Hagaki ? 4404 : 4210;
-    if (paper == PaperKind::A4) m_frameWidth = 2976;
+    m_page.frameCaption = PaperText(paper);
+    m_page.frameHeight = paper == PaperKind::Hagaki ? 4404 : 4210;
+    if (paper == PaperKind::A4) m_page.frameWidth = 2976;
 
-    for (Slot& s : m_slots) {
+    for (Slot& s : m_page.slots) {
       s.visible = true;
       s.caption = QString(QChar(u'小'));
       s.width = 1205;
@@ -192,10 +192,10 @@ void Sheet::ApplyPaper(PaperKind paper) {
       s.picture = BlankPicture();
     }
     // Limits first, so that the three-digit defaults fit after はがき.
-    for (int b = 0; b < kSizeBoxes; ++b) m_sizeMaxLength[size_t(b)] = DigitLimit(paper, b);
+    for (int b = 0; b < kSizeBoxes; ++b) m_page.sizeMaxLength[size_t(b)] = DigitLimit(paper, b);
     WriteDefaults(paper);
 
-    m_shiftText = {QStringLiteral("0"), QStringLiteral("0")};
+    m_page.shiftText = {QStringLiteral("0"), QStringLiteral("0")};
 
     const MarginPaper mp = CheckMarginPaper(paper);
     RecomputeMargins(paper, mp.w, mp.h, {mp.c / kTwipsPerMm + SizeValue(0)},
@@ -212,14 +212,14 @@ void Sheet::WriteDefaults(PaperKind paper) {
 }
 
 void Sheet::LeaveCommentMode() {
-  m_slots[2].top = m_slots[3].top = kRowTop[1];
-  m_slots[4].top = m_slots[5].top = kRowTop[2];
-  m_slots[6].visible = m_slots[7].visible = true;
-  m_label7.clear();
+  m_page.slots[2].top = m_page.slots[3].top = kRowTop[1];
+  m_page.slots[4].top = m_page.slots[5].top = kRowTop[2];
+  m_page.slots[6].visible = m_page.slots[7].visible = true;
+  m_page.label7.clear();
 }
 
 void Sheet::CheckLayoutOnly(LayoutKind layout) {
-  for (LayoutKind k : kAllLayouts) m_layoutChecked[size_t(LayoutIndex(k))] = k == layout;
+  for (LayoutKind k : kAllLayouts) m_page.layoutChecked[size_t(LayoutIndex(k))] = k == layout;
 }
 
 void Sheet::CheckStartupItems() {
@@ -227,26 +227,26 @@ void Sheet::CheckStartupItems() {
   // the file is gone, nothing else resets the checks: they must keep naming the sheet
   // that stays, or the save command and the new-sheet dialog would see two layouts.
   const PaperKind paper = Paper().value_or(PaperKind::A4);
-  for (PaperKind p : kAllPapers) m_paperChecked[size_t(static_cast<int>(p))] = p == paper;
+  for (PaperKind p : kAllPapers) m_page.paperChecked[size_t(static_cast<int>(p))] = p == paper;
   CheckLayoutOnly(Layout().value_or(LayoutKind::Small8));
   Notify();
 }
 
 void Sheet::RecomputeMargins(PaperKind /*paper*/, double w, double h,
                              const QList<double>& rightExtent, const QList<double>& bottomExtent) {
-  m_marginText[1] = DecimalText(OffsetMm(true) + ShiftMm(0));
-  m_marginText[0] = DecimalText(OffsetMm(false) + ShiftMm(1));
+  m_page.marginText[1] = DecimalText(OffsetMm(true) + ShiftMm(0));
+  m_page.marginText[0] = DecimalText(OffsetMm(false) + ShiftMm(1));
   double right = w - MarginValue(1);
   for (double term : rightExtent) right -= term;
   double bottom = h - MarginValue(0);
   for (double term : bottomExtent) bottom -= term;
-  m_marginText[3] = DecimalText(RoundEven(right));
-  m_marginText[2] = DecimalText(RoundEven(bottom));
+  m_page.marginText[3] = DecimalText(RoundEven(right));
+  m_page.marginText[2] = DecimalText(RoundEven(bottom));
   Notify();
 }
 
 void Sheet::SetLabel4(int index, const QString& text) {
-  m_label4[size_t(index)] = text;
+  m_page.label4[size_t(index)] = text;
   if (index == 0) {
     if (auto paper = PaperFromText(text)) {
       ApplyPaper(*paper);
@@ -265,7 +265,7 @@ void Sheet::ApplySlotTable(LayoutKind layout) {
   const auto table = SlotTable(layout);
   for (int i = 0; i < kSlots; ++i) {
     const SlotUse& use = table[size_t(i)];
-    Slot& s = m_slots[size_t(i)];
+    Slot& s = m_page.slots[size_t(i)];
     s.visible = use.visible;
     if (!use.visible) continue;  // hidden slots keep caption and size
     s.caption = QString(use.cls);
@@ -281,13 +281,13 @@ void Sheet::ApplyLayout(LayoutKind layout) {
     m_cleared = true;
     const LayoutKind base = layout == LayoutKind::Small6t ? LayoutKind::Small8 : layout;
     CheckLayoutOnly(base);
-    m_idTextEnabled = false;
+    m_page.idTextEnabled = false;
     const auto paper = Paper();
     if (paper == PaperKind::A4) m_bmpSaveEnabled = true;
     if (CommentMode()) LeaveCommentMode();
-    m_shiftText = {QStringLiteral("0"), QStringLiteral("0")};
-    for (int i = 0; i < kCommentSlots; ++i) m_slots[size_t(i)].comment.clear();
-    for (Slot& s : m_slots) s.picture = BlankPicture();
+    m_page.shiftText = {QStringLiteral("0"), QStringLiteral("0")};
+    for (int i = 0; i < kCommentSlots; ++i) m_page.slots[size_t(i)].comment.clear();
+    for (Slot& s : m_page.slots) s.picture = BlankPicture();
     ApplySlotTable(base);
     if (paper) {
       WriteDefaults(*paper);
@@ -298,12 +298,12 @@ void Sheet::ApplyLayout(LayoutKind layout) {
 
     if (layout == LayoutKind::Small6t) {
       CheckLayoutOnly(LayoutKind::Small6t);
-      m_idTextEnabled = true;
-      m_slots[2].top = m_slots[3].top = kCommentRowTop[0];
-      m_slots[4].top = m_slots[5].top = kCommentRowTop[1];
-      m_slots[6].visible = m_slots[7].visible = false;
-      m_label7 = QStringLiteral("text");
-      m_marginsEnabled = true;
+      m_page.idTextEnabled = true;
+      m_page.slots[2].top = m_page.slots[3].top = kCommentRowTop[0];
+      m_page.slots[4].top = m_page.slots[5].top = kCommentRowTop[1];
+      m_page.slots[6].visible = m_page.slots[7].visible = false;
+      m_page.label7 = QStringLiteral("text");
+      m_page.marginsEnabled = true;
       // On はがき the layout is not offered; the margins stay those of small8.
       if (paper == PaperKind::A4 || paper == PaperKind::B5) {
         const MarginPaper mp = LayoutMarginPaper(*paper);
@@ -342,8 +342,8 @@ Sheet::EditVerdict Sheet::KeepInsertedDigits(const QString& before, const QStrin
 }
 
 void Sheet::SetSizeText(int box, const QString& text) {
-  if (m_sizeText[size_t(box)] == text) return;
-  m_sizeText[size_t(box)] = text;
+  if (m_page.sizeText[size_t(box)] == text) return;
+  m_page.sizeText[size_t(box)] = text;
   {
     Batch batch(m_batch);
     ChangeSize(box);
@@ -352,7 +352,7 @@ void Sheet::SetSizeText(int box, const QString& text) {
 }
 
 void Sheet::SetSizeMaxLength(int box, int length) {
-  m_sizeMaxLength[size_t(box)] = length;
+  m_page.sizeMaxLength[size_t(box)] = length;
   Notify();
 }
 
@@ -360,7 +360,7 @@ void Sheet::ChangeSize(int box) {
   const auto paper = Paper();
   if (paper) {
     const int max = DefaultSize(*paper, box);
-    const QString& text = m_sizeText[size_t(box)];
+    const QString& text = m_page.sizeText[size_t(box)];
     if (ResetTexts(*paper, box).contains(text) || LeadingNumber(text) > max) {
       // The write runs this handling again on the maximum; nothing is left to do here.
       SetSizeText(box, QString::number(max));
@@ -372,7 +372,7 @@ void Sheet::ChangeSize(int box) {
   const double w = SizeValue(2 * cls);
   const double h = SizeValue(2 * cls + 1);
   // A zero width leaves the ratio undefined: the label then shows nothing.
-  m_ratio[size_t(cls)] = w == 0 ? QString() : DecimalText(numbers::RoundEven2(h / w));
+  m_page.ratio[size_t(cls)] = w == 0 ? QString() : DecimalText(numbers::RoundEven2(h / w));
 }
 
 void Sheet::ResizeClass(int box) {
@@ -384,14 +384,14 @@ void Sheet::ResizeClass(int box) {
   // picture mirrored, leftwards or upwards from its place.
   const double mm = std::max(0.0, SizeValue(box));
   const float v = static_cast<float>(mm * kTwipsPerMm / SheetScale(*paper));
-  QSizeF& sample = m_sample[size_t(cls)];
+  QSizeF& sample = m_page.sample[size_t(cls)];
   if (isHeight) {
     sample.setHeight(v);
   } else {
     sample.setWidth(v);
   }
   const QChar c = ClassChar(ClassFromIndex(cls));
-  for (Slot& s : m_slots) {
+  for (Slot& s : m_page.slots) {
     if (s.caption.isEmpty() || s.caption.front() != c) continue;
     if (isHeight) {
       s.height = v;
@@ -406,12 +406,12 @@ void Sheet::ResizeAllClasses() {
 }
 
 void Sheet::SpinSize(int box, int delta) {
-  const SpinRange range = m_spin[size_t(box)];
+  const SpinRange range = m_page.spin[size_t(box)];
   const int current = static_cast<int>(SizeValue(box));
   const int next = std::clamp(current + delta, range.minimum, range.maximum);
-  if (next == current && !m_sizeText[size_t(box)].isEmpty()) return;
+  if (next == current && !m_page.sizeText[size_t(box)].isEmpty()) return;
   SetSizeText(box, QString::number(next));
-  if (const auto paper = Paper()) m_spin[size_t(box)] = {1, DefaultSize(*paper, box)};
+  if (const auto paper = Paper()) m_page.spin[size_t(box)] = {1, DefaultSize(*paper, box)};
   Notify();
 }
 
@@ -419,7 +419,7 @@ void Sheet::FillRatioLabels() {
   for (int cls = 0; cls < 3; ++cls) {
     const double w = SizeValue(2 * cls);
     const double h = SizeValue(2 * cls + 1);
-    m_ratio[size_t(cls)] = w == 0 ? QString() : DecimalText(numbers::RoundEven2(h / w));
+    m_page.ratio[size_t(cls)] = w == 0 ? QString() : DecimalText(numbers::RoundEven2(h / w));
   }
   Notify();
 }
@@ -440,7 +440,7 @@ void Sheet::Fit(int classIndex, const PictureSource& picture, Messenger& messeng
     const QSize size = picture.LoadedSize();
     if (size.width() > 0 && size.height() > 0) {
       const double r = numbers::Significant15(double(size.height()) / double(size.width()));
-      m_label2 = DecimalText(r);
+      m_page.label2 = DecimalText(r);
       const double x = SizeValue(wBox);
       const double y = SizeValue(hBox);
       if (y >= x * r) {
@@ -448,7 +448,7 @@ void Sheet::Fit(int classIndex, const PictureSource& picture, Messenger& messeng
       } else {
         SetSizeText(wBox, DecimalText(RoundEven((1 / r) * y)));
       }
-      m_label6 = DecimalText(r);
+      m_page.label6 = DecimalText(r);
     }
   }
   Notify();
@@ -459,76 +459,76 @@ void Sheet::Fit(int classIndex, const PictureSource& picture, Messenger& messeng
 bool Sheet::FilterShiftKey(QChar key) { return (key >= u'0' && key <= u'9') || key == QChar(8); }
 
 void Sheet::SetShiftText(int axis, const QString& text) {
-  if (m_shiftText[size_t(axis)] == text) return;
-  m_shiftText[size_t(axis)] = text;
-  if (Paper() && text == QStringLiteral("00")) m_shiftText[size_t(axis)] = QStringLiteral("0");
+  if (m_page.shiftText[size_t(axis)] == text) return;
+  m_page.shiftText[size_t(axis)] = text;
+  if (Paper() && text == QStringLiteral("00")) m_page.shiftText[size_t(axis)] = QStringLiteral("0");
   Notify();
 }
 
 void Sheet::SpinShift(int axis, int delta) {
   const int current = static_cast<int>(ShiftValue(axis));
   const int next = std::clamp(current + delta, 0, 99);
-  if (next == current && !m_shiftText[size_t(axis)].isEmpty()) return;
+  if (next == current && !m_page.shiftText[size_t(axis)].isEmpty()) return;
   SetShiftText(axis, QString::number(next));
 }
 
 // ---------------------------------------------------------------- margins
 
 void Sheet::SetMarginText(int i, const QString& text) {
-  m_marginText[size_t(i)] = text;
+  m_page.marginText[size_t(i)] = text;
   Notify();
 }
 
 void Sheet::SetMarginsEnabled(bool enabled) {
-  m_marginsEnabled = enabled;
+  m_page.marginsEnabled = enabled;
   Notify();
 }
 
 void Sheet::SetMarginFrameCaption(const QString& caption) {
-  m_marginFrameCaption = caption;
+  m_page.marginFrameCaption = caption;
   Notify();
 }
 
 // ---------------------------------------------------------------- slots
 
 void Sheet::SetSlotCaption(int i, const QString& caption) {
-  m_slots[size_t(i)].caption = caption;
+  m_page.slots[size_t(i)].caption = caption;
   Notify();
 }
 
 void Sheet::SetSlotPicture(int i, const QImage& picture) {
-  m_slots[size_t(i)].picture = picture.isNull() ? BlankPicture() : picture;
+  m_page.slots[size_t(i)].picture = picture.isNull() ? BlankPicture() : picture;
   Notify();
 }
 
 void Sheet::SetComment(int i, const QString& text, const CommentStyle& style) {
   if (i < 0 || i >= kCommentSlots) return;
-  m_slots[size_t(i)].comment = text;
-  m_slots[size_t(i)].commentStyle = style;
+  m_page.slots[size_t(i)].comment = text;
+  m_page.slots[size_t(i)].commentStyle = style;
   Notify();
 }
 
 void Sheet::SetCommentText(int i, const QString& text) {
   if (i < 0 || i >= kCommentSlots) return;
-  m_slots[size_t(i)].comment = text;
+  m_page.slots[size_t(i)].comment = text;
   Notify();
 }
 
 void Sheet::SetCommentStyle(int i, const CommentStyle& style) {
   if (i < 0 || i >= kCommentSlots) return;
-  m_slots[size_t(i)].commentStyle = style;
+  m_page.slots[size_t(i)].commentStyle = style;
   Notify();
 }
 
 void Sheet::SetMeasuredWidth(int i, const QString& text) {
   if (i < 0 || i >= kCommentSlots) return;
-  m_slots[size_t(i)].measuredWidth = text;
+  m_page.slots[size_t(i)].measuredWidth = text;
   Notify();
 }
 
 void Sheet::SetFileLabel(int i, const QString& text) {
   if (i < 0 || i >= kCommentSlots) return;
-  m_slots[size_t(i)].fileLabel = text;
+  m_page.slots[size_t(i)].fileLabel = text;
   Notify();
 }
 

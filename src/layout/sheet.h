@@ -42,31 +42,36 @@ struct SpinRange {
   int maximum = 0;
 };
 
-// The page as it stood before a command that clears it: a value the sheet can be put
-// back to. Pictures are implicitly shared, so holding one costs the slot list only.
-struct SheetSnapshot {
-  QString frameCaption;
-  float frameWidth = 0;
-  float frameHeight = 0;
-  std::array<bool, 3> paperChecked{};
-  std::array<bool, 8> layoutChecked{};
+// The part of the page state that the sheet-clearing commands replace: the sheet
+// holds one, and an undo step is a copy of it. Pictures are implicitly shared, so a
+// copy costs the slot list only.
+struct SheetPage {
+  QString frameCaption = QStringLiteral("A4");
+  float frameWidth = 2976;
+  float frameHeight = 4210;
+  std::array<bool, 3> paperChecked{true, false, false};
+  std::array<bool, 8> layoutChecked{true, false, false, false, false, false, false, false};
   QString label7;
   std::array<Slot, kSlots> slots;
+
   std::array<QString, kSizeBoxes> sizeText;
-  std::array<int, kSizeBoxes> sizeMaxLength{};
+  std::array<int, kSizeBoxes> sizeMaxLength{2, 2, 2, 3, 3, 3};
   std::array<QSizeF, 3> sample;
   std::array<QString, 3> ratio;
   std::array<SpinRange, kSizeBoxes> spin;
-  QString label2;
+  QString label2;  // FIT scratch
   QString label6;
-  std::array<QString, 2> shiftText;
-  std::array<QString, 4> marginText;
+
+  std::array<QString, 2> shiftText{QStringLiteral("0"), QStringLiteral("0")};
+  std::array<QString, 4> marginText{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                    QStringLiteral("0")};
   bool marginsEnabled = false;
-  QString marginFrameCaption;
+  QString marginFrameCaption = QStringLiteral("余白情報");
+
   bool idTextEnabled = false;
   bool small6tEnabled = true;
   QString commentWindowPaper;
-  float commentCanvasWidth = 0;
+  float commentCanvasWidth = 4800;
   std::array<QString, 2> label4;
 };
 
@@ -86,49 +91,49 @@ class Sheet : public QObject {
   static const QImage& BlankPicture();
 
   // --- queries ---
-  QString FrameCaption() const { return m_frameCaption; }
-  std::optional<PaperKind> Paper() const { return PaperFromText(m_frameCaption); }
-  float FrameWidth() const { return m_frameWidth; }
-  float FrameHeight() const { return m_frameHeight; }
+  QString FrameCaption() const { return m_page.frameCaption; }
+  std::optional<PaperKind> Paper() const { return PaperFromText(m_page.frameCaption); }
+  float FrameWidth() const { return m_page.frameWidth; }
+  float FrameHeight() const { return m_page.frameHeight; }
   bool PaperChecked(PaperKind paper) const;
   bool LayoutChecked(LayoutKind layout) const;
   // The checked layout item, first in the fixed test order.
   std::optional<LayoutKind> Layout() const;
-  QString CommentModeCaption() const { return m_label7; }  // Label7
-  bool CommentMode() const { return m_label7 == QStringLiteral("text"); }
+  QString CommentModeCaption() const { return m_page.label7; }  // Label7
+  bool CommentMode() const { return m_page.label7 == QStringLiteral("text"); }
 
-  const Slot& SlotAt(int i) const { return m_slots[size_t(i)]; }
+  const Slot& SlotAt(int i) const { return m_page.slots[size_t(i)]; }
   std::optional<SizeClass> SlotClass(int i) const { return ClassFromCaption(SlotAt(i).caption); }
 
-  QString SizeText(int box) const { return m_sizeText[size_t(box)]; }
+  QString SizeText(int box) const { return m_page.sizeText[size_t(box)]; }
   double SizeValue(int box) const;
   std::array<double, kSizeBoxes> SizeValues() const;  // Text1..Text6
-  int SizeMaxLength(int box) const { return m_sizeMaxLength[size_t(box)]; }
+  int SizeMaxLength(int box) const { return m_page.sizeMaxLength[size_t(box)]; }
   QSizeF SampleBox(SizeClass cls) const;  // Picture1, Picture3, Picture4 in twips
-  QString RatioText(SizeClass cls) const { return m_ratio[size_t(ClassIndex(cls))]; }
-  SpinRange SizeSpinRange(int box) const { return m_spin[size_t(box)]; }
+  QString RatioText(SizeClass cls) const { return m_page.ratio[size_t(ClassIndex(cls))]; }
+  SpinRange SizeSpinRange(int box) const { return m_page.spin[size_t(box)]; }
 
-  QString ShiftText(int axis) const { return m_shiftText[size_t(axis)]; }  // 0 = X, 1 = Y
+  QString ShiftText(int axis) const { return m_page.shiftText[size_t(axis)]; }  // 0 = X, 1 = Y
   double ShiftValue(int axis) const;
   // What print, preview and the margin check move by: whole millimetres, never negative.
   double ShiftMm(int axis) const;
 
   QString MarginText(int i) const {
-    return m_marginText[size_t(i)];
+    return m_page.marginText[size_t(i)];
   }  // 0 top 1 left 2 bottom 3 right
   double MarginValue(int i) const;
-  bool MarginsEnabled() const { return m_marginsEnabled; }
-  QString MarginFrameCaption() const { return m_marginFrameCaption; }  // Frame5
+  bool MarginsEnabled() const { return m_page.marginsEnabled; }
+  QString MarginFrameCaption() const { return m_page.marginFrameCaption; }  // Frame5
 
-  bool CommentItemEnabled() const { return m_idTextEnabled; }  // IDText
+  bool CommentItemEnabled() const { return m_page.idTextEnabled; }  // IDText
   bool CommentItemVisible() const { return m_idTextVisible; }
-  bool CommentLayoutItemEnabled() const { return m_small6tEnabled; }   // IDSmall6t
-  bool BmpSaveEnabled() const { return m_bmpSaveEnabled; }             // Form3.Command3
-  QString CommentWindowPaper() const { return m_commentWindowPaper; }  // Form4.Label2
-  float CommentCanvasWidth() const { return m_commentCanvasWidth; }    // Formp0.Picture1
-  QString PaperLabel() const { return m_label4[0]; }
-  QString LayoutLabel() const { return m_label4[1]; }
-  QString FitRatioText() const { return m_label6; }
+  bool CommentLayoutItemEnabled() const { return m_page.small6tEnabled; }   // IDSmall6t
+  bool BmpSaveEnabled() const { return m_bmpSaveEnabled; }                  // Form3.Command3
+  QString CommentWindowPaper() const { return m_page.commentWindowPaper; }  // Form4.Label2
+  float CommentCanvasWidth() const { return m_page.commentCanvasWidth; }    // Formp0.Picture1
+  QString PaperLabel() const { return m_page.label4[0]; }
+  QString LayoutLabel() const { return m_page.label4[1]; }
+  QString FitRatioText() const { return m_page.label6; }
 
   CommentStyle CurrentStyle() const { return m_style; }
   // Text10: the printer's paper as last detected; compared with the frame caption.
@@ -168,7 +173,7 @@ class Sheet : public QObject {
   // nothing left to undo.
   void Undo();
   void ForgetUndo();
-  SheetSnapshot Snapshot() const;
+  SheetPage Snapshot() const;
 
   // --- sizes (Text1..Text6) ---
   struct KeyVerdict {
@@ -230,39 +235,13 @@ class Sheet : public QObject {
   void ApplySlotTable(LayoutKind layout);
   double OffsetMm(bool horizontal) const;
   void Notify();
-  void Restore(const SheetSnapshot& snapshot);
+  void Restore(const SheetPage& snapshot);
 
   const PrinterCaps* m_printer = nullptr;
 
-  QString m_frameCaption = QStringLiteral("A4");
-  float m_frameWidth = 2976;
-  float m_frameHeight = 4210;
-  std::array<bool, 3> m_paperChecked{true, false, false};
-  std::array<bool, 8> m_layoutChecked{true, false, false, false, false, false, false, false};
-  QString m_label7;
-  std::array<Slot, kSlots> m_slots;
-
-  std::array<QString, kSizeBoxes> m_sizeText;
-  std::array<int, kSizeBoxes> m_sizeMaxLength{2, 2, 2, 3, 3, 3};
-  std::array<QSizeF, 3> m_sample;
-  std::array<QString, 3> m_ratio;
-  std::array<SpinRange, kSizeBoxes> m_spin;
-  QString m_label2;  // FIT scratch
-  QString m_label6;
-
-  std::array<QString, 2> m_shiftText{QStringLiteral("0"), QStringLiteral("0")};
-  std::array<QString, 4> m_marginText{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                                      QStringLiteral("0")};
-  bool m_marginsEnabled = false;
-  QString m_marginFrameCaption = QStringLiteral("余白情報");
-
-  bool m_idTextEnabled = false;
+  SheetPage m_page;
   bool m_idTextVisible = false;
-  bool m_small6tEnabled = true;
   bool m_bmpSaveEnabled = true;
-  QString m_commentWindowPaper;
-  float m_commentCanvasWidth = 4800;
-  std::array<QString, 2> m_label4;
 
   CommentStyle m_style;
   QString m_text10;
@@ -270,6 +249,6 @@ class Sheet : public QObject {
 
   int m_clearingDepth = 0;
   bool m_cleared = false;  // a clearing command ran inside the open group
-  std::optional<SheetSnapshot> m_beforeGroup;
-  std::optional<SheetSnapshot> m_undo;
+  std::optional<SheetPage> m_beforeGroup;
+  std::optional<SheetPage> m_undo;
 };

@@ -53,6 +53,15 @@ double SheetScale(PaperKind paper) {
   return 4.0;
 }
 
+QSizeF PaperSizeMm(PaperKind paper) {
+  switch (paper) {
+    case PaperKind::A4: return {210, 297};
+    case PaperKind::B5: return {182, 257};
+    case PaperKind::Hagaki: return {100, 148};
+  }
+  return {};
+}
+
 const LayoutSpelling& Spelling(LayoutKind layout) {
   return kSpellings[static_cast<size_t>(layout)];
 }

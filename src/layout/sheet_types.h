@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QSizeF>
 #include <QString>
 
 #include <array>
@@ -19,6 +20,8 @@ QString PaperText(PaperKind paper);
 std::optional<PaperKind> PaperFromText(const QString& text);
 // On-screen reduction: on-screen twips = mm x 56.7 / SheetScale.
 double SheetScale(PaperKind paper);
+// The paper's physical size in millimetres.
+QSizeF PaperSizeMm(PaperKind paper);
 
 enum class LayoutKind { Small8, S4m2, S4l1, L1m1s2, Middle4, M2l1, Large2, Small6t };
 

@@ -15,21 +15,17 @@
 
 namespace {
 
-struct PaperSpans {
-  double w, h, spanX, spanY;
-};
-
 // Long spans in whole millimetres that fit inside every common printable area.
-PaperSpans SpansFor(PaperKind paper) {
+QSizeF SpansMm(PaperKind paper) {
   switch (paper) {
     case PaperKind::A4:
-      return {210, 297, 150, 250};
+      return {150, 250};
     case PaperKind::B5:
-      return {182, 257, 130, 210};
+      return {130, 210};
     case PaperKind::Hagaki:
-      return {100, 148, 60, 100};
+      return {60, 100};
   }
-  return {210, 297, 150, 250};
+  return {150, 250};
 }
 
 QString Mm(double v) { return QString::number(v, 'f', 1); }
@@ -39,20 +35,22 @@ QString Percent(double scale) { return QString::number(scale * 100, 'f', 1); }
 }  // namespace
 
 CalibrationMarks CalibrationMarksFor(PaperKind paper) {
-  const PaperSpans p = SpansFor(paper);
+  const QSizeF paperMm = PaperSizeMm(paper);
+  const double w = paperMm.width();
+  const double h = paperMm.height();
+  const QSizeF spans = SpansMm(paper);
   CalibrationMarks m;
   m.paper = paper;
-  m.paperWidth = p.w;
-  m.paperHeight = p.h;
+  m.paperWidth = w;
+  m.paperHeight = h;
   const double in = CalibrationMarks::kInset;
-  m.crosses = {QPointF(in, in), QPointF(p.w - in, in), QPointF(in, p.h - in),
-               QPointF(p.w - in, p.h - in)};
-  m.spanX = p.spanX;
-  m.spanXLeft = (p.w - p.spanX) / 2;
-  m.spanXMiddle = p.h / 2;
-  m.spanY = p.spanY;
-  m.spanYTop = (p.h - p.spanY) / 2;
-  m.spanYMiddle = p.w / 2;
+  m.crosses = {QPointF(in, in), QPointF(w - in, in), QPointF(in, h - in), QPointF(w - in, h - in)};
+  m.spanX = spans.width();
+  m.spanXLeft = (w - m.spanX) / 2;
+  m.spanXMiddle = h / 2;
+  m.spanY = spans.height();
+  m.spanYTop = (h - m.spanY) / 2;
+  m.spanYMiddle = w / 2;
   return m;
 }
 

@@ -51,18 +51,6 @@ QPDFObjectHandle Real(double v) { return QPDFObjectHandle::newReal(v, 4); }
 
 }  // namespace
 
-QSizeF PaperSizeMm(PaperKind paper) {
-  switch (paper) {
-    case PaperKind::A4:
-      return {210, 297};
-    case PaperKind::B5:
-      return {182, 257};
-    case PaperKind::Hagaki:
-      return {100, 148};
-  }
-  return {};
-}
-
 bool FinishPdf(const QString& source, const QString& target, QSizeF paperMm, QString* why) {
   try {
     QPDF pdf;

@@ -11,9 +11,6 @@ class Sheet;
 
 inline const QString kPdfFailedMessage = QStringLiteral("PDFファイルを保存できませんでした。");
 
-// The paper's size in millimetres, as the PDF page is made.
-QSizeF PaperSizeMm(PaperKind paper);
-
 // Writes the sheet as a one-page PDF file of exactly the paper's size: pictures at the
 // print resolution, comments as text, the sheet where the sheet's printer would put it
 // (its offsets; the paper's corner without a printer). The file asks viewers to print

@@ -51,20 +51,12 @@ PrintTarget::Result PrinterTarget::Begin() {
 
 void PrinterTarget::DrawPicture(const QImage& picture, const Rect16& twips) {
   if (!m_painter->isActive() || picture.isNull()) return;
-  // Edges are rounded, not the size, so neighbouring rectangles keep their gaps exact.
-  // Without a paper origin these are the edges of PrintDeviceRect, the size the
-  // prepared pictures were made at.
-  const int left = int(std::lround(DeviceX(twips.x)));
-  const int top = int(std::lround(DeviceY(twips.y)));
-  const int right = int(std::lround(DeviceX(double(twips.x) + twips.width)));
-  const int bottom = int(std::lround(DeviceY(double(twips.y) + twips.height)));
-  const int width = right - left;
-  const int height = bottom - top;
-  if (width <= 0 || height <= 0) return;
+  const QRect device = DeviceRect(twips);
+  if (device.isEmpty()) return;
   // Resampled once to the device size: the spool then grows with the printed area,
   // not with the camera's pixel count, and the engine never rescales it.
   using Use = DerivedPictures::Use;
-  const QSize size(width, height);
+  const QSize size = device.size();
   const QImage scaled = m_pictures ? m_pictures->Get(Use::Print, picture, size)
                                    : DerivedPictures::Derive(Use::Print, picture, size);
   // A picture that could not be made means memory ran out.
@@ -74,7 +66,7 @@ void PrinterTarget::DrawPicture(const QImage& picture, const Rect16& twips) {
     // exactly where the geometry puts them.
     m_painter->drawImage(ExactRect(twips), scaled);
   } else {
-    m_painter->drawImage(QPoint(left, top), scaled);
+    m_painter->drawImage(device.topLeft(), scaled);
   }
 }
 
@@ -93,17 +85,25 @@ void PrinterTarget::PrintText(const QString& text, const Point16& twips) {
 
 void PrinterTarget::FillRect(const Rect16& twips, const QColor& color) {
   if (!m_painter->isActive()) return;
-  // The same edge rounding as a picture's, so an outline covers a picture's edges.
+  // The same edges as a picture's, so an outline covers a picture's edges.
+  const QRect device = DeviceRect(twips);
+  if (device.isEmpty()) return;
+  if (m_paperOriginMm) {
+    m_painter->fillRect(ExactRect(twips), color);
+  } else {
+    m_painter->fillRect(device, color);
+  }
+}
+
+// Edges are rounded, not the size, so neighbouring rectangles keep their gaps exact.
+// Without a paper origin these are the edges of PrintDeviceRect, the size the
+// prepared pictures were made at.
+QRect PrinterTarget::DeviceRect(const Rect16& twips) const {
   const int left = int(std::lround(DeviceX(twips.x)));
   const int top = int(std::lround(DeviceY(twips.y)));
   const int right = int(std::lround(DeviceX(double(twips.x) + twips.width)));
   const int bottom = int(std::lround(DeviceY(double(twips.y) + twips.height)));
-  if (right <= left || bottom <= top) return;
-  if (m_paperOriginMm) {
-    m_painter->fillRect(ExactRect(twips), color);
-  } else {
-    m_painter->fillRect(QRect(left, top, right - left, bottom - top), color);
-  }
+  return QRect(left, top, right - left, bottom - top);
 }
 
 QRectF PrinterTarget::ExactRect(const Rect16& twips) const {

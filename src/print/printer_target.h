@@ -40,6 +40,7 @@ class PrinterTarget : public PrintTarget {
 
   double DeviceX(double twips) const { return m_originX + twips * m_scaleX; }
   double DeviceY(double twips) const { return m_originY + twips * m_scaleY; }
+  QRect DeviceRect(const Rect16& twips) const;
   QRectF ExactRect(const Rect16& twips) const;
 
   QtPrinter& m_printer;
