@@ -75,6 +75,15 @@ struct Fixture {
     sheet.ApplyPaper(PaperKind::A4);
     sheet.ApplyLayout(LayoutKind::Small8);
   }
+  // Gives every slot a picture of the kind and returns them, slot by slot.
+  std::array<QImage, kSlots> FillSlots(const QString& kind) {
+    std::array<QImage, kSlots> pictures;
+    for (int i = 0; i < kSlots; ++i) {
+      pictures[size_t(i)] = Picture(kind, i);
+      sheet.SetSlotPicture(i, pictures[size_t(i)]);
+    }
+    return pictures;
+  }
 };
 
 }  // namespace
@@ -107,11 +116,7 @@ void PreparedPicturesTest::PreviewFromPreparedPictures() {
   QFETCH(int, offset);
   Fixture f(offset);
   SlotPicturePreparer preparer(f.sheet, 2);
-  std::array<QImage, kSlots> pictures;
-  for (int i = 0; i < kSlots; ++i) {
-    pictures[size_t(i)] = Picture(kind, i);
-    f.sheet.SetSlotPicture(i, pictures[size_t(i)]);
-  }
+  const std::array<QImage, kSlots> pictures = f.FillSlots(kind);
   preparer.Pictures().WaitForAll();
   const auto geometry = PreviewLayout(f.sheet, &f.printer);
   QVERIFY(geometry);
@@ -144,11 +149,7 @@ void PreparedPicturesTest::PrintSizesPrepared() {
   Fixture f;
   f.printer.dpiX = f.printer.dpiY = dpi;
   SlotPicturePreparer preparer(f.sheet, 2);
-  std::array<QImage, kSlots> pictures;
-  for (int i = 0; i < kSlots; ++i) {
-    pictures[size_t(i)] = Picture(kind, i);
-    f.sheet.SetSlotPicture(i, pictures[size_t(i)]);
-  }
+  const std::array<QImage, kSlots> pictures = f.FillSlots(kind);
   preparer.Pictures().WaitForAll();
   const auto geometry = PrintLayout(f.sheet);
   QVERIFY(geometry);
