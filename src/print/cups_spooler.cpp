@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -47,15 +48,6 @@ QString Unanswered(const QElapsedTimer& clock) {
   return clock.elapsed() >= CupsSpooler::kTimeoutMs - 100 ? kSpoolerSilent : kNoSpooler;
 }
 
-int NewestJob(http_t* http, const QString& queue) {
-  cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(http, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
-  int newest = 0;
-  for (int i = 0; i < count; ++i) newest = std::max(newest, jobs[i].id);
-  cupsFreeJobs(count, jobs);
-  return count < 0 ? -1 : newest;
-}
-
 }  // namespace
 
 QString CupsSpooler::Refusal() {
@@ -82,7 +74,6 @@ QString CupsSpooler::Refusal() {
         found != nullptr && cupsGetOption("device-uri", found->num_options, found->options);
     cupsFreeDests(found != nullptr ? 1 : 0, found);
     if (!discovered) return QStringLiteral("プリンタ「%1」はスプーラーにありません。").arg(m_queue);
-    m_newestBefore = -1;
     return {};
   }
   if (ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
@@ -97,26 +88,46 @@ QString CupsSpooler::Refusal() {
     if (!message.isEmpty()) why += u'\n' + message;
     return why;
   }
-  m_newestBefore = NewestJob(http.get(), m_queue);
-  if (m_newestBefore < 0) return Unanswered(clock);
   return {};
 }
 
-QString CupsSpooler::Arrived() {
-  // The print engine handed the file on with this thread's default connection; its
-  // outcome is this thread's last error, read before any request of ours.
-  const ipp_status_t handedOn = cupsLastError();
-  const QString handedOnText = QString::fromUtf8(cupsLastErrorString());
-  if (handedOn > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    return QStringLiteral("スプーラーが印刷を受け付けませんでした。\n") + handedOnText;
-  }
-  if (m_newestBefore < 0) return {};  // a discovered printer: no queue to look in before
+QString CupsSpooler::Submit(const QList<QByteArray>& pdf, const QString& title,
+                            const Options& options) {
   QElapsedTimer clock;
   clock.start();
   const Http http = Connect();
   if (!http) return kNoSpooler;
-  const int newest = NewestJob(http.get(), m_queue);
-  if (newest < 0) return Unanswered(clock);
-  if (newest <= m_newestBefore) return QStringLiteral("スプーラーに印刷が届きませんでした。");
-  return {};
+  std::vector<cups_option_t> list;
+  list.reserve(size_t(options.size()));
+  for (const auto& [name, value] : options)
+    list.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
+  const auto refused = [&clock] {
+    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return Unanswered(clock);
+    return QStringLiteral("スプーラーが印刷を受け付けませんでした。\n") +
+           QString::fromUtf8(cupsLastErrorString());
+  };
+  // A queue name may carry an instance ("queue/draft"): the scheduler knows the queue.
+  const QByteArray queue = m_queue.section(u'/', 0, 0).toUtf8();
+  const QByteArray name = title.toUtf8();
+  const int job =
+      cupsCreateJob(http.get(), queue.constData(), name.constData(), int(list.size()), list.data());
+  if (job <= 0) return refused();
+  // Large pieces: the scheduler takes each in one go, where the library's own file
+  // copy would send it in small chunks.
+  constexpr qsizetype kPiece = 1 << 20;
+  bool sent = cupsStartDocument(http.get(), queue.constData(), job, name.constData(),
+                                CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
+  for (const QByteArray& part : pdf) {
+    for (qsizetype at = 0; sent && at < part.size(); at += kPiece) {
+      const size_t length = size_t(std::min(kPiece, part.size() - at));
+      sent =
+          cupsWriteRequestData(http.get(), part.constData() + at, length) == HTTP_STATUS_CONTINUE;
+    }
+  }
+  const bool finished =
+      cupsFinishDocument(http.get(), queue.constData()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  if (sent && finished) return {};
+  const QString why = refused();
+  cupsCancelJob2(http.get(), queue.constData(), job, 0);
+  return why;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // Asks the CUPS scheduler about a queue on a connection of its own, so that a
@@ -10,14 +13,14 @@ class CupsSpooler {
 
   explicit CupsSpooler(QString queue) : m_queue(std::move(queue)) {}
 
+  using Options = QList<QPair<QByteArray, QByteArray>>;
+
   // Before a job: empty when the queue is there and takes jobs, otherwise why not.
-  // Remembers the newest job, so that Arrived can tell a new one.
   QString Refusal();
-  // After the job was handed on: empty when the scheduler holds a new job for the
-  // queue, otherwise the spooler's reason.
-  QString Arrived();
+  // Hands the PDF (its pieces in order) to the queue as one job: empty once the
+  // scheduler holds it, otherwise the spooler's reason.
+  QString Submit(const QList<QByteArray>& pdf, const QString& title, const Options& options);
 
  private:
   QString m_queue;
-  int m_newestBefore = 0;  // -1: the queue is made with the job, nothing to compare
 };

@@ -1,5 +1,7 @@
 #include "print/derived_pictures.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QtConcurrent/qtconcurrenttask.h>
 
 #include <algorithm>
@@ -33,6 +35,23 @@ QImage DerivedPictures::Derive(Use use, const QImage& source, QSize size) {
   return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+QByteArray DerivedPictures::PdfJpeg(const QImage& picture) {
+  if (picture.isNull() || picture.format() != QImage::Format_RGB32) return {};
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setQuality(94);
+  if (!writer.write(picture)) return {};
+  return data;
+}
+
+DerivedPictures::Derived DerivedPictures::DeriveAll(Use use, const QImage& source, QSize size) {
+  Derived d{Derive(use, source, size), {}};
+  if (use == Use::Print) d.pdfJpeg = PdfJpeg(d.picture);
+  return d;
+}
+
 void DerivedPictures::Anticipate(Use use, int slot, const QImage& source, QSize size) {
   if (slot < 0 || slot >= kSlotCount) return;
   Entry& e = At(use, slot);
@@ -48,7 +67,7 @@ void DerivedPictures::Anticipate(Use use, int slot, const QImage& source, QSize 
   e.size = size;
   ++m_jobsStarted;
   // The preview is wanted first and costs little; it goes ahead of the print sizes.
-  e.future = QtConcurrent::task([use, source, size] { return Derive(use, source, size); })
+  e.future = QtConcurrent::task([use, source, size] { return DeriveAll(use, source, size); })
                  .onThreadPool(m_pool)
                  .withPriority(use == Use::Preview ? 1 : 0)
                  .spawn();
@@ -61,7 +80,7 @@ void DerivedPictures::Forget(Use use, int slot) {
   e = Entry();
 }
 
-QImage DerivedPictures::Get(Use use, const QImage& source, QSize size) {
+DerivedPictures::Derived DerivedPictures::GetAll(Use use, const QImage& source, QSize size) {
   if (!source.isNull() && !size.isEmpty()) {
     const qint64 key = source.cacheKey();
     const size_t first = use == Use::Print ? kSlotCount : 0;
@@ -73,7 +92,7 @@ QImage DerivedPictures::Get(Use use, const QImage& source, QSize size) {
     }
   }
   ++m_madeOnDemand;
-  return Derive(use, source, size);
+  return {Derive(use, source, size), {}};
 }
 
 void DerivedPictures::WaitForAll() {
@@ -86,7 +105,7 @@ qint64 DerivedPictures::HeldBytes() const {
   qint64 bytes = 0;
   for (const Entry& e : m_entries) {
     if (e.future.isValid() && e.future.isFinished() && !e.future.isCanceled())
-      bytes += e.future.result().sizeInBytes();
+      bytes += e.future.result().picture.sizeInBytes() + e.future.result().pdfJpeg.size();
   }
   return bytes;
 }

@@ -2,6 +2,7 @@
 
 #include "print/sheet_geometry.h"
 
+#include <QByteArray>
 #include <QFuture>
 #include <QImage>
 #include <QRect>
@@ -19,6 +20,13 @@ class DerivedPictures {
   enum class Use { Preview, Print };
   static constexpr int kSlotCount = 8;
 
+  // A picture ready to draw, and for printing also its page's image data: what the
+  // PDF engine would compress it to, made here so that the job only copies it.
+  struct Derived {
+    QImage picture;
+    QByteArray pdfJpeg;
+  };
+
   explicit DerivedPictures(int threads = 0);
   ~DerivedPictures();
   DerivedPictures(const DerivedPictures&) = delete;
@@ -27,6 +35,12 @@ class DerivedPictures {
   // The one resampling every drawn picture goes through: a single smooth pass
   // straight to the target size (printing first widens to opaque 32 bits).
   static QImage Derive(Use use, const QImage& source, QSize size);
+  // Derive, and for printing the JPEG data too when the picture is opaque 32-bit.
+  static Derived DeriveAll(Use use, const QImage& source, QSize size);
+  // The JPEG stream Qt's PDF engine writes for an opaque 32-bit picture: the same
+  // encoder at the same quality, so the page's pixels stay the same. Empty for any
+  // other format, which the engine widens first.
+  static QByteArray PdfJpeg(const QImage& picture);
 
   // Slot `slot` will be drawn at `size` for `use`: starts the scaling unless it is
   // held or under way already. Whatever the slot held before is let go.
@@ -35,7 +49,11 @@ class DerivedPictures {
 
   // `source` at `size`: the prepared picture (waiting only when its job is still
   // running), or made here and now when nothing was prepared for it.
-  QImage Get(Use use, const QImage& source, QSize size);
+  QImage Get(Use use, const QImage& source, QSize size) {
+    return GetAll(use, source, size).picture;
+  }
+  // The same with its JPEG data; made here without it when nothing was prepared.
+  Derived GetAll(Use use, const QImage& source, QSize size);
 
   // Until every job started so far has finished.
   void WaitForAll();
@@ -49,7 +67,7 @@ class DerivedPictures {
   struct Entry {
     qint64 key = 0;
     QSize size;
-    QFuture<QImage> future;
+    QFuture<Derived> future;
   };
   Entry& At(Use use, int slot) {
     return m_entries[size_t(use == Use::Print) * kSlotCount + size_t(slot)];

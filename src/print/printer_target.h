@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/cups_spooler.h"
+#include "print/pdf_pictures.h"
 #include "print/print_target.h"
 
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QTemporaryFile;
 class DerivedPictures;
 class QtPrinter;
 
@@ -20,6 +22,7 @@ class PrinterTarget : public PrintTarget {
   // A page that stands for a printer: drawn on the whole paper, with the origin this
   // far from the paper's corner in millimetres (a PDF file at the printer's offsets).
   PrinterTarget(QtPrinter& printer, QPointF paperOriginMm);
+  ~PrinterTarget() override;
   // Pictures are then taken from those prepared at their print size, when they match.
   void UsePictures(DerivedPictures* pictures) { m_pictures = pictures; }
 
@@ -37,6 +40,12 @@ class PrinterTarget : public PrintTarget {
 
  private:
   Result CheckPdfFile();
+  // The engine's file once the page is ended: completed with the pictures' data,
+  // then handed on.
+  Result FinishSpool();
+  Result FinishPdfFile();
+  void StopSpooling();
+  CupsSpooler::Options JobOptions() const;
 
   double DeviceX(double twips) const { return m_originX + twips * m_scaleX; }
   double DeviceY(double twips) const { return m_originY + twips * m_scaleY; }
@@ -53,5 +62,9 @@ class PrinterTarget : public PrintTarget {
   double m_scaleX = 0;
   double m_scaleY = 0;
   std::optional<CupsSpooler> m_spooler;
+  // The engine writes here instead of handing the file to the spooler itself.
+  std::unique_ptr<QTemporaryFile> m_spool;
+  PdfPictures m_pdfPictures;
+  bool m_pdfJpegs = false;  // pictures go in as JPEG data made before the page ends
   QString m_reason;
 };

@@ -11,14 +11,16 @@ target_sources(zunela_ui PRIVATE
   print/printer_dialog.cpp
   print/calibration_dialog.cpp
   print/pdf_export.cpp
+  print/pdf_pictures.cpp
   print/printer_setup.cpp
   print/printer_target.cpp
   print/progress_window.cpp
   print/qt_printer.cpp
 )
-# The PDF export gives its pages the exact paper size with qpdf.
+# The PDF export gives its pages the exact paper size with qpdf, and every job gets
+# its pictures' JPEG data swapped in with it.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 target_link_libraries(zunela_ui PUBLIC PkgConfig::QPDF)
 # Only the modern smart-pointer interface of qpdf is used.
-set_source_files_properties(print/pdf_export.cpp PROPERTIES COMPILE_DEFINITIONS POINTERHOLDER_TRANSITION=4)
+set_source_files_properties(print/pdf_export.cpp print/pdf_pictures.cpp PROPERTIES COMPILE_DEFINITIONS POINTERHOLDER_TRANSITION=4)

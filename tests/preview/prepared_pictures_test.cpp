@@ -1,4 +1,5 @@
 #include "fake_printer.h"
+#include "page_measure.h"
 #include "scripted_messenger.h"
 
 #include "intake/quarter_turn.h"
@@ -14,9 +15,17 @@
 #include "print/sheet_geometry.h"
 
 #include <QBuffer>
+#include <QPainter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -98,7 +107,8 @@ class PreparedPicturesTest : public QObject {
   void PrintSizesPrepared();
   void ChangedSlotIsPreparedAgain_data();
   void ChangedSlotIsPreparedAgain();
-  void PrintJobDrawsPreparedPictures();
+  void PrintedPageIsTheEnginesOwn_data();
+  void PrintedPageIsTheEnginesOwn();
 };
 
 void PreparedPicturesTest::PreviewFromPreparedPictures_data() {
@@ -209,26 +219,93 @@ void PreparedPicturesTest::ChangedSlotIsPreparedAgain() {
   }
 }
 
-// A whole job to a PDF file: every picture comes from those prepared beforehand.
-void PreparedPicturesTest::PrintJobDrawsPreparedPictures() {
-  QTemporaryDir dir;
-  QtPrinter printer;
+namespace {
+
+// The compressed data of every picture on the PDF's first page, in a fixed order.
+QList<QByteArray> PageJpegs(const QString& path) {
+  QPDF pdf;
+  pdf.processFile(QFile::encodeName(path).constData());
+  QList<QByteArray> jpegs;
+  QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().at(0);
+  for (auto& [name, image] : page.getImages()) {
+    QPDFObjectHandle filter = image.getDict().getKey("/Filter");
+    if (!filter.isName() || filter.getName() != "/DCTDecode") continue;
+    const std::shared_ptr<Buffer> data = image.getRawStreamData();
+    jpegs << QByteArray(reinterpret_cast<const char*>(data->getBuffer()),
+                        qsizetype(data->getSize()));
+  }
+  std::sort(jpegs.begin(), jpegs.end());
+  return jpegs;
+}
+
+void UsePdf(QtPrinter& printer, const QString& path) {
   printer.Device().setOutputFormat(QPrinter::PdfFormat);
-  printer.Device().setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
+  printer.Device().setOutputFileName(path);
+}
+
+}  // namespace
+
+void PreparedPicturesTest::PrintedPageIsTheEnginesOwn_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("prepared");
+  QTest::newRow("prepared decoded photos") << QStringLiteral("plain") << true;
+  QTest::newRow("prepared turned photos") << QStringLiteral("turned") << true;
+  QTest::newRow("prepared grey photos") << QStringLiteral("grey") << true;
+  QTest::newRow("pictures made while printing") << QStringLiteral("turned") << false;
+}
+
+// A job's page is the one Qt's PDF engine writes when it is handed each slot's
+// single smooth resampling and compresses it itself: the same image data, drawn
+// over the same pixels. With prepared pictures, the job made none of its own.
+void PreparedPicturesTest::PrintedPageIsTheEnginesOwn() {
+  QFETCH(QString, kind);
+  QFETCH(bool, prepared);
+  if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
+    QSKIP("ghostscript not installed");
+  QTemporaryDir dir;
+  const QString ours = dir.filePath(QStringLiteral("sheet.pdf"));
+  const QString engines = dir.filePath(QStringLiteral("engine.pdf"));
+
+  QtPrinter printer;
+  UsePdf(printer, ours);
   Sheet sheet(&printer);
   sheet.ApplyPaper(PaperKind::A4);
   sheet.ApplyLayout(LayoutKind::Small8);
   SlotPicturePreparer preparer(sheet, 2);
-  for (int i = 0; i < kSlots; ++i) sheet.SetSlotPicture(i, Picture(QStringLiteral("turned"), i));
+  std::array<QImage, kSlots> pictures;
+  for (int i = 0; i < kSlots; ++i) {
+    pictures[size_t(i)] = Picture(kind, i);
+    sheet.SetSlotPicture(i, pictures[size_t(i)]);
+  }
   preparer.Pictures().WaitForAll();
   PrinterTarget target(printer);
-  target.UsePictures(&preparer.Pictures());
+  if (prepared) target.UsePictures(&preparer.Pictures());
   NoProgress progress;
   ScriptedMessenger messenger;
   messenger.answers = {Messenger::Answer::Ok};
   QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
-  QCOMPARE(preparer.Pictures().MadeOnDemand(), 0);
-  QVERIFY(QFileInfo(dir.filePath(QStringLiteral("sheet.pdf"))).size() > 0);
+  if (prepared) QCOMPARE(preparer.Pictures().MadeOnDemand(), 0);
+
+  QtPrinter reference;
+  UsePdf(reference, engines);
+  reference.Device().setPageLayout(printer.Device().pageLayout());
+  const auto geometry = PrintLayout(sheet);
+  QVERIFY(geometry);
+  {
+    QPainter painter(&reference.Device());
+    for (int i = 0; i < kSlots; ++i) {
+      const QRect at =
+          PrintDeviceRect(geometry->rects[size_t(i)], QtPrinter::kPrintDpi, QtPrinter::kPrintDpi);
+      painter.drawImage(at.topLeft(), Reference(Use::Print, pictures[size_t(i)], at.size()));
+    }
+  }
+
+  const QList<QByteArray> jpegs = PageJpegs(ours);
+  QCOMPARE(jpegs.size(), kSlots);
+  QVERIFY(jpegs == PageJpegs(engines));
+  const QImage page = page_measure::Rasterise(ours, 300, QStringLiteral("gs"), dir.path());
+  QVERIFY(!page.isNull());
+  QVERIFY(page == page_measure::Rasterise(engines, 300, QStringLiteral("gs"), dir.path()));
 }
 
 QTEST_MAIN(PreparedPicturesTest)

@@ -387,7 +387,9 @@ void PrintJobTest::progressWindowOnTheScreen() {
 void PrintJobTest::pdfOnFullDisk_data() {
   QTest::addColumn<QString>("fault");
   QTest::newRow("file size limit of nothing") << u"limit 0"_s;
-  QTest::newRow("file size limit inside the page") << u"limit 6000"_s;
+  // The engine writes the page with stand-ins; the pictures' data follows it.
+  QTest::newRow("file size limit inside the engine's page") << u"limit 1000"_s;
+  QTest::newRow("file size limit inside the pictures' data") << u"limit 6000"_s;
   QTest::newRow("small tmpfs") << u"tmpfs"_s;
 }
 

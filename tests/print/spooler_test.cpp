@@ -20,9 +20,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPageSize>
+#include <QPrintEngine>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <cups/cups.h>
 
 #include <csignal>
 #include <memory>
@@ -87,6 +90,8 @@ class SpoolerTest : public QObject {
   void sheetOnPaper();
   void jobCarriesItsName_data();
   void jobCarriesItsName();
+  void dialogChoicesReachTheQueue_data();
+  void dialogChoicesReachTheQueue();
   void setUpLeavesNoMarginsOfAnEarlierPaper_data();
   void setUpLeavesNoMarginsOfAnEarlierPaper();
   // Last: its last rows freeze and stop the scheduler.
@@ -338,6 +343,90 @@ void SpoolerTest::jobCarriesItsName() {
   QCOMPARE(outcome, PrintOutcome::Printed);
   QVERIFY2(listing.contains(name), qPrintable(listing));
   QTRY_VERIFY_WITH_TIMEOUT(!g_server->JobsPending(), 60000);
+}
+
+namespace {
+
+// The newest job of the queue and the named attributes the scheduler holds for it,
+// each value as text.
+QMap<QString, QString> NewestJobAttributes(const QString& queue, const QStringList& names) {
+  cups_job_t* jobs = nullptr;
+  const int count =
+      cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+  int newest = 0;
+  for (int i = 0; i < count; ++i) newest = std::max(newest, jobs[i].id);
+  cupsFreeJobs(count, jobs);
+  QMap<QString, QString> found;
+  if (newest <= 0) return found;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(newest);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  for (const QString& name : names) {
+    ipp_attribute_t* attr = ippFindAttribute(response, name.toUtf8().constData(), IPP_TAG_ZERO);
+    if (attr == nullptr) continue;
+    char text[256];
+    ippAttributeString(attr, text, sizeof text);
+    found[name] = QString::fromUtf8(text);
+  }
+  ippDelete(response);
+  return found;
+}
+
+}  // namespace
+
+void SpoolerTest::dialogChoicesReachTheQueue_data() {
+  QTest::addColumn<int>("copies");
+  QTest::addColumn<QStringList>("queueOptions");  // as the print dialog keeps them
+  QTest::addColumn<QStringList>("expected");      // attribute=value
+  QTest::newRow("one copy") << 1 << QStringList() << QStringList{u"sides=one-sided"_s};
+  QTest::newRow("three copies") << 3 << QStringList() << QStringList{u"copies=3"_s};
+  QTest::newRow("the queue's own options")
+      << 1 << QStringList{u"job-priority"_s, u"75"_s, u"job-hold-until"_s, u"indefinite"_s}
+      << QStringList{u"job-priority=75"_s, u"job-hold-until=indefinite"_s};
+}
+
+// What the print dialog chose goes with the job: copies, sides, the paper, and the
+// options of the queue itself. The queue is held so that the job waits to be read.
+void SpoolerTest::dialogChoicesReachTheQueue() {
+  QFETCH(int, copies);
+  QFETCH(QStringList, queueOptions);
+  QFETCH(QStringList, expected);
+  QtPrinter printer;
+  printer.Device().setPrinterName(m_queue);
+  printer.Device().setCopyCount(copies);
+  printer.Device().printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
+                                              queueOptions);
+  Sheet sheet(&printer);
+  sheet.ApplyLayout(LayoutKind::Small8);
+  for (int i = 0; i < kSlots; ++i) {
+    QImage img(300, 200, QImage::Format_RGB32);
+    img.fill(kSlotColours[size_t(i)]);
+    sheet.SetSlotPicture(i, img);
+  }
+
+  QVERIFY(g_server->Tool(u"cupsdisable"_s, {m_queue}));
+  PrinterTarget target(printer);
+  ProgressWindow progress;
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Ok};
+  const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
+  QStringList names{u"media"_s};
+  for (const QString& e : expected) names << e.section(u'=', 0, 0);
+  const QMap<QString, QString> held = NewestJobAttributes(m_queue, names);
+  const auto jobs = [] {
+    cups_job_t* list = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    for (int i = 0; i < count; ++i) cupsCancelJob2(CUPS_HTTP_DEFAULT, list[i].dest, list[i].id, 0);
+    cupsFreeJobs(count, list);
+  };
+  if (queueOptions.contains(u"job-hold-until"_s)) jobs();  // held jobs never print
+  QVERIFY(g_server->Tool(u"cupsenable"_s, {m_queue}));
+  QTRY_VERIFY_WITH_TIMEOUT(!g_server->JobsPending(), 60000);
+
+  QCOMPARE(outcome, PrintOutcome::Printed);
+  QCOMPARE(held.value(u"media"_s), u"A4"_s);  // the queue's own name for the paper
+  for (const QString& e : expected) QCOMPARE(held.value(e.section(u'=', 0, 0)), e.section(u'=', 1));
 }
 
 QRectF SpoolerTest::PrintSlot0(QtPrinter& printer, PaperKind paper) {

@@ -1,0 +1,166 @@
+#include "print/pdf_pictures.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <cstring>
+#include <exception>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// 8 × 1 pixels, written by the engine without loss: 24 bytes, the tag and an index.
+constexpr int kStandInWidth = 8;
+constexpr char kTag[] = "zunela-picture-#";  // 16 bytes
+constexpr int kTagBytes = 16;
+constexpr int kDataBytes = kStandInWidth * 3;
+
+QByteArray StandInData(int index) {
+  QByteArray data(kTag, kTagBytes);
+  data.append(kDataBytes - kTagBytes - 4, '\0');
+  for (int shift = 24; shift >= 0; shift -= 8) data.append(char((index >> shift) & 0xff));
+  return data;
+}
+
+// The index a stand-in's decoded data names, or -1 for any other image.
+int StandInIndex(const std::string& data) {
+  if (int(data.size()) != kDataBytes || std::memcmp(data.data(), kTag, kTagBytes) != 0) return -1;
+  int index = 0;
+  for (int i = kDataBytes - 4; i < kDataBytes; ++i) index = (index << 8) | (uchar(data[size_t(i)]));
+  return index;
+}
+
+bool IsStandInShape(QPDFObjectHandle& object) {
+  if (!object.isStream()) return false;
+  QPDFObjectHandle dict = object.getDict();
+  QPDFObjectHandle subtype = dict.getKey("/Subtype");
+  QPDFObjectHandle width = dict.getKey("/Width");
+  QPDFObjectHandle height = dict.getKey("/Height");
+  return subtype.isName() && subtype.getName() == "/Image" && width.isInteger() &&
+         width.getIntValue() == kStandInWidth && height.isInteger() && height.getIntValue() == 1;
+}
+
+}  // namespace
+
+QImage PdfPictures::Add(QByteArray jpeg, QSize pixels) {
+  const QByteArray data = StandInData(int(m_jpegs.size()));
+  QImage standIn(kStandInWidth, 1, QImage::Format_RGB32);
+  auto* line = reinterpret_cast<QRgb*>(standIn.scanLine(0));
+  for (int x = 0; x < kStandInWidth; ++x)
+    line[x] = qRgb(uchar(data[3 * x]), uchar(data[3 * x + 1]), uchar(data[3 * x + 2]));
+  m_jpegs.append(std::move(jpeg));
+  m_sizes.append(pixels);
+  return standIn;
+}
+
+void PdfPictures::Clear() {
+  m_jpegs.clear();
+  m_sizes.clear();
+}
+
+bool PdfPictures::Complete(const QString& source, QList<QByteArray>* pdf, QString* why) const {
+  QFile file(source);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (why) *why = file.errorString();
+    return false;
+  }
+  const QByteArray base = file.readAll();
+  file.close();
+  pdf->clear();
+  if (m_jpegs.isEmpty()) {
+    pdf->append(base);
+    return true;
+  }
+  try {
+    QPDF reader;
+    reader.processMemoryFile(QFile::encodeName(source).constData(), base.constData(),
+                             size_t(base.size()));
+    // The object each stand-in was written as, by index.
+    QList<QPDFObjGen> objects(m_jpegs.size());
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(reader).getAllPages()) {
+      for (auto& [name, image] : page.getImages()) {
+        if (!IsStandInShape(image)) continue;
+        const std::shared_ptr<Buffer> data = image.getStreamData(qpdf_dl_generalized);
+        const int index = StandInIndex(
+            std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+        if (index < 0) continue;
+        if (index >= objects.size() ||
+            (objects[index].isIndirect() && objects[index] != image.getObjGen()))
+          throw std::runtime_error("a picture stand-in is unknown or found twice");
+        objects[index] = image.getObjGen();
+      }
+    }
+    for (const QPDFObjGen& o : objects)
+      if (!o.isIndirect()) throw std::runtime_error("a picture stand-in is missing");
+
+    // The engine's own cross-reference table, which the update's points back to.
+    const qsizetype mark = base.lastIndexOf("startxref");
+    bool ok = mark >= 0;
+    const qint64 previous =
+        ok ? base.mid(mark + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok) : 0;
+    if (!ok) throw std::runtime_error("no cross-reference table");
+    pdf->append(base);
+    qint64 offset = base.size();
+    if (!base.endsWith('\n')) {
+      pdf->append(QByteArrayLiteral("\n"));
+      ++offset;
+    }
+    std::map<int, std::pair<int, qint64>> written;  // object: generation, offset
+    for (qsizetype i = 0; i < m_jpegs.size(); ++i) {
+      const QByteArray head = QByteArrayLiteral(
+          "%1 %2 obj\n<<\n/Type /XObject\n/Subtype /Image\n/Width %3\n"
+          "/Height %4\n/BitsPerComponent 8\n/ColorSpace /DeviceRGB\n"
+          "/Length %5\n/Filter /DCTDecode\n>>\nstream\n");
+      const QByteArray header = QString::fromLatin1(head)
+                                    .arg(objects[i].getObj())
+                                    .arg(objects[i].getGen())
+                                    .arg(m_sizes[i].width())
+                                    .arg(m_sizes[i].height())
+                                    .arg(m_jpegs[i].size())
+                                    .toLatin1();
+      const QByteArray tail = QByteArrayLiteral("\nendstream\nendobj\n");
+      written[objects[i].getObj()] = {objects[i].getGen(), offset};
+      pdf->append(header);
+      pdf->append(m_jpegs[i]);
+      pdf->append(tail);
+      offset += header.size() + m_jpegs[i].size() + tail.size();
+    }
+
+    QByteArray update = QByteArrayLiteral("xref\n");
+    for (const auto& [object, entry] : written) {
+      update += QByteArray::number(object) + " 1\n";
+      update += QString::asprintf("%010lld %05d n \n", entry.second, entry.first).toLatin1();
+    }
+    QPDFObjectHandle trailer = reader.getTrailer();
+    update += "trailer\n<<\n/Size " + QByteArray::number(trailer.getKey("/Size").getIntValue());
+    for (const char* key : {"/Root", "/Info", "/ID"}) {
+      if (trailer.hasKey(key))
+        update +=
+            QByteArray("\n") + key + ' ' + QByteArray::fromStdString(trailer.getKey(key).unparse());
+    }
+    update += "\n/Prev " + QByteArray::number(previous) + "\n>>\nstartxref\n" +
+              QByteArray::number(offset) + "\n%%EOF\n";
+    pdf->append(update);
+    return true;
+  } catch (const std::exception& e) {
+    if (why) *why = QString::fromLocal8Bit(e.what());
+    return false;
+  }
+}
+
+bool PdfPictures::Write(const QList<QByteArray>& pdf, const QString& path, QString* why) {
+  QSaveFile out(path);
+  bool ok = out.open(QIODevice::WriteOnly);
+  for (const QByteArray& piece : pdf) ok = ok && out.write(piece) == piece.size();
+  if (ok && out.commit()) return true;
+  if (why) *why = out.errorString();
+  return false;
+}
