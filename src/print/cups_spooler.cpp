@@ -113,10 +113,11 @@ QString CupsSpooler::Submit(const QList<QByteArray>& pdf, const QString& title,
       cupsCreateJob(http.get(), queue.constData(), name.constData(), int(list.size()), list.data());
   if (job <= 0) return refused();
   // Large pieces: the scheduler takes each in one go, where the library's own file
-  // copy would send it in small chunks.
+  // copy would send it in small chunks. The scheduler tells the type, as it did when
+  // Qt handed the file on.
   constexpr qsizetype kPiece = 1 << 20;
   bool sent = cupsStartDocument(http.get(), queue.constData(), job, name.constData(),
-                                CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
+                                CUPS_FORMAT_AUTO, 1) == HTTP_STATUS_CONTINUE;
   for (const QByteArray& part : pdf) {
     for (qsizetype at = 0; sent && at < part.size(); at += kPiece) {
       const size_t length = size_t(std::min(kPiece, part.size() - at));
