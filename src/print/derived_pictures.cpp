@@ -104,8 +104,10 @@ void DerivedPictures::WaitForAll() {
 qint64 DerivedPictures::HeldBytes() const {
   qint64 bytes = 0;
   for (const Entry& e : m_entries) {
-    if (e.future.isValid() && e.future.isFinished() && !e.future.isCanceled())
-      bytes += e.future.result().picture.sizeInBytes() + e.future.result().pdfJpeg.size();
+    if (e.future.isValid() && e.future.isFinished() && !e.future.isCanceled()) {
+      const Derived d = e.future.result();
+      bytes += d.picture.sizeInBytes() + d.pdfJpeg.size();
+    }
   }
   return bytes;
 }

@@ -3,6 +3,7 @@
 #include "core/messenger.h"
 #include "layout/printer_offset.h"
 #include "layout/sheet.h"
+#include "print/pdf_pictures.h"
 #include "print/print_job.h"
 #include "print/printer_target.h"
 #include "print/qt_printer.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPageSize>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <qpdf/Buffer.hh>
@@ -76,15 +76,9 @@ bool FinishPdf(const QString& source, const QString& target, QSizeF paperMm, QSt
     writer.setObjectStreamMode(qpdf_o_disable);
     writer.write();
     const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot create the file");
-    const auto size = qint64(buffer->getSize());
-    if (out.write(reinterpret_cast<const char*>(buffer->getBuffer()), size) != size ||
-        !out.commit()) {
-      throw std::runtime_error("cannot write the file");
-    }
-    return true;
+    const QByteArray bytes = QByteArray::fromRawData(
+        reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    return PdfPictures::Write({bytes}, target, why);
   } catch (const std::exception& e) {
     if (why) *why = QString::fromLocal8Bit(e.what());
     return false;

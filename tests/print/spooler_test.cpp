@@ -67,6 +67,15 @@ QImage Rasterise(const QString& pdf) {
                                  g_server->Folder() + QStringLiteral("/out"));
 }
 
+// Every slot a picture of its own colour, of the given shape.
+void ColourSlots(Sheet& sheet, QSize size) {
+  for (int i = 0; i < kSlots; ++i) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(kSlotColours[size_t(i)]);
+    sheet.SetSlotPicture(i, img);
+  }
+}
+
 // The pixels of one colour on the page, in millimetres from the paper's corner.
 QRectF ColourBoxMm(const QImage& page, const QColor& colour) {
   const page_measure::Box b =
@@ -167,11 +176,7 @@ void SpoolerTest::sheetOnPaper() {
   sheet.SetShiftText(0, QString::number(shiftX));
   sheet.SetShiftText(1, QString::number(shiftY));
   // Wide pictures in every slot: letter-boxing or cropping would change the edges.
-  for (int i = 0; i < kSlots; ++i) {
-    QImage img(300, 100, QImage::Format_RGB32);
-    img.fill(kSlotColours[size_t(i)]);
-    sheet.SetSlotPicture(i, img);
-  }
+  ColourSlots(sheet, QSize(300, 100));
   const QStringList comments{QStringLiteral("海辺の写真"), QStringLiteral("AB"),
                              QStringLiteral("夕焼け Sunset"), QString(),
                              QStringLiteral("山"), QStringLiteral("最後の一枚です")};
@@ -399,11 +404,7 @@ void SpoolerTest::dialogChoicesReachTheQueue() {
                                               queueOptions);
   Sheet sheet(&printer);
   sheet.ApplyLayout(LayoutKind::Small8);
-  for (int i = 0; i < kSlots; ++i) {
-    QImage img(300, 200, QImage::Format_RGB32);
-    img.fill(kSlotColours[size_t(i)]);
-    sheet.SetSlotPicture(i, img);
-  }
+  ColourSlots(sheet, QSize(300, 200));
 
   QVERIFY(g_server->Tool(u"cupsdisable"_s, {m_queue}));
   PrinterTarget target(printer);
@@ -414,13 +415,13 @@ void SpoolerTest::dialogChoicesReachTheQueue() {
   QStringList names{u"media"_s};
   for (const QString& e : expected) names << e.section(u'=', 0, 0);
   const QMap<QString, QString> held = NewestJobAttributes(m_queue, names);
-  const auto jobs = [] {
+  const auto cancelActive = [] {
     cups_job_t* list = nullptr;
     const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
     for (int i = 0; i < count; ++i) cupsCancelJob2(CUPS_HTTP_DEFAULT, list[i].dest, list[i].id, 0);
     cupsFreeJobs(count, list);
   };
-  if (queueOptions.contains(u"job-hold-until"_s)) jobs();  // held jobs never print
+  if (queueOptions.contains(u"job-hold-until"_s)) cancelActive();  // held jobs never print
   QVERIFY(g_server->Tool(u"cupsenable"_s, {m_queue}));
   QTRY_VERIFY_WITH_TIMEOUT(!g_server->JobsPending(), 60000);
 
@@ -547,11 +548,7 @@ void SpoolerTest::spoolerFaults() {
   QVERIFY(printer.Available());
   Sheet sheet(&printer);
   sheet.ApplyLayout(LayoutKind::Small8);
-  for (int i = 0; i < kSlots; ++i) {
-    QImage img(300, 100, QImage::Format_RGB32);
-    img.fill(kSlotColours[size_t(i)]);
-    sheet.SetSlotPicture(i, img);
-  }
+  ColourSlots(sheet, QSize(300, 100));
   const auto state = [&sheet] {
     QStringList parts;
     for (int i = 0; i < kSlots; ++i) parts << QString::number(sheet.SlotAt(i).picture.cacheKey());
