@@ -200,7 +200,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<SaveFileDialog> m_saveDialog;
   std::unique_ptr<SaveFileDialog> m_pdfDialog;
   std::unique_ptr<SlotPicturePreparer> m_prepared;  // refers to the sheet: declared after it
-  std::unique_ptr<PreviewCommand> m_preview;  // refers to the sheet: declared after it
+  std::unique_ptr<PreviewCommand> m_preview;        // refers to the sheet: declared after it
   std::unique_ptr<BrowserWatch> m_watch;
   PhotoDrop* m_drop = nullptr;
   bool m_keyPopupShown = false;

@@ -1,7 +1,7 @@
 #include "app/main_window_design.h"
 
-#include "intake/picture_preview_box.h"
 #include "app/up_down.h"
+#include "intake/picture_preview_box.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

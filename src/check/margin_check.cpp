@@ -1,11 +1,11 @@
 #include "check/margin_check.h"
 
 #include "core/messenger.h"
+#include "core/printer_caps.h"
 #include "layout/layout_extents.h"
 #include "layout/numbers.h"
 #include "layout/printer_offset.h"
 #include "layout/sheet.h"
-#include "core/printer_caps.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include "comment/comment_dialog.h"
 
+#include "comment/font_dialog.h"
 #include "core/messenger.h"
 #include "core/twips.h"
-#include "comment/font_dialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -35,9 +35,7 @@ double CommentEditor::MeasureTwips(const QFont& font, const QString& text) {
   return metrics.horizontalAdvance(text) * 1440.0 / kMeasureDpi;
 }
 
-QString CommentEditor::WidthText(double twips) {
-  return numbers::DecimalText(twips / kTwipsPerMm);
-}
+QString CommentEditor::WidthText(double twips) { return numbers::DecimalText(twips / kTwipsPerMm); }
 
 QString CommentEditor::TextChanged(const QString& text) {
   // Only the size follows the text box; the window keeps its own face.

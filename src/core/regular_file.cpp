@@ -1,9 +1,9 @@
 #include "core/regular_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 OpenOutcome OpenRegularFile(const QByteArray& nativePath, QFile& file) {
   struct stat before {};

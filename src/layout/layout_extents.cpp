@@ -4,9 +4,12 @@ namespace {
 
 MarginPaper Base(PaperKind paper) {
   switch (paper) {
-    case PaperKind::A4: return {210, 297, 5360, 7514, 11271, 9782};
-    case PaperKind::B5: return {182, 257, 4600, 6744, 10149, 9012};
-    case PaperKind::Hagaki: return {100, 148, 2500, 3726, 5588, 0};
+    case PaperKind::A4:
+      return {210, 297, 5360, 7514, 11271, 9782};
+    case PaperKind::B5:
+      return {182, 257, 4600, 6744, 10149, 9012};
+    case PaperKind::Hagaki:
+      return {100, 148, 2500, 3726, 5588, 0};
   }
   return {};
 }
@@ -34,14 +37,22 @@ MarginExtents LayoutExtents(LayoutKind layout, const MarginPaper& paper,
     return {c, width};
   };
   switch (layout) {
-    case LayoutKind::Small8: return {{c, sw}, {r3, sh}};
-    case LayoutKind::S4m2: return {{c, sw > mw ? sw : mw}, {r2, mh}};
-    case LayoutKind::S4l1: return {largeOrColumn(sw), {r2, lh}};
-    case LayoutKind::L1m1s2: return {largeOrColumn(mw), {r2, lh}};
-    case LayoutKind::Middle4: return {{c, mw}, {r2, mh}};
-    case LayoutKind::M2l1: return {largeOrColumn(mw), {r2, lh}};
-    case LayoutKind::Large2: return {{lw}, {r2, lh}};
-    case LayoutKind::Small6t: return {{c, sw}, {r2c, sh, 15}};
+    case LayoutKind::Small8:
+      return {{c, sw}, {r3, sh}};
+    case LayoutKind::S4m2:
+      return {{c, sw > mw ? sw : mw}, {r2, mh}};
+    case LayoutKind::S4l1:
+      return {largeOrColumn(sw), {r2, lh}};
+    case LayoutKind::L1m1s2:
+      return {largeOrColumn(mw), {r2, lh}};
+    case LayoutKind::Middle4:
+      return {{c, mw}, {r2, mh}};
+    case LayoutKind::M2l1:
+      return {largeOrColumn(mw), {r2, lh}};
+    case LayoutKind::Large2:
+      return {{lw}, {r2, lh}};
+    case LayoutKind::Small6t:
+      return {{c, sw}, {r2c, sh, 15}};
   }
   return {};
 }

@@ -1,7 +1,7 @@
 #include "layout/printer_offset.h"
 
-#include "layout/numbers.h"
 #include "core/printer_caps.h"
+#include "layout/numbers.h"
 
 double PrinterOffsetMmExact(const PrinterCaps* printer, Axis axis) {
   if (printer == nullptr || !printer->Available()) return 0.0;

@@ -30,9 +30,12 @@ int PaperIndex(PaperKind paper) { return static_cast<int>(paper); }
 
 QString PaperText(PaperKind paper) {
   switch (paper) {
-    case PaperKind::A4: return QStringLiteral("A4");
-    case PaperKind::B5: return QStringLiteral("B5");
-    case PaperKind::Hagaki: return QStringLiteral("はがき");
+    case PaperKind::A4:
+      return QStringLiteral("A4");
+    case PaperKind::B5:
+      return QStringLiteral("B5");
+    case PaperKind::Hagaki:
+      return QStringLiteral("はがき");
   }
   return {};
 }
@@ -46,18 +49,24 @@ std::optional<PaperKind> PaperFromText(const QString& text) {
 
 double SheetScale(PaperKind paper) {
   switch (paper) {
-    case PaperKind::A4: return 4.0;
-    case PaperKind::B5: return 3.47;
-    case PaperKind::Hagaki: return 1.9;
+    case PaperKind::A4:
+      return 4.0;
+    case PaperKind::B5:
+      return 3.47;
+    case PaperKind::Hagaki:
+      return 1.9;
   }
   return 4.0;
 }
 
 QSizeF PaperSizeMm(PaperKind paper) {
   switch (paper) {
-    case PaperKind::A4: return {210, 297};
-    case PaperKind::B5: return {182, 257};
-    case PaperKind::Hagaki: return {100, 148};
+    case PaperKind::A4:
+      return {210, 297};
+    case PaperKind::B5:
+      return {182, 257};
+    case PaperKind::Hagaki:
+      return {100, 148};
   }
   return {};
 }
@@ -91,9 +100,12 @@ int LayoutIndex(LayoutKind layout) { return static_cast<int>(layout); }
 
 QChar ClassChar(SizeClass cls) {
   switch (cls) {
-    case SizeClass::Small: return QChar(u'小');
-    case SizeClass::Middle: return QChar(u'中');
-    case SizeClass::Large: return QChar(u'大');
+    case SizeClass::Small:
+      return QChar(u'小');
+    case SizeClass::Middle:
+      return QChar(u'中');
+    case SizeClass::Large:
+      return QChar(u'大');
   }
   return {};
 }

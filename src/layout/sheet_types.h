@@ -35,12 +35,12 @@ inline constexpr std::array<LayoutKind, 8> kLayoutCheckOrder{
     LayoutKind::Middle4, LayoutKind::Large2,  LayoutKind::L1m1s2, LayoutKind::M2l1};
 
 struct LayoutSpelling {
-  const char* menuItem;      // objectName of the hidden menu item
-  const char* menuCaption;   // UTF-8
-  const char* labelName;     // written into Label4(1)
-  const char* settingsCode;  // line 2 of the settings file
-  int dialogIndex;           // Option2 index of the new-sheet dialog
-  const char* dialogCaption; // UTF-8
+  const char* menuItem;       // objectName of the hidden menu item
+  const char* menuCaption;    // UTF-8
+  const char* labelName;      // written into Label4(1)
+  const char* settingsCode;   // line 2 of the settings file
+  int dialogIndex;            // Option2 index of the new-sheet dialog
+  const char* dialogCaption;  // UTF-8
 };
 
 const LayoutSpelling& Spelling(LayoutKind layout);
@@ -62,5 +62,5 @@ inline constexpr int kSlots = 8;
 inline constexpr int kCommentSlots = 6;
 inline constexpr double kTwipsPerMm = 56.7;
 
-int DefaultSize(PaperKind paper, int box);   // also the maximum of the box
+int DefaultSize(PaperKind paper, int box);  // also the maximum of the box
 int DigitLimit(PaperKind paper, int box);

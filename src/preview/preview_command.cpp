@@ -1,7 +1,7 @@
 #include "preview/preview_command.h"
 
-#include "core/messenger.h"
 #include "check/margin_check.h"
+#include "core/messenger.h"
 #include "layout/sheet.h"
 #include "preview/cancel_window.h"
 #include "preview/preview_renderer.h"

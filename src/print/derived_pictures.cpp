@@ -1,8 +1,8 @@
 #include "print/derived_pictures.h"
 
+#include <QtConcurrent/qtconcurrenttask.h>
 #include <QBuffer>
 #include <QImageWriter>
-#include <QtConcurrent/qtconcurrenttask.h>
 
 #include <algorithm>
 #include <cmath>

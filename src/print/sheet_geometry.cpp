@@ -1,9 +1,9 @@
 #include "print/sheet_geometry.h"
 
+#include "core/printer_caps.h"
 #include "layout/numbers.h"
 #include "layout/printer_offset.h"
 #include "layout/sheet.h"
-#include "core/printer_caps.h"
 
 namespace {
 

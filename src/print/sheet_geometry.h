@@ -43,8 +43,8 @@ struct PreviewGeometry {
   float sheetWidth = 0;
   float sheetHeight = 0;
   std::array<bool, 8> inLayout{};
-  std::array<Rect16, 8> rects{};  // PreviewRect
-  bool hasBands = false;           // comment mode on A4 and B5
+  std::array<Rect16, 8> rects{};         // PreviewRect
+  bool hasBands = false;                 // comment mode on A4 and B5
   std::array<Point16, 6> bandAnchors{};  // CommentBand
   static constexpr int kBandWidth = 1920;
   static constexpr int kBandHeight = 340;

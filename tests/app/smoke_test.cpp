@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <sys/stat.h>
+#include <csignal>
 
 // Starts the real program against an empty program folder and stops it from
 // outside, as a session manager would. Every wait is bounded.

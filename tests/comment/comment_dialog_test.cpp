@@ -1,9 +1,9 @@
 #include "scripted_messenger.h"
 
+#include "app/fonts.h"
 #include "comment/comment_dialog.h"
 #include "comment/comment_editor.h"
 #include "comment/font_dialog.h"
-#include "app/fonts.h"
 #include "layout/sheet.h"
 
 #include <QCheckBox>
@@ -210,8 +210,12 @@ void CommentDialogTest::closeBoxKeepsNewStyleOnly() {
   CommentStyle chosen = Big();
   chosen.size = 10;
   w.dialog.SetFontChooser([&](const CommentStyle&, QWidget*) { return std::optional(chosen); });
-  w.dialog.Prepare({2, sheet.SlotAt(2).comment, sheet.SlotAt(2).commentStyle,
-                    sheet.CurrentStyle(), sheet.FrameCaption(), {}});
+  w.dialog.Prepare({2,
+                    sheet.SlotAt(2).comment,
+                    sheet.SlotAt(2).commentStyle,
+                    sheet.CurrentStyle(),
+                    sheet.FrameCaption(),
+                    {}});
   TypeText(w.text, u"は消える"_s);
   w.Click("Command2");
   w.dialog.show();

@@ -75,9 +75,10 @@ void NewSheetDialogTest::choices_data() {
   QTest::addColumn<QStringList>("requests");
   QTest::addColumn<QString>("sheet");  // paper and layout afterwards
 
-  QTest::newRow("B5 then 中4")
-      << QStringList{u"Option1_1"_s, u"Option2_4"_s, u"OKButton"_s}
-      << QStringList{u"paper B5"_s, u"layout small8"_s, u"layout middle4"_s} << u"B5 middle4"_s;
+  QTest::newRow("B5 then 中4") << QStringList{u"Option1_1"_s, u"Option2_4"_s, u"OKButton"_s}
+                               << QStringList{u"paper B5"_s, u"layout small8"_s,
+                                              u"layout middle4"_s}
+                               << u"B5 middle4"_s;
   QTest::newRow("OK at once applies nothing")
       << QStringList{u"OKButton"_s} << QStringList{} << u"A4 s4l1"_s;
   QTest::newRow("a paper choice resets the layout to 小8枚")

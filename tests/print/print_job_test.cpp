@@ -19,10 +19,10 @@
 #include <QTest>
 #include <QWindow>
 
-#include <csignal>
-#include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 

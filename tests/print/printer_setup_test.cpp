@@ -40,13 +40,14 @@ void PrinterSetupTest::setUp_data() {
   QTest::addColumn<bool>("accept");
   QTest::addColumn<std::optional<QPageSize::PageSizeId>>("paper");
   QTest::addColumn<QString>("text10");
-  QTest::newRow("OK on B5") << true << true << std::optional(QPageSize::JisB5) << QStringLiteral("B5");
+  QTest::newRow("OK on B5") << true << true << std::optional(QPageSize::JisB5)
+                            << QStringLiteral("B5");
   QTest::newRow("OK on postcard") << true << true << std::optional(QPageSize::Postcard)
                                   << QStringLiteral("はがき");
-  QTest::newRow("OK on Letter shows its code") << true << true << std::optional(QPageSize::Letter)
-                                               << QStringLiteral("1");
-  QTest::newRow("Cancel keeps the text") << true << false << std::optional(QPageSize::JisB5)
-                                         << QStringLiteral("before");
+  QTest::newRow("OK on Letter shows its code")
+      << true << true << std::optional(QPageSize::Letter) << QStringLiteral("1");
+  QTest::newRow("Cancel keeps the text")
+      << true << false << std::optional(QPageSize::JisB5) << QStringLiteral("before");
   QTest::newRow("OK without any printer keeps the text")
       << false << true << std::optional(QPageSize::JisB5) << QStringLiteral("before");
 }

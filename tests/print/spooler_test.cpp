@@ -5,8 +5,8 @@
 #include "window_driving.h"
 
 #include "layout/sheet.h"
-#include "print/paper_detection.h"
 #include "print/cups_spooler.h"
+#include "print/paper_detection.h"
 #include "print/print_job.h"
 #include "print/printer_setup.h"
 #include "print/printer_target.h"
@@ -142,8 +142,8 @@ void SpoolerTest::sheetOnPaper_data() {
   QTest::addColumn<int>("shiftY");
   QTest::addColumn<QPageSize::PageSizeId>("pageSize");
   QTest::addColumn<QString>("paperText");
-  QTest::newRow("A4 small8") << PaperKind::A4 << LayoutKind::Small8 << 0 << 0
-                             << QPageSize::A4 << QStringLiteral("A4");
+  QTest::newRow("A4 small8") << PaperKind::A4 << LayoutKind::Small8 << 0 << 0 << QPageSize::A4
+                             << QStringLiteral("A4");
   QTest::newRow("A4 small8 shifted 7 right 3 down")
       << PaperKind::A4 << LayoutKind::Small8 << 7 << 3 << QPageSize::A4 << QStringLiteral("A4");
   QTest::newRow("A4 large2") << PaperKind::A4 << LayoutKind::Large2 << 0 << 0 << QPageSize::A4
@@ -153,8 +153,8 @@ void SpoolerTest::sheetOnPaper_data() {
   QTest::newRow("hagaki middle4 shifted 2 right 1 down")
       << PaperKind::Hagaki << LayoutKind::Middle4 << 2 << 1 << QPageSize::Postcard
       << QStringLiteral("はがき");
-  QTest::newRow("A4 comment layout") << PaperKind::A4 << LayoutKind::Small6t << 0 << 0
-                                     << QPageSize::A4 << QStringLiteral("A4");
+  QTest::newRow("A4 comment layout")
+      << PaperKind::A4 << LayoutKind::Small6t << 0 << 0 << QPageSize::A4 << QStringLiteral("A4");
 }
 
 void SpoolerTest::sheetOnPaper() {
@@ -177,9 +177,12 @@ void SpoolerTest::sheetOnPaper() {
   sheet.SetShiftText(1, QString::number(shiftY));
   // Wide pictures in every slot: letter-boxing or cropping would change the edges.
   ColourSlots(sheet, QSize(300, 100));
-  const QStringList comments{QStringLiteral("海辺の写真"), QStringLiteral("AB"),
-                             QStringLiteral("夕焼け Sunset"), QString(),
-                             QStringLiteral("山"), QStringLiteral("最後の一枚です")};
+  const QStringList comments{QStringLiteral("海辺の写真"),
+                             QStringLiteral("AB"),
+                             QStringLiteral("夕焼け Sunset"),
+                             QString(),
+                             QStringLiteral("山"),
+                             QStringLiteral("最後の一枚です")};
   if (sheet.CommentMode())
     for (int k = 0; k < kCommentSlots; ++k) sheet.SetComment(k, comments[k], CommentStyle());
   const PrintGeometry g = *PrintLayout(sheet);
@@ -209,7 +212,9 @@ void SpoolerTest::sheetOnPaper() {
     return QRectF(cornerX + TwipsToMm(r.x), cornerY + TwipsToMm(r.y), TwipsToMm(r.width),
                   TwipsToMm(r.height));
   };
-  auto printed = [&](int i) { return g.inLayout[size_t(i)] && !(g.commentMode && i >= kCommentSlots); };
+  auto printed = [&](int i) {
+    return g.inLayout[size_t(i)] && !(g.commentMode && i >= kCommentSlots);
+  };
   QList<QRectF> allowed;
   std::array<QRectF, kSlots> windows;
   for (int i = 0; i < kSlots; ++i)
@@ -240,7 +245,8 @@ void SpoolerTest::sheetOnPaper() {
       for (const QRectF& band : bands) inBand = inBand || band.contains(mm);
       int nearest = 0;
       for (int i = 1; i < kSlots; ++i)
-        if (Distance(p, kSlotColours[size_t(i)]) < Distance(p, kSlotColours[size_t(nearest)])) nearest = i;
+        if (Distance(p, kSlotColours[size_t(i)]) < Distance(p, kSlotColours[size_t(nearest)]))
+          nearest = i;
       const QColor& c = kSlotColours[size_t(nearest)];
       if (!printed(nearest)) {
         if (!inBand && Distance(p, c) < 60) ++hiddenMarks[size_t(nearest)];
@@ -256,7 +262,8 @@ void SpoolerTest::sheetOnPaper() {
     }
   }
   for (int i = 0; i < kSlots; ++i)
-    QVERIFY2(hiddenMarks[size_t(i)] == 0, qPrintable(QStringLiteral("hidden slot %1 printed").arg(i)));
+    QVERIFY2(hiddenMarks[size_t(i)] == 0,
+             qPrintable(QStringLiteral("hidden slot %1 printed").arg(i)));
   QCOMPARE(stray, qint64(0));
 
   double maxError = 0;
@@ -273,7 +280,9 @@ void SpoolerTest::sheetOnPaper() {
     for (const auto& e : edges)
       QVERIFY2(std::abs(e[0] - e[1]) <= kToleranceMm,
                qPrintable(QStringLiteral("slot %1 edge at %2 mm, expected %3 mm")
-                              .arg(i).arg(e[0], 0, 'f', 3).arg(e[1], 0, 'f', 3)));
+                              .arg(i)
+                              .arg(e[0], 0, 'f', 3)
+                              .arg(e[1], 0, 'f', 3)));
     if (i == 0) {
       // The shift moves the sheet by whole millimetres from the printable corner.
       QVERIFY(std::abs(PxToMm(b.left) - (cornerX + shiftX)) <= kToleranceMm);

@@ -42,7 +42,9 @@ PrivateCupsServer::~PrivateCupsServer() {
   }
 }
 
-QString PrivateCupsServer::SocketPath() const { return m_dir.filePath(QStringLiteral("cups.sock")); }
+QString PrivateCupsServer::SocketPath() const {
+  return m_dir.filePath(QStringLiteral("cups.sock"));
+}
 
 void PrivateCupsServer::Export() const { qputenv("CUPS_SERVER", SocketPath().toLocal8Bit()); }
 
@@ -75,7 +77,8 @@ bool PrivateCupsServer::Start(QString* why) {
     return false;
   }
   const QDir root(m_dir.path());
-  for (const char* sub : {"spool", "cache", "state", "log", "ppd"}) root.mkpath(QString::fromLatin1(sub));
+  for (const char* sub : {"spool", "cache", "state", "log", "ppd"})
+    root.mkpath(QString::fromLatin1(sub));
   for (const char* sub : {"tmp", "out"}) {
     root.mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(root.filePath(QString::fromLatin1(sub)),
@@ -108,8 +111,9 @@ bool PrivateCupsServer::Start(QString* why) {
     return false;
   }
   m_cupsd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  m_cupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root.filePath(QStringLiteral("cupsd.conf")),
-                        QStringLiteral("-s"), root.filePath(QStringLiteral("cups-files.conf"))});
+  m_cupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"),
+                        root.filePath(QStringLiteral("cupsd.conf")), QStringLiteral("-s"),
+                        root.filePath(QStringLiteral("cups-files.conf"))});
   if (!m_cupsd.waitForStarted(5000)) {
     *why = QStringLiteral("cupsd did not start");
     return false;
@@ -126,7 +130,8 @@ bool PrivateCupsServer::Start(QString* why) {
   }
   QFile log(root.filePath(QStringLiteral("log/error_log")));
   log.open(QIODevice::ReadOnly);
-  *why = QStringLiteral("cupsd does not answer: ") + QString::fromLocal8Bit(log.readAll().right(600));
+  *why =
+      QStringLiteral("cupsd does not answer: ") + QString::fromLocal8Bit(log.readAll().right(600));
   return false;
 }
 
@@ -139,8 +144,9 @@ bool PrivateCupsServer::AddQueue(const QString& name, const QString& ppdText,
   }
   QString out;
   const QString lpadmin = FindTool(QStringLiteral("lpadmin"));
-  if (!Run(lpadmin, {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                     QStringLiteral("file://") + outputFile, QStringLiteral("-P"), ppd},
+  if (!Run(lpadmin,
+           {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+            QStringLiteral("file://") + outputFile, QStringLiteral("-P"), ppd},
            &out) ||
       !Run(lpadmin, {QStringLiteral("-d"), name}, &out)) {
     *why = QStringLiteral("lpadmin failed: ") + out;

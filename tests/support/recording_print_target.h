@@ -20,13 +20,19 @@ class RecordingPrintTarget : public PrintTarget {
   void DrawPicture(const QImage& picture, const Rect16& r) override {
     m_log << QStringLiteral("draw %1 %2,%3 %4x%5")
                  .arg(picture.pixelColor(0, 0).name())
-                 .arg(r.x).arg(r.y).arg(r.width).arg(r.height);
+                 .arg(r.x)
+                 .arg(r.y)
+                 .arg(r.width)
+                 .arg(r.height);
   }
   void SetFont(const QFont& f, const QColor& color) override {
     m_log << QStringLiteral("font %1 %2pt b%3 i%4 u%5 s%6 %7")
-                 .arg(f.family()).arg(f.pointSizeF())
-                 .arg(int(f.bold())).arg(int(f.italic()))
-                 .arg(int(f.underline())).arg(int(f.strikeOut()))
+                 .arg(f.family())
+                 .arg(f.pointSizeF())
+                 .arg(int(f.bold()))
+                 .arg(int(f.italic()))
+                 .arg(int(f.underline()))
+                 .arg(int(f.strikeOut()))
                  .arg(color.name());
   }
   void PrintText(const QString& text, const Point16& p) override {

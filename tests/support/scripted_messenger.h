@@ -9,8 +9,8 @@
 // is a test failure waiting to happen, so the default answer is Cancel).
 class ScriptedMessenger : public Messenger {
  public:
-  QStringList shown;            // every text, in order
-  QList<Answer> answers;        // consumed front first
+  QStringList shown;      // every text, in order
+  QList<Answer> answers;  // consumed front first
   Answer fallback = Answer::Cancel;
 
   void Inform(const QString& text) override { shown << text; }
