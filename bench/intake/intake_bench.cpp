@@ -1,10 +1,14 @@
 #include "bench_pictures.h"
+#include "fake_printer.h"
 #include "intake/picture_intake.h"
 #include "intake/quarter_turn.h"
+#include "intake/slot_assignment.h"
 #include "layout/sheet.h"
+#include "preview/slot_picture_preparer.h"
 #include "ratio.h"
 #include "real_photos.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTransform>
@@ -68,8 +72,38 @@ void LoadThroughIntake(benchmark::State& state) {
     state.SkipWithError("previews were not drawn");
 }
 
+// A grainy photo tagged with EXIF orientation 6 clicked into a slot until its
+// preview and print pictures are ready, against the same photo untagged.
+void ExifTurnedAgainstUnturned(benchmark::State& state) {
+  const QString folder = QDir::temp().filePath(QStringLiteral("zunela-exif-bench"));
+  const QString turned = GrainyPhotoFile(folder, QStringLiteral("o6.jpg"), 0, kW, kH, 6);
+  const QString plain = GrainyPhotoFile(folder, QStringLiteral("o1.jpg"), 0, kW, kH, 1);
+  if (turned.isEmpty() || plain.isEmpty())
+    return state.SkipWithError("no photographs: run bench/setup");
+  FakePrinter printer;
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(PaperKind::A4);
+  sheet.ApplyLayout(LayoutKind::Small8);
+  SlotPicturePreparer preparer(sheet);
+  CountingMessenger messenger;
+  PictureIntake intake(sheet, messenger);
+  intake.SetTwipsPerPixel(5);
+  const auto fill = [&](const QString& path) {
+    intake.File1_Click(folder, 0, QFileInfo(path).fileName());
+    AssignSlot(sheet, intake, 0);
+    preparer.Pictures().WaitForAll();
+  };
+  Interleaved(
+      state, [&] { fill(turned); }, [&] { fill(plain); });
+  if (intake.LoadedSize() != QSize(kH, kW)) state.SkipWithError("the photo was not turned");
+}
+
 }  // namespace
 
+BENCHMARK(ExifTurnedAgainstUnturned)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 BENCHMARK(TurnOfDecoderPixels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(LoadThroughIntake)
     ->ArgName("turned")
