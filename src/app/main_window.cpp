@@ -153,6 +153,7 @@ void MainWindow::CreateBrowser() {
   connect(check2, &QCheckBox::toggled, m_intake.get(),
           [this](bool on) { m_intake->Check2_Click(on); });
   connect(m_intake.get(), &PictureIntake::Changed, this, &MainWindow::ShowIntake);
+  connect(m_intake.get(), &PictureIntake::PictureDecoded, this, &MainWindow::ShowSlotPictures);
 }
 
 void MainWindow::ShowIntake() {

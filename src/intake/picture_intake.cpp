@@ -9,7 +9,9 @@
 #include "layout/sheet.h"
 
 #include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -43,7 +45,14 @@ constexpr std::array<SizeClass, 3> kPreviewClasses{SizeClass::Small, SizeClass::
 
 PictureIntake::PictureIntake(const Sheet& sheet, Messenger& messenger, QObject* parent)
     : QObject(parent), m_sheet(sheet), m_messenger(messenger) {
+  // One decode at a time: each click supersedes the one before.
+  m_pool.setMaxThreadCount(1);
   connect(&sheet, &Sheet::Changed, this, &PictureIntake::FollowSampleBoxes);
+}
+
+PictureIntake::~PictureIntake() {
+  m_decode.cancel();
+  m_pool.waitForDone();
 }
 
 QSize PictureIntake::PreviewSize(SizeClass cls) const {
@@ -62,6 +71,12 @@ void PictureIntake::SetTwipsPerPixel(double twips) {
 // nothing, and the picture again once it has a size.
 void PictureIntake::FollowSampleBoxes() {
   if (!m_previewShown) return;
+  const QSize need = PreviewNeed();
+  // Boxes grown past what was decoded get a larger decode; meanwhile they show this one.
+  if (m_photo.HasDecoder() && Decoded() && m_loaded.size() != m_photo.Size() &&
+      (m_loaded.width() < need.width() || m_loaded.height() < need.height())) {
+    DecodeForPreviews();
+  }
   bool stale = false;
   for (size_t i = 0; i < kPreviewClasses.size(); ++i) {
     const QImage& shown = m_previews[i];
@@ -86,6 +101,8 @@ void PictureIntake::File1_Click(const QString& folder, int index, const QString&
   m_selectedName = fileName;
   for (QImage& p : m_previews) p = QImage();
   m_previewShown = false;
+  ++m_generation;
+  m_decode.cancel();
   try {
     LoadSelected(nativePath.isEmpty() ? QFile::encodeName(FileBrowser::JoinPath(folder, fileName))
                                       : nativePath);
@@ -97,9 +114,13 @@ void PictureIntake::File1_Click(const QString& folder, int index, const QString&
 
 void PictureIntake::LoadSelected(const QByteArray& nativePath) {
   BusyCursor busy;
-  PictureLoader::Result loaded = PictureLoader::LoadNative(nativePath);
+  PictureLoader::Result loaded = PictureLoader::LoadNative(nativePath, true);
   if (loaded.failure != PictureLoader::Failure::None) {
     FailLoad(FailureMessage(loaded.failure));
+    return;
+  }
+  if (!loaded.jpeg.isEmpty()) {
+    LoadJpeg(std::move(loaded.jpeg), loaded.storedSize, loaded.orientation);
     return;
   }
   m_loaded = std::move(loaded.image);
@@ -119,20 +140,88 @@ void PictureIntake::LoadSelected(const QByteArray& nativePath) {
     }
   } else {
     ShowPictureSize(m_loaded.width(), m_loaded.height());
+    m_photo = Photo(m_loaded);
   }
   // The picture stays loaded past this check: a slot can still take it.
-  if (m_loaded.width() * m_twipsPerPixel > kMaxPreviewTwips ||
-      m_loaded.height() * m_twipsPerPixel > kMaxPreviewTwips) {
+  if (!PreviewAllowed()) {
     m_messenger.Inform(kTooLarge);
     return;
   }
   DrawPreviews();
 }
 
+void PictureIntake::LoadJpeg(QByteArray data, QSize stored,
+                             QImageIOHandler::Transformations orientation) {
+  const auto turn = m_rotated ? PictureLoader::ThenQuarterTurn(orientation) : orientation;
+  const QSize size = PictureLoader::Turned(stored, turn);
+  if (qint64(size.width()) * size.height() <= kDecodeAtOncePixels) {
+    m_loaded = PictureLoader::DecodeJpeg(data, {}, turn);
+    if (m_loaded.isNull()) {
+      FailLoad(kUnknownError);
+      return;
+    }
+    m_photo = Photo(m_loaded);
+  } else {
+    m_loaded = QImage();
+    const qint64 bytes = data.size();
+    // The slot keeps the compressed data, so that any later size decodes again
+    // without the file, which may be gone by then.
+    m_photo = Photo(
+        size,
+        [data = std::move(data), turn](QSize atLeast) {
+          return PictureLoader::DecodeJpeg(data, atLeast, turn);
+        },
+        bytes);
+  }
+  ShowPictureSize(size.width(), size.height());
+  const bool allowed = PreviewAllowed();
+  if (!allowed) m_messenger.Inform(kTooLarge);
+  if (!m_loaded.isNull()) {
+    if (allowed) DrawPreviews();
+    return;
+  }
+  // Decoded even without previews: the slot buttons and the preview window show it.
+  m_previewShown = allowed;
+  DecodeForPreviews();
+}
+
+bool PictureIntake::PreviewAllowed() const {
+  const QSize size = m_photo.Size();
+  return size.width() * m_twipsPerPixel <= kMaxPreviewTwips &&
+         size.height() * m_twipsPerPixel <= kMaxPreviewTwips;
+}
+
+QSize PictureIntake::PreviewNeed() const {
+  QSize need(1, 1);
+  for (SizeClass cls : kPreviewClasses) need = need.expandedTo(PreviewSize(cls));
+  return need;
+}
+
+void PictureIntake::DecodeForPreviews() {
+  const int generation = m_generation;
+  const Photo photo = m_photo;
+  const QSize need = PreviewNeed();
+  m_decode.cancel();
+  m_decode = QtConcurrent::run(&m_pool, [photo, need] { return photo.AtLeast(need); });
+  m_decoding = m_decode.then(this, [this, generation, photo](const QImage& picture) {
+    if (generation != m_generation) return;
+    if (picture.isNull()) {
+      FailLoad(kUnknownError);
+      Q_EMIT Changed();
+      return;
+    }
+    m_loaded = picture;
+    if (m_previewShown) DrawPreviews();
+    Q_EMIT Changed();
+    Q_EMIT PictureDecoded(photo);
+  });
+}
+
 // A file that did not load leaves nothing that a slot or FIT could take under its
 // name: the previous picture is not offered again as if it were this file.
 void PictureIntake::FailLoad(const QString& message) {
   m_loaded = QImage();
+  m_photo = Photo();
   m_label3.clear();
   m_label8.clear();
   ClearSelection();
@@ -141,6 +230,7 @@ void PictureIntake::FailLoad(const QString& message) {
 
 void PictureIntake::DrawPreviews() {
   m_previewShown = true;
+  if (m_loaded.isNull()) return;  // still being decoded
   for (size_t i = 0; i < kPreviewClasses.size(); ++i) {
     const QSize size = PreviewSize(kPreviewClasses[i]);
     // Drawn once at the box's size; painting the full picture on every repaint
@@ -158,6 +248,7 @@ bool PictureIntake::RotateLoadedPicture() {
   QImage turned = QuarterTurnClockwise(m_loaded);
   if (turned.isNull()) return false;
   m_loaded = std::move(turned);
+  m_photo = Photo(m_loaded);
   ShowPictureSize(m_loaded.width(), m_loaded.height());
   return true;
 }

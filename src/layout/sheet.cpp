@@ -93,6 +93,7 @@ Sheet::Sheet(const PrinterCaps* printer, QObject* parent) : QObject(parent), m_p
     s.left = kColumnLeft[i % 2];
     s.top = kRowTop[i / 2];
     s.picture = BlankPicture();
+    s.photo = BlankPhoto();
   }
   for (int b = 0; b < kSizeBoxes; ++b) {
     m_page.sizeText[size_t(b)] = QString::number(DefaultSize(PaperKind::A4, b));
@@ -104,6 +105,11 @@ Sheet::Sheet(const PrinterCaps* printer, QObject* parent) : QObject(parent), m_p
 }
 
 void Sheet::SetPrinter(const PrinterCaps* printer) { m_printer = printer; }
+
+const Photo& Sheet::BlankPhoto() {
+  static const Photo blank(BlankPicture());
+  return blank;
+}
 
 const QImage& Sheet::BlankPicture() {
   static const QImage blank = [] {
@@ -190,6 +196,7 @@ void Sheet::ApplyPaper(PaperKind paper) {
       s.width = 1205;
       s.height = 900;
       s.picture = BlankPicture();
+      s.photo = BlankPhoto();
     }
     // Limits first, so that the three-digit defaults fit after はがき.
     for (int b = 0; b < kSizeBoxes; ++b) m_page.sizeMaxLength[size_t(b)] = DigitLimit(paper, b);
@@ -287,7 +294,10 @@ void Sheet::ApplyLayout(LayoutKind layout) {
     if (CommentMode()) LeaveCommentMode();
     m_page.shiftText = {QStringLiteral("0"), QStringLiteral("0")};
     for (int i = 0; i < kCommentSlots; ++i) m_page.slots[size_t(i)].comment.clear();
-    for (Slot& s : m_page.slots) s.picture = BlankPicture();
+    for (Slot& s : m_page.slots) {
+      s.picture = BlankPicture();
+      s.photo = BlankPhoto();
+    }
     ApplySlotTable(base);
     if (paper) {
       WriteDefaults(*paper);
@@ -497,7 +507,17 @@ void Sheet::SetSlotCaption(int i, const QString& caption) {
 }
 
 void Sheet::SetSlotPicture(int i, const QImage& picture) {
-  m_page.slots[size_t(i)].picture = picture.isNull() ? BlankPicture() : picture;
+  Slot& s = m_page.slots[size_t(i)];
+  s.picture = picture.isNull() ? BlankPicture() : picture;
+  s.photo = picture.isNull() ? BlankPhoto() : Photo(picture);
+  Notify();
+}
+
+void Sheet::SetSlotPhoto(int i, const Photo& photo) {
+  Slot& s = m_page.slots[size_t(i)];
+  const QImage held = photo.Held();
+  s.picture = held.isNull() ? BlankPicture() : held;
+  s.photo = photo.IsNull() ? BlankPhoto() : photo;
   Notify();
 }
 

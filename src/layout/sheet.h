@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/comment_style.h"
+#include "core/photo.h"
 #include "layout/sheet_types.h"
 
 #include <QImage>
@@ -28,6 +29,10 @@ struct Slot {
   float width = 1200;
   float height = 900;
   QImage picture;  // the blank placeholder while empty; shared, never copied per slot
+  // What printing and the preview make the slot's pictures from: the picture itself,
+  // or for a large JPEG its compressed data (then `picture` is the scale decoded at
+  // the click, the blank placeholder while that decode runs).
+  Photo photo;
 
   // Comment record, used on slots 0..5 in the comment layout.
   QString comment;
@@ -89,6 +94,7 @@ class Sheet : public QObject {
 
   // The all-white placeholder that an empty slot holds.
   static const QImage& BlankPicture();
+  static const Photo& BlankPhoto();
 
   // --- queries ---
   QString FrameCaption() const { return m_page.frameCaption; }
@@ -211,6 +217,7 @@ class Sheet : public QObject {
   // --- slots and comments ---
   void SetSlotCaption(int i, const QString& caption);
   void SetSlotPicture(int i, const QImage& picture);
+  void SetSlotPhoto(int i, const Photo& photo);
   void SetComment(int i, const QString& text, const CommentStyle& style);
   void SetCommentText(int i, const QString& text);
   void SetCommentStyle(int i, const CommentStyle& style);

@@ -26,11 +26,11 @@ void SlotPicturePreparer::Update() {
   const bool printable = print && printer && printer->Available() && printer->LogPixelsX() > 0 &&
                          printer->LogPixelsY() > 0;
   for (int i = 0; i < kSlots; ++i) {
-    const QImage& picture = m_sheet.SlotAt(i).picture;
+    const Photo& picture = m_sheet.SlotAt(i).photo;
     if (preview && preview->inLayout[size_t(i)]) {
       const QRect target =
           PreviewCanvas::ToPixels(PreviewRenderer::Twips(preview->rects[size_t(i)]), m_ratio);
-      m_pictures.Anticipate(Use::Preview, i, PreviewRenderer::SlotPicture(picture), target.size());
+      m_pictures.Anticipate(Use::Preview, i, picture, target.size());
     } else {
       m_pictures.Forget(Use::Preview, i);
     }

@@ -52,25 +52,26 @@ DerivedPictures::Derived DerivedPictures::DeriveAll(Use use, const QImage& sourc
   return d;
 }
 
-void DerivedPictures::Anticipate(Use use, int slot, const QImage& source, QSize size) {
+void DerivedPictures::Anticipate(Use use, int slot, const Photo& source, QSize size) {
   if (slot < 0 || slot >= kSlotCount) return;
   Entry& e = At(use, slot);
-  if (source.isNull() || size.isEmpty()) {
+  if (source.IsNull() || source.Size().isEmpty() || size.isEmpty()) {
     Forget(use, slot);
     return;
   }
-  if (e.future.isValid() && e.key == source.cacheKey() && e.size == size) return;
+  if (e.future.isValid() && e.key == source.Key() && e.size == size) return;
   // A job not yet started for the old picture never runs; a running one finishes
   // and its result is dropped with the last reference to it.
   e.future.cancel();
-  e.key = source.cacheKey();
+  e.key = source.Key();
   e.size = size;
   ++m_jobsStarted;
   // The preview is wanted first and costs little; it goes ahead of the print sizes.
-  e.future = QtConcurrent::task([use, source, size] { return DeriveAll(use, source, size); })
-                 .onThreadPool(m_pool)
-                 .withPriority(use == Use::Preview ? 1 : 0)
-                 .spawn();
+  e.future =
+      QtConcurrent::task([use, source, size] { return DeriveAll(use, source.AtLeast(size), size); })
+          .onThreadPool(m_pool)
+          .withPriority(use == Use::Preview ? 1 : 0)
+          .spawn();
 }
 
 void DerivedPictures::Forget(Use use, int slot) {
@@ -80,9 +81,9 @@ void DerivedPictures::Forget(Use use, int slot) {
   e = Entry();
 }
 
-DerivedPictures::Derived DerivedPictures::GetAll(Use use, const QImage& source, QSize size) {
-  if (!source.isNull() && !size.isEmpty()) {
-    const qint64 key = source.cacheKey();
+DerivedPictures::Derived DerivedPictures::GetAll(Use use, const Photo& source, QSize size) {
+  if (!source.IsNull() && !size.isEmpty()) {
+    const qint64 key = source.Key();
     const size_t first = use == Use::Print ? kSlotCount : 0;
     for (size_t i = first; i < first + kSlotCount; ++i) {
       Entry& e = m_entries[i];
@@ -92,7 +93,7 @@ DerivedPictures::Derived DerivedPictures::GetAll(Use use, const QImage& source, 
     }
   }
   ++m_madeOnDemand;
-  return {Derive(use, source, size), {}};
+  return {Derive(use, source.AtLeast(size), size), {}};
 }
 
 void DerivedPictures::WaitForAll() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/photo.h"
 #include "print/sheet_geometry.h"
 
 #include <QByteArray>
@@ -42,18 +43,24 @@ class DerivedPictures {
   // other format, which the engine widens first.
   static QByteArray PdfJpeg(const QImage& picture);
 
-  // Slot `slot` will be drawn at `size` for `use`: starts the scaling unless it is
-  // held or under way already. Whatever the slot held before is let go.
-  void Anticipate(Use use, int slot, const QImage& source, QSize size);
+  // Slot `slot` will be drawn at `size` for `use`: starts the scaling (and for a
+  // compressed photo the decode at the scale that size needs) unless it is held or
+  // under way already. Whatever the slot held before is let go.
+  void Anticipate(Use use, int slot, const Photo& source, QSize size);
+  void Anticipate(Use use, int slot, const QImage& source, QSize size) {
+    Anticipate(use, slot, Photo(source), size);
+  }
   void Forget(Use use, int slot);
 
   // `source` at `size`: the prepared picture (waiting only when its job is still
   // running), or made here and now when nothing was prepared for it.
-  QImage Get(Use use, const QImage& source, QSize size) {
-    return GetAll(use, source, size).picture;
-  }
+  QImage Get(Use use, const Photo& source, QSize size) { return GetAll(use, source, size).picture; }
+  QImage Get(Use use, const QImage& source, QSize size) { return Get(use, Photo(source), size); }
   // The same with its JPEG data; made here without it when nothing was prepared.
-  Derived GetAll(Use use, const QImage& source, QSize size);
+  Derived GetAll(Use use, const Photo& source, QSize size);
+  Derived GetAll(Use use, const QImage& source, QSize size) {
+    return GetAll(use, Photo(source), size);
+  }
 
   // Until every job started so far has finished.
   void WaitForAll();

@@ -89,7 +89,11 @@ PrintTarget::Result PrinterTarget::Begin() {
 }
 
 void PrinterTarget::DrawPicture(const QImage& picture, const Rect16& twips) {
-  if (!m_painter->isActive() || picture.isNull()) return;
+  if (!picture.isNull()) DrawPhoto(Photo(picture), twips);
+}
+
+void PrinterTarget::DrawPhoto(const Photo& picture, const Rect16& twips) {
+  if (!m_painter->isActive() || picture.IsNull()) return;
   const QRect device = DeviceRect(twips);
   if (device.isEmpty()) return;
   // Resampled once to the device size: the spool then grows with the printed area,
@@ -98,7 +102,8 @@ void PrinterTarget::DrawPicture(const QImage& picture, const Rect16& twips) {
   const QSize size = device.size();
   const DerivedPictures::Derived prepared =
       m_pictures ? m_pictures->GetAll(Use::Print, picture, size)
-                 : DerivedPictures::Derived{DerivedPictures::Derive(Use::Print, picture, size), {}};
+                 : DerivedPictures::Derived{
+                       DerivedPictures::Derive(Use::Print, picture.AtLeast(size), size), {}};
   const QImage& scaled = prepared.picture;
   // A picture that could not be made means memory ran out.
   if (scaled.isNull()) throw std::bad_alloc();

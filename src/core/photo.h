@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+
+// A photo as a slot holds it: either its whole pixels (a BMP, a small picture, the
+// blank placeholder), or what makes them again at any scale (a JPEG's compressed
+// data and its decoder), with the pictures made at the scales asked for so far.
+// Implicitly shared; every member may be called from any thread.
+class Photo {
+ public:
+  // Makes the photo upright at a scale of its own choosing whose size is at least
+  // `atLeast` both ways (the whole photo for an empty size or one beyond it); a
+  // null image when it cannot.
+  using Decoder = std::function<QImage(QSize atLeast)>;
+
+  Photo() = default;
+  explicit Photo(const QImage& whole);
+  // `size` is the whole photo's, upright; `compressedBytes` what the decoder holds.
+  Photo(QSize size, Decoder decoder, qint64 compressedBytes);
+
+  bool IsNull() const { return m_state == nullptr; }
+  QSize Size() const;
+  // Tells photos apart for caches: a whole picture's cache key, otherwise an id.
+  qint64 Key() const;
+  bool HasDecoder() const;
+
+  // The smallest picture held that is at least `size` both ways, or else the whole
+  // photo when held; made (and kept) here when none is. Null when it cannot be made.
+  QImage AtLeast(QSize size) const;
+  // The smallest picture held now, without decoding; null when none is yet.
+  QImage Held() const;
+  // Keeps a picture made elsewhere from the same photo.
+  void Offer(const QImage& picture) const;
+  // Bytes of the compressed data and of the pictures held.
+  qint64 HeldBytes() const;
+
+  friend bool operator==(const Photo& a, const Photo& b) { return a.m_state == b.m_state; }
+
+ private:
+  struct State;
+  std::shared_ptr<State> m_state;
+};
