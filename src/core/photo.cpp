@@ -21,10 +21,9 @@ struct Photo::State {
   qint64 compressedBytes = 0;
   qint64 key = 0;
   mutable QMutex mutex;
-  // The smallest picture made and the largest one asked for last; at most two, so
-  // that a slot never holds a picture for every size it was ever given.
+  // The smallest picture made: a larger one is made again when asked for, so that a
+  // slot holds the compressed data and a small picture, never the camera's pixels.
   QImage smallest;
-  QImage largest;
 };
 
 Photo::Photo(const QImage& whole) : m_state(std::make_shared<State>()) {
@@ -53,9 +52,7 @@ QImage Photo::AtLeast(QSize size) const {
   State& s = *m_state;
   {
     const QMutexLocker lock(&s.mutex);
-    for (const QImage* held : {&s.smallest, &s.largest}) {
-      if (!held->isNull() && Covers(held->size(), size, s.size)) return *held;
-    }
+    if (!s.smallest.isNull() && Covers(s.smallest.size(), size, s.size)) return s.smallest;
     if (!s.decoder) return s.smallest;
   }
   // Decoded without the lock: another slot's use of the same photo need not wait.
@@ -75,19 +72,11 @@ void Photo::Offer(const QImage& picture) const {
   State& s = *m_state;
   const QMutexLocker lock(&s.mutex);
   const auto area = [](const QImage& i) { return qint64(i.width()) * i.height(); };
-  if (s.smallest.isNull() || area(picture) < area(s.smallest)) {
-    if (s.largest.isNull() && !s.smallest.isNull()) s.largest = s.smallest;
-    s.smallest = picture;
-  } else if (area(picture) > area(s.smallest)) {
-    s.largest = picture;
-  }
+  if (s.smallest.isNull() || area(picture) < area(s.smallest)) s.smallest = picture;
 }
 
 qint64 Photo::HeldBytes() const {
   if (!m_state) return 0;
   const QMutexLocker lock(&m_state->mutex);
-  return m_state->compressedBytes + m_state->smallest.sizeInBytes() +
-         (m_state->largest.cacheKey() == m_state->smallest.cacheKey()
-              ? 0
-              : m_state->largest.sizeInBytes());
+  return m_state->compressedBytes + m_state->smallest.sizeInBytes();
 }

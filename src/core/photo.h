@@ -9,7 +9,7 @@
 
 // A photo as a slot holds it: either its whole pixels (a BMP, a small picture, the
 // blank placeholder), or what makes them again at any scale (a JPEG's compressed
-// data and its decoder), with the pictures made at the scales asked for so far.
+// data and its decoder), with the smallest picture made from it so far.
 // Implicitly shared; every member may be called from any thread.
 class Photo {
  public:
@@ -17,6 +17,11 @@ class Photo {
   // `atLeast` both ways (the whole photo for an empty size or one beyond it); a
   // null image when it cannot.
   using Decoder = std::function<QImage(QSize atLeast)>;
+
+  // A picture to be drawn at some size is made from a decode of at least this many
+  // times that size, so that its one smooth resampling still sees the detail it
+  // would see in the whole photo: with less, sharp edges come out visibly different.
+  static constexpr int kDecodeMargin = 4;
 
   Photo() = default;
   explicit Photo(const QImage& whole);
@@ -29,12 +34,13 @@ class Photo {
   qint64 Key() const;
   bool HasDecoder() const;
 
-  // The smallest picture held that is at least `size` both ways, or else the whole
-  // photo when held; made (and kept) here when none is. Null when it cannot be made.
+  // The picture held when it is at least `size` both ways (or the whole photo),
+  // otherwise one made here; kept when it is the smallest yet. Null when it cannot
+  // be made.
   QImage AtLeast(QSize size) const;
-  // The smallest picture held now, without decoding; null when none is yet.
+  // The picture held now, without decoding; null when none is yet.
   QImage Held() const;
-  // Keeps a picture made elsewhere from the same photo.
+  // Keeps a picture made elsewhere from the same photo when it is the smallest yet.
   void Offer(const QImage& picture) const;
   // Bytes of the compressed data and of the pictures held.
   qint64 HeldBytes() const;

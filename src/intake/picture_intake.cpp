@@ -103,6 +103,7 @@ void PictureIntake::File1_Click(const QString& folder, int index, const QString&
   m_previewShown = false;
   ++m_generation;
   m_decode.cancel();
+  m_decodePending = false;
   try {
     LoadSelected(nativePath.isEmpty() ? QFile::encodeName(FileBrowser::JoinPath(folder, fileName))
                                       : nativePath);
@@ -194,7 +195,7 @@ bool PictureIntake::PreviewAllowed() const {
 QSize PictureIntake::PreviewNeed() const {
   QSize need(1, 1);
   for (SizeClass cls : kPreviewClasses) need = need.expandedTo(PreviewSize(cls));
-  return need;
+  return need * Photo::kDecodeMargin;
 }
 
 void PictureIntake::DecodeForPreviews() {
@@ -202,9 +203,11 @@ void PictureIntake::DecodeForPreviews() {
   const Photo photo = m_photo;
   const QSize need = PreviewNeed();
   m_decode.cancel();
+  m_decodePending = true;
   m_decode = QtConcurrent::run(&m_pool, [photo, need] { return photo.AtLeast(need); });
   m_decoding = m_decode.then(this, [this, generation, photo](const QImage& picture) {
     if (generation != m_generation) return;
+    m_decodePending = false;
     if (picture.isNull()) {
       FailLoad(kUnknownError);
       Q_EMIT Changed();

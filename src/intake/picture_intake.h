@@ -57,7 +57,7 @@ class PictureIntake : public QObject, public PictureSource {
   // The loaded photo as a slot keeps it; there from the click on.
   const Photo& LoadedPhoto() const { return m_photo; }
   // The background decode of the last click is done (or there was none).
-  bool Decoded() const { return !m_decoding.isValid() || m_decoding.isFinished(); }
+  bool Decoded() const { return !m_decodePending; }
   QString Label3Text() const { return m_label3; }
   QString Label8Text() const { return m_label8; }
   // Drawn at the sample box's outer size; the view shows it from the inner
@@ -99,6 +99,7 @@ class PictureIntake : public QObject, public PictureSource {
   QThreadPool m_pool;
   QFuture<QImage> m_decode;  // cancelled while still queued when the next click comes
   QFuture<void> m_decoding;
+  bool m_decodePending = false;
   int m_generation = 0;  // the click a background decode belongs to
   QString m_label3;
   QString m_label8;

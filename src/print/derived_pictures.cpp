@@ -12,8 +12,9 @@ constexpr double kTwipsPerInch = 1440.0;
 }
 
 DerivedPictures::DerivedPictures(int threads) {
-  // A few threads at most: the scaling is memory-bound, and each job is one slot.
-  m_pool.setMaxThreadCount(threads > 0 ? threads : std::clamp(QThread::idealThreadCount(), 1, 4));
+  // Two threads at most: a job may hold a whole decoded photo while it runs, and the
+  // scaling is memory-bound anyway.
+  m_pool.setMaxThreadCount(threads > 0 ? threads : std::clamp(QThread::idealThreadCount(), 1, 2));
 }
 
 DerivedPictures::~DerivedPictures() {
@@ -67,11 +68,12 @@ void DerivedPictures::Anticipate(Use use, int slot, const Photo& source, QSize s
   e.size = size;
   ++m_jobsStarted;
   // The preview is wanted first and costs little; it goes ahead of the print sizes.
-  e.future =
-      QtConcurrent::task([use, source, size] { return DeriveAll(use, source.AtLeast(size), size); })
-          .onThreadPool(m_pool)
-          .withPriority(use == Use::Preview ? 1 : 0)
-          .spawn();
+  e.future = QtConcurrent::task([use, source, size] {
+               return DeriveAll(use, source.AtLeast(size * Photo::kDecodeMargin), size);
+             })
+                 .onThreadPool(m_pool)
+                 .withPriority(use == Use::Preview ? 1 : 0)
+                 .spawn();
 }
 
 void DerivedPictures::Forget(Use use, int slot) {
@@ -93,7 +95,7 @@ DerivedPictures::Derived DerivedPictures::GetAll(Use use, const Photo& source, Q
     }
   }
   ++m_madeOnDemand;
-  return {Derive(use, source.AtLeast(size), size), {}};
+  return {Derive(use, source.AtLeast(size * Photo::kDecodeMargin), size), {}};
 }
 
 void DerivedPictures::WaitForAll() {

@@ -103,7 +103,9 @@ void PrinterTarget::DrawPhoto(const Photo& picture, const Rect16& twips) {
   const DerivedPictures::Derived prepared =
       m_pictures ? m_pictures->GetAll(Use::Print, picture, size)
                  : DerivedPictures::Derived{
-                       DerivedPictures::Derive(Use::Print, picture.AtLeast(size), size), {}};
+                       DerivedPictures::Derive(Use::Print,
+                                               picture.AtLeast(size * Photo::kDecodeMargin), size),
+                       {}};
   const QImage& scaled = prepared.picture;
   // A picture that could not be made means memory ran out.
   if (scaled.isNull()) throw std::bad_alloc();
