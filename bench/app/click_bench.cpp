@@ -136,8 +136,8 @@ bool MakePhotos(int count, int mp, int orientation) {
   return true;
 }
 
-// One file click: the longest stall of the event loop from the click until 600 ms
-// later (whatever it left to finish), and the time the click took until its sample
+// One file click: the longest stall of the event loop from the click until 1.5 s
+// later (whatever it left to finish), and the time from the click until its sample
 // previews were drawn. Anchor: decoding the same file whole.
 //  arg 0: megapixels; arg 1: EXIF orientation (1 none, 6 turned).
 void BM_FileClick(benchmark::State& state) {
@@ -155,14 +155,20 @@ void BM_FileClick(benchmark::State& state) {
       state,
       [&] {
         const QString path = Photo(turn++ % 2, mp, orientation);
-        meter.Start();
+        // From the click until the sample previews are drawn, whenever that is.
+        QElapsedTimer clock;
         double took = 0;
-        RunLoop(600, [&] {
-          took = SecondsOf([&] { w.ClickFile(path); });
-          if (!w.PreviewsShown()) took = 0;
+        const auto connection = QObject::connect(&w.window->Intake(), &PictureIntake::Changed, [&] {
+          if (took == 0 && w.PreviewsShown()) took = double(clock.nsecsElapsed()) / 1e6;
         });
+        meter.Start();
+        RunLoop(1500, [&] {
+          clock.start();
+          w.ClickFile(path);
+        });
+        QObject::disconnect(connection);
         stalls.push_back(meter.StopMs());
-        shown.push_back(took * 1e3);
+        shown.push_back(took);
       },
       [&] {
         const double a = SecondsOf([&] {

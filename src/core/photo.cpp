@@ -56,9 +56,14 @@ QImage Photo::AtLeast(QSize size) const {
     if (!s.decoder) return s.smallest;
   }
   // Decoded without the lock: another slot's use of the same photo need not wait.
-  const QImage made = s.decoder(size);
+  const QImage made = s.decoder(size, {});
   if (!made.isNull()) Offer(made);
   return made;
+}
+
+QImage Photo::Resampled(QSize size) const {
+  if (!HasDecoder() || size.isEmpty()) return {};
+  return m_state->decoder(size * kDecodeMargin, size);
 }
 
 QImage Photo::Held() const {

@@ -14,9 +14,10 @@
 class Photo {
  public:
   // Makes the photo upright at a scale of its own choosing whose size is at least
-  // `atLeast` both ways (the whole photo for an empty size or one beyond it); a
-  // null image when it cannot.
-  using Decoder = std::function<QImage(QSize atLeast)>;
+  // `atLeast` both ways (the whole photo for an empty size or one beyond it), and
+  // when `exact` is valid resamples that smoothly to exactly `exact`; a null image
+  // when it cannot.
+  using Decoder = std::function<QImage(QSize atLeast, QSize exact)>;
 
   // A picture to be drawn at some size is made from a decode of at least this many
   // times that size, so that its one smooth resampling still sees the detail it
@@ -38,6 +39,9 @@ class Photo {
   // otherwise one made here; kept when it is the smallest yet. Null when it cannot
   // be made.
   QImage AtLeast(QSize size) const;
+  // A compressed photo made at exactly `size` from a decode kDecodeMargin times as
+  // large, not kept; null for a photo of whole pixels, which the caller resamples.
+  QImage Resampled(QSize size) const;
   // The picture held now, without decoding; null when none is yet.
   QImage Held() const;
   // Keeps a picture made elsewhere from the same photo when it is the smallest yet.

@@ -169,8 +169,8 @@ void PictureIntake::LoadJpeg(QByteArray data, QSize stored,
     // without the file, which may be gone by then.
     m_photo = Photo(
         size,
-        [data = std::move(data), turn](QSize atLeast) {
-          return PictureLoader::DecodeJpeg(data, atLeast, turn);
+        [data = std::move(data), turn](QSize atLeast, QSize exact) {
+          return PictureLoader::DecodeJpeg(data, atLeast, turn, exact);
         },
         bytes);
   }
@@ -194,8 +194,9 @@ bool PictureIntake::PreviewAllowed() const {
 
 QSize PictureIntake::PreviewNeed() const {
   QSize need(1, 1);
+  // The sample previews take every pixel from the nearest one: no margin is needed.
   for (SizeClass cls : kPreviewClasses) need = need.expandedTo(PreviewSize(cls));
-  return need * Photo::kDecodeMargin;
+  return need;
 }
 
 void PictureIntake::DecodeForPreviews() {

@@ -174,7 +174,7 @@ QImage PictureLoader::Orient(QImage image, Turn turn) {
   return image;
 }
 
-QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn) {
+QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn, QSize exact) {
   QByteArray shared = data;
   QBuffer buffer(&shared);
   if (!buffer.open(QIODevice::ReadOnly)) return {};
@@ -202,6 +202,15 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
     image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
                                                           : QImage::Format_RGB32);
     if (image.isNull()) return {};
+  }
+  if (exact.isValid()) {
+    const QSize stored = Turned(exact, turn);
+    // Qt's smooth scaler does not always come back when an allocation inside it
+    // fails: the result's room is made sure of first.
+    if (exact.isEmpty() || QImage(stored, image.format()).isNull()) return {};
+    if (image.size() != stored) {
+      image = image.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
   }
   return Orient(std::move(image), turn);
 }

@@ -38,8 +38,9 @@ class PictureLoader {
 
   // Decodes JPEG data at the smallest of libjpeg's eighth scales that gives at least
   // `atLeast` pixels both ways after `turn` (the whole picture for an empty size),
-  // in 32 bits, then turns it. Null when it cannot.
-  static QImage DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn);
+  // in 32 bits, resampled smoothly to `exact` when that is valid (before the turn,
+  // so that only the smaller picture is turned), then turns it. Null when it cannot.
+  static QImage DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn, QSize exact = {});
   // The pixels turned as the orientation says: mirrored first, then the quarter turn.
   static QImage Orient(QImage image, Turn turn);
   // `turn` followed by a quarter turn clockwise.

@@ -47,7 +47,12 @@ QByteArray DerivedPictures::PdfJpeg(const QImage& picture) {
   return data;
 }
 
-DerivedPictures::Derived DerivedPictures::DeriveAll(Use use, const QImage& source, QSize size) {
+QImage DerivedPictures::Derive(Use use, const Photo& source, QSize size) {
+  if (source.HasDecoder()) return size.isEmpty() ? QImage() : source.Resampled(size);
+  return Derive(use, source.AtLeast(size), size);
+}
+
+DerivedPictures::Derived DerivedPictures::DeriveAll(Use use, const Photo& source, QSize size) {
   Derived d{Derive(use, source, size), {}};
   if (use == Use::Print) d.pdfJpeg = PdfJpeg(d.picture);
   return d;
@@ -68,9 +73,7 @@ void DerivedPictures::Anticipate(Use use, int slot, const Photo& source, QSize s
   e.size = size;
   ++m_jobsStarted;
   // The preview is wanted first and costs little; it goes ahead of the print sizes.
-  e.future = QtConcurrent::task([use, source, size] {
-               return DeriveAll(use, source.AtLeast(size * Photo::kDecodeMargin), size);
-             })
+  e.future = QtConcurrent::task([use, source, size] { return DeriveAll(use, source, size); })
                  .onThreadPool(m_pool)
                  .withPriority(use == Use::Preview ? 1 : 0)
                  .spawn();
@@ -95,7 +98,7 @@ DerivedPictures::Derived DerivedPictures::GetAll(Use use, const Photo& source, Q
     }
   }
   ++m_madeOnDemand;
-  return {Derive(use, source.AtLeast(size * Photo::kDecodeMargin), size), {}};
+  return {Derive(use, source, size), {}};
 }
 
 void DerivedPictures::WaitForAll() {

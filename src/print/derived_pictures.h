@@ -36,8 +36,11 @@ class DerivedPictures {
   // The one resampling every drawn picture goes through: a single smooth pass
   // straight to the target size (printing first widens to opaque 32 bits).
   static QImage Derive(Use use, const QImage& source, QSize size);
+  // The same for a slot's photo: a compressed one is decoded at the scale the size
+  // needs and resampled before it is turned.
+  static QImage Derive(Use use, const Photo& source, QSize size);
   // Derive, and for printing the JPEG data too when the picture is opaque 32-bit.
-  static Derived DeriveAll(Use use, const QImage& source, QSize size);
+  static Derived DeriveAll(Use use, const Photo& source, QSize size);
   // The JPEG stream Qt's PDF engine writes for an opaque 32-bit picture: the same
   // encoder at the same quality, so the page's pixels stay the same. Empty for any
   // other format, which the engine widens first.

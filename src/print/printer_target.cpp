@@ -102,10 +102,7 @@ void PrinterTarget::DrawPhoto(const Photo& picture, const Rect16& twips) {
   const QSize size = device.size();
   const DerivedPictures::Derived prepared =
       m_pictures ? m_pictures->GetAll(Use::Print, picture, size)
-                 : DerivedPictures::Derived{
-                       DerivedPictures::Derive(Use::Print,
-                                               picture.AtLeast(size * Photo::kDecodeMargin), size),
-                       {}};
+                 : DerivedPictures::Derived{DerivedPictures::Derive(Use::Print, picture, size), {}};
   const QImage& scaled = prepared.picture;
   // A picture that could not be made means memory ran out.
   if (scaled.isNull()) throw std::bad_alloc();

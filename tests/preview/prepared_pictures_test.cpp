@@ -350,8 +350,8 @@ QImage Chart(int w, int h, int unit) {
 
 // What a slot's page picture is when made from the photo's data at `size`.
 QByteArray PageJpegOf(const QByteArray& file, QSize size) {
-  const QImage decoded = PictureLoader::DecodeJpeg(file, size * Photo::kDecodeMargin, {});
-  return DerivedPictures::PdfJpeg(DerivedPictures::Derive(Use::Print, decoded, size));
+  return DerivedPictures::PdfJpeg(
+      PictureLoader::DecodeJpeg(file, size * Photo::kDecodeMargin, {}, size));
 }
 
 QByteArray ReadAll(const QString& path) {
