@@ -19,6 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The window, and what it shows, to compare before a clearing command and after its undo.
 struct Fixture : PrintingWindowFixture {
   using PrintingWindowFixture::PrintingWindowFixture;
 
