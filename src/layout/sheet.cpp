@@ -103,8 +103,6 @@ Sheet::Sheet(const PrinterCaps* printer, QObject* parent) : QObject(parent), m_p
   ResizeAllClasses();
 }
 
-void Sheet::SetPrinter(const PrinterCaps* printer) { m_printer = printer; }
-
 const QImage& Sheet::BlankPicture() {
   static const QImage blank = [] {
     QImage img(76, 76, QImage::Format_RGB32);
@@ -169,7 +167,6 @@ void Sheet::ApplyPaper(PaperKind paper) {
     if (paper == PaperKind::A4) m_page.commentCanvasWidth = 4800;
     if (paper == PaperKind::B5) m_page.commentCanvasWidth = 4400;
     m_page.idTextEnabled = false;
-    m_page.commentWindowPaper = PaperText(paper);
     m_page.small6tEnabled = paper != PaperKind::Hagaki;
     if (paper != PaperKind::Hagaki) m_bmpSaveEnabled = true;
     if (CommentMode()) LeaveCommentMode();
@@ -351,11 +348,6 @@ void Sheet::SetSizeText(int box, const QString& text) {
   Notify();
 }
 
-void Sheet::SetSizeMaxLength(int box, int length) {
-  m_page.sizeMaxLength[size_t(box)] = length;
-  Notify();
-}
-
 void Sheet::ChangeSize(int box) {
   const auto paper = Paper();
   if (paper) {
@@ -505,12 +497,6 @@ void Sheet::SetComment(int i, const QString& text, const CommentStyle& style) {
   if (i < 0 || i >= kCommentSlots) return;
   m_page.slots[size_t(i)].comment = text;
   m_page.slots[size_t(i)].commentStyle = style;
-  Notify();
-}
-
-void Sheet::SetCommentText(int i, const QString& text) {
-  if (i < 0 || i >= kCommentSlots) return;
-  m_page.slots[size_t(i)].comment = text;
   Notify();
 }
 

@@ -70,7 +70,6 @@ struct SheetPage {
 
   bool idTextEnabled = false;
   bool small6tEnabled = true;
-  QString commentWindowPaper;
   float commentCanvasWidth = 4800;
   std::array<QString, 2> label4;
 };
@@ -84,7 +83,6 @@ class Sheet : public QObject {
   // The printer may be null (no printer installed): offsets then read as 0.
   explicit Sheet(const PrinterCaps* printer = nullptr, QObject* parent = nullptr);
 
-  void SetPrinter(const PrinterCaps* printer);
   const PrinterCaps* Printer() const { return m_printer; }
 
   // The all-white placeholder that an empty slot holds.
@@ -127,10 +125,9 @@ class Sheet : public QObject {
 
   bool CommentItemEnabled() const { return m_page.idTextEnabled; }  // IDText
   bool CommentItemVisible() const { return m_idTextVisible; }
-  bool CommentLayoutItemEnabled() const { return m_page.small6tEnabled; }   // IDSmall6t
-  bool BmpSaveEnabled() const { return m_bmpSaveEnabled; }                  // Form3.Command3
-  QString CommentWindowPaper() const { return m_page.commentWindowPaper; }  // Form4.Label2
-  float CommentCanvasWidth() const { return m_page.commentCanvasWidth; }    // Formp0.Picture1
+  bool CommentLayoutItemEnabled() const { return m_page.small6tEnabled; }  // IDSmall6t
+  bool BmpSaveEnabled() const { return m_bmpSaveEnabled; }                 // Form3.Command3
+  float CommentCanvasWidth() const { return m_page.commentCanvasWidth; }   // Formp0.Picture1
   QString PaperLabel() const { return m_page.label4[0]; }
   QString LayoutLabel() const { return m_page.label4[1]; }
   QString FitRatioText() const { return m_page.label6; }
@@ -191,7 +188,6 @@ class Sheet : public QObject {
   static EditVerdict KeepInsertedDigits(const QString& before, const QString& after, int limit);
   // Runs the change handling when the text changes, as typing does.
   void SetSizeText(int box, const QString& text);
-  void SetSizeMaxLength(int box, int length);
   // A spinner click: +1 or -1 within the spinner's range, then the range update.
   void SpinSize(int box, int delta);
   void FillRatioLabels();
@@ -212,7 +208,6 @@ class Sheet : public QObject {
   void SetSlotCaption(int i, const QString& caption);
   void SetSlotPicture(int i, const QImage& picture);
   void SetComment(int i, const QString& text, const CommentStyle& style);
-  void SetCommentText(int i, const QString& text);
   void SetCommentStyle(int i, const CommentStyle& style);
   void SetMeasuredWidth(int i, const QString& text);
   void SetFileLabel(int i, const QString& text);

@@ -53,7 +53,7 @@ DerivedPictures::Derived DerivedPictures::DeriveAll(Use use, const QImage& sourc
 }
 
 void DerivedPictures::Anticipate(Use use, int slot, const QImage& source, QSize size) {
-  if (slot < 0 || slot >= kSlotCount) return;
+  if (slot < 0 || slot >= kSlots) return;
   Entry& e = At(use, slot);
   if (source.isNull() || size.isEmpty()) {
     Forget(use, slot);
@@ -65,7 +65,6 @@ void DerivedPictures::Anticipate(Use use, int slot, const QImage& source, QSize 
   e.future.cancel();
   e.key = source.cacheKey();
   e.size = size;
-  ++m_jobsStarted;
   // The preview is wanted first and costs little; it goes ahead of the print sizes.
   e.future = QtConcurrent::task([use, source, size] { return DeriveAll(use, source, size); })
                  .onThreadPool(m_pool)
@@ -74,7 +73,7 @@ void DerivedPictures::Anticipate(Use use, int slot, const QImage& source, QSize 
 }
 
 void DerivedPictures::Forget(Use use, int slot) {
-  if (slot < 0 || slot >= kSlotCount) return;
+  if (slot < 0 || slot >= kSlots) return;
   Entry& e = At(use, slot);
   e.future.cancel();
   e = Entry();
@@ -83,8 +82,8 @@ void DerivedPictures::Forget(Use use, int slot) {
 DerivedPictures::Derived DerivedPictures::GetAll(Use use, const QImage& source, QSize size) {
   if (!source.isNull() && !size.isEmpty()) {
     const qint64 key = source.cacheKey();
-    const size_t first = use == Use::Print ? kSlotCount : 0;
-    for (size_t i = first; i < first + kSlotCount; ++i) {
+    const size_t first = use == Use::Print ? kSlots : 0;
+    for (size_t i = first; i < first + kSlots; ++i) {
       Entry& e = m_entries[i];
       // A job that has not started yet is run here rather than waited for.
       if (e.future.isValid() && !e.future.isCanceled() && e.key == key && e.size == size)
