@@ -149,7 +149,7 @@ bool MainWindow::SlotKey(int index, QEvent* event) {
 
 double MainWindow::ScreenTwipsPerPixel() const {
   const QScreen* screen = this->screen();
-  if (screen == nullptr) return PictureIntake::kDefaultTwipsPerPixel;
+  if (screen == nullptr) return kTwipsPerPixel;
   return TwipsPerDevicePixel(screen->logicalDotsPerInch(), devicePixelRatioF());
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-int PxAtOne(double twips) { return int(std::lround(twips / PreviewCanvas::kTwipsPerPixel)); }
+int PxAtOne(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
 
 QRect RoundedEdges(const QRectF& twips, double twipsPerPixel) {
   const auto px = [twipsPerPixel](double t) { return int(std::lround(t / twipsPerPixel)); };

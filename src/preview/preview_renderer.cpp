@@ -1,5 +1,6 @@
 #include "preview/preview_renderer.h"
 
+#include "core/twips.h"
 #include "layout/sheet.h"
 #include "preview/preview_canvas.h"
 #include "print/derived_pictures.h"
@@ -56,7 +57,7 @@ void PreviewRenderer::DrawComments() {
 
 QImage PreviewRenderer::CommentCanvas(double widthTwips, const QString& text,
                                       const CommentStyle& style, double pixelRatio) {
-  const double perPixel = PreviewCanvas::kTwipsPerPixel / pixelRatio;
+  const double perPixel = kTwipsPerPixel / pixelRatio;
   const int w = std::max(1, int(std::lround(widthTwips / perPixel)));
   const int h = int(std::lround(kCommentCanvasHeight / perPixel));
   QImage canvas(w, h, QImage::Format_RGB32);

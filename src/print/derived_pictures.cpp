@@ -1,15 +1,13 @@
 #include "print/derived_pictures.h"
 
+#include "core/twips.h"
+
 #include <QtConcurrent/qtconcurrenttask.h>
 #include <QBuffer>
 #include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-constexpr double kTwipsPerInch = 1440.0;
-}
 
 DerivedPictures::DerivedPictures(int threads) {
   // A few threads at most: the scaling is memory-bound, and each job is one slot.
