@@ -21,7 +21,6 @@
 #include "preview/preview_command.h"
 #include "preview/qt_save_file_dialog.h"
 #include "preview/save_folder.h"
-#include "preview/slot_picture_preparer.h"
 #include "print/calibration_dialog.h"
 #include "print/calibration_sheet.h"
 #include "print/paper_detection.h"
@@ -32,6 +31,7 @@
 #include "print/printer_target.h"
 #include "print/progress_window.h"
 #include "print/qt_printer.h"
+#include "print/slot_picture_preparer.h"
 
 #include <QAction>
 #include <QApplication>

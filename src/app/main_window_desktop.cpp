@@ -9,7 +9,7 @@
 #include "intake/browser_watch.h"
 #include "intake/file_browser.h"
 #include "intake/picture_intake.h"
-#include "preview/slot_picture_preparer.h"
+#include "print/slot_picture_preparer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -87,6 +87,10 @@ class Sheet : public QObject {
 
   // The all-white placeholder that an empty slot holds.
   static const QImage& BlankPicture();
+  // What a slot shows: its picture, or the blank placeholder.
+  static const QImage& ShownPicture(const QImage& picture) {
+    return picture.isNull() ? BlankPicture() : picture;
+  }
 
   // --- queries ---
   QString FrameCaption() const { return m_page.frameCaption; }

@@ -13,10 +13,6 @@ PreviewRenderer::PreviewRenderer(PreviewCanvas& canvas, const Sheet& sheet,
                                  const PreviewGeometry& geometry, DerivedPictures* pictures)
     : m_canvas(canvas), m_sheet(sheet), m_geometry(geometry), m_pictures(pictures) {}
 
-const QImage& PreviewRenderer::SlotPicture(const QImage& picture) {
-  return picture.isNull() ? Sheet::BlankPicture() : picture;
-}
-
 void PreviewRenderer::DrawSheet() {
   m_canvas.Clear();
   if (!m_geometry.hasPaper) return;
@@ -29,7 +25,7 @@ bool PreviewRenderer::DrawSlots(const SlotHooks& hooks) {
   for (int i = 0; i < kSlots; ++i) {
     if (hooks.before && !hooks.before(i)) return false;
     if (m_geometry.inLayout[size_t(i)]) {
-      const QImage& picture = SlotPicture(m_sheet.SlotAt(i).picture);
+      const QImage& picture = Sheet::ShownPicture(m_sheet.SlotAt(i).picture);
       const QRectF twips = Twips(m_geometry.rects[size_t(i)]);
       const QSize size = PreviewCanvas::ToPixels(twips, m_canvas.PixelRatio()).size();
       // The prepared picture is already at the target size, so drawing only copies it.

@@ -118,3 +118,12 @@ QRect PrintDeviceRect(const Rect16& twips, double dpiX, double dpiY) {
   const int bottom = int(std::lround((double(twips.y) + twips.height) * sy));
   return QRect(left, top, right - left, bottom - top);
 }
+
+QRect PreviewDeviceRect(const QRectF& twips, double ratio) {
+  const double twipsPerPixel = kTwipsPerPixel / ratio;
+  const auto px = [twipsPerPixel](double t) { return int(std::lround(t / twipsPerPixel)); };
+  const int left = px(twips.left());
+  const int top = px(twips.top());
+  return QRect(left, top, px(twips.left() + twips.width()) - left,
+               px(twips.top() + twips.height()) - top);
+}

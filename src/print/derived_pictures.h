@@ -7,6 +7,7 @@
 #include <QFuture>
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QThreadPool>
 
@@ -80,3 +81,10 @@ class DerivedPictures {
 // The device pixels a print rectangle covers at the given resolution: edges rounded,
 // not the size, so neighbouring rectangles keep their gaps exact.
 QRect PrintDeviceRect(const Rect16& twips, double dpiX, double dpiY);
+// The device pixels a preview rectangle covers on a screen of `ratio` device pixels
+// per window pixel: edges rounded, so that neighbours share their edges without
+// gaps or overlaps.
+QRect PreviewDeviceRect(const QRectF& twips, double ratio = 1);
+inline QRect PreviewDeviceRect(const Rect16& twips, double ratio = 1) {
+  return PreviewDeviceRect(QRectF(twips.x, twips.y, twips.width, twips.height), ratio);
+}
