@@ -154,8 +154,6 @@ void Sheet::Notify() {
   if (m_batch == 0) Q_EMIT Changed();
 }
 
-// ---------------------------------------------------------------- paper
-
 void Sheet::ApplyPaper(PaperKind paper) {
   {
     Batch batch(m_batch);
@@ -256,8 +254,6 @@ void Sheet::SetLabel4(int index, const QString& text) {
   Notify();
 }
 
-// ---------------------------------------------------------------- layout
-
 void Sheet::ApplySlotTable(LayoutKind layout) {
   const auto table = SlotTable(layout);
   for (int i = 0; i < kSlots; ++i) {
@@ -311,8 +307,6 @@ void Sheet::ApplyLayout(LayoutKind layout) {
   }
   Notify();
 }
-
-// ---------------------------------------------------------------- sizes
 
 Sheet::KeyVerdict Sheet::FilterSizeKey(int box, QChar key) {
   const bool ok = (key >= u'0' && key <= u'9') || key == QChar(8);
@@ -446,8 +440,6 @@ void Sheet::Fit(int classIndex, const PictureSource& picture, Messenger& messeng
   Notify();
 }
 
-// ---------------------------------------------------------------- shift
-
 bool Sheet::FilterShiftKey(QChar key) { return (key >= u'0' && key <= u'9') || key == QChar(8); }
 
 void Sheet::SetShiftText(int axis, const QString& text) {
@@ -464,8 +456,6 @@ void Sheet::SpinShift(int axis, int delta) {
   SetShiftText(axis, QString::number(next));
 }
 
-// ---------------------------------------------------------------- margins
-
 void Sheet::SetMarginText(int i, const QString& text) {
   m_page.marginText[size_t(i)] = text;
   Notify();
@@ -480,8 +470,6 @@ void Sheet::SetMarginFrameCaption(const QString& caption) {
   m_page.marginFrameCaption = caption;
   Notify();
 }
-
-// ---------------------------------------------------------------- slots
 
 void Sheet::SetSlotCaption(int i, const QString& caption) {
   m_page.slots[size_t(i)].caption = caption;

@@ -92,7 +92,7 @@ class Sheet : public QObject {
     return picture.isNull() ? BlankPicture() : picture;
   }
 
-  // --- queries ---
+  // Views read these after every Changed.
   QString FrameCaption() const { return m_page.frameCaption; }
   std::optional<PaperKind> Paper() const { return PaperFromText(m_page.frameCaption); }
   float FrameWidth() const { return m_page.frameWidth; }
@@ -140,7 +140,7 @@ class Sheet : public QObject {
   // Text10: the printer's paper as last detected; compared with the frame caption.
   QString PrinterPaperText() const { return m_text10; }
 
-  // --- paper and layout commands ---
+  // The commands that rebuild the sheet; only they clear it.
   void ApplyPaper(PaperKind paper);
   void ApplyLayout(LayoutKind layout);
   // Margins from the printer offsets and the shift. Each extent is a list of
@@ -153,7 +153,7 @@ class Sheet : public QObject {
   // Writing into the hidden dispatch labels runs the paper or layout command.
   void SetLabel4(int index, const QString& text);
 
-  // --- one level of undo of the commands that clear the sheet ---
+  // One level of undo of the commands that clear the sheet.
   // Everything run while a group is open is one step: the new-sheet dialog or a
   // settings read runs several paper and layout commands. Those commands open a
   // group of their own, so run alone each is a step too. A group in which no
@@ -176,7 +176,7 @@ class Sheet : public QObject {
   void ForgetUndo();
   SheetPage Snapshot() const;
 
-  // --- sizes (Text1..Text6) ---
+  // Sizes, the texts of Text1..Text6: each write resizes the slots of its class.
   struct KeyVerdict {
     bool accept;
     bool beep;
@@ -198,17 +198,16 @@ class Sheet : public QObject {
   // FIT for class index 0..2 against the loaded picture.
   void Fit(int classIndex, const PictureSource& picture, Messenger& messenger);
 
-  // --- shift (Text7, Text8) ---
+  // The print shift, Text7 and Text8.
   static bool FilterShiftKey(QChar key);
   void SetShiftText(int axis, const QString& text);
   void SpinShift(int axis, int delta);
 
-  // --- margins ---
+  // Margins are computed and reported, never typed.
   void SetMarginText(int i, const QString& text);
   void SetMarginsEnabled(bool enabled);
   void SetMarginFrameCaption(const QString& caption);
 
-  // --- slots and comments ---
   void SetSlotCaption(int i, const QString& caption);
   void SetSlotPicture(int i, const QImage& picture);
   void SetComment(int i, const QString& text, const CommentStyle& style);
