@@ -11,7 +11,6 @@
 #include "check/margin_check.h"
 #include "comment/comment_dialog.h"
 #include "core/messenger.h"
-#include "core/picture_source.h"
 #include "core/twips.h"
 #include "intake/browser_watch.h"
 #include "intake/file_browser.h"
@@ -22,7 +21,6 @@
 #include "preview/preview_command.h"
 #include "preview/qt_save_file_dialog.h"
 #include "preview/save_folder.h"
-#include "preview/slot_picture_preparer.h"
 #include "print/calibration_dialog.h"
 #include "print/calibration_sheet.h"
 #include "print/paper_detection.h"
@@ -33,6 +31,7 @@
 #include "print/printer_target.h"
 #include "print/progress_window.h"
 #include "print/qt_printer.h"
+#include "print/slot_picture_preparer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,12 +99,6 @@ void ShowBoxText(QLineEdit* box, const QString& text, int limit) {
   if (box->text() != text) box->setText(text);
 }
 
-class NoPicture : public PictureSource {
- public:
-  bool HasSelection() const override { return false; }
-  QSize LoadedSize() const override { return {}; }
-};
-
 }  // namespace
 
 MainWindow::MainWindow(const QString& programFolder, PrinterCaps* printer, Messenger& messenger,
@@ -147,7 +140,6 @@ void MainWindow::CreateBrowser() {
   PlaceBrowserWidget(QStringLiteral("Drive1"), view->Drive1());
   PlaceBrowserWidget(QStringLiteral("Dir1"), view->Dir1());
   PlaceBrowserWidget(QStringLiteral("File1"), view->File1());
-  SetPictureSource(m_intake.get());
 
   auto* check2 = qobject_cast<QCheckBox*>(Control(QStringLiteral("Check2")));
   connect(check2, &QCheckBox::toggled, m_intake.get(),
@@ -622,11 +614,7 @@ void MainWindow::Toolbar1_ButtonClick(const QString& key) {
   }
 }
 
-void MainWindow::Command7_Click(int index) {
-  static const NoPicture kNothingSelected;
-  const PictureSource* picture = m_pictureSource ? m_pictureSource : &kNothingSelected;
-  m_sheet.Fit(index, *picture, m_messenger);
-}
+void MainWindow::Command7_Click(int index) { m_sheet.Fit(index, *m_intake, m_messenger); }
 
 void MainWindow::Command2_MouseDown(int index, Qt::MouseButton /*button*/) {
   m_slot[size_t(index)]->setFocus();

@@ -19,7 +19,6 @@ class CommentDialog;
 class FileBrowser;
 class PictureIntake;
 class PicturePreviewBox;
-class PictureSource;
 class QDialog;
 class PreviewCommand;
 class SlotPicturePreparer;
@@ -58,8 +57,6 @@ class MainWindow : public QMainWindow {
   PrinterCaps* Printer() const { return m_printer; }
   Messenger& Messages() const { return m_messenger; }
 
-  // The picture last loaded from the file list; null reads as "no file selected".
-  void SetPictureSource(PictureSource* source) { m_pictureSource = source; }
   // Replaceable so that tests can count beeps.
   void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
   // Shows a pop-up menu at a screen position and returns when it has closed.
@@ -173,7 +170,6 @@ class MainWindow : public QMainWindow {
   ProgramPlace m_place;
   PrinterCaps* m_printer;
   Messenger& m_messenger;
-  PictureSource* m_pictureSource = nullptr;
   std::function<void()> m_beep;
   std::function<void(QMenu&, QPoint)> m_popup;
   std::function<int(QDialog&)> m_runDialog;

@@ -1,5 +1,7 @@
 #include "preview/preview_window.h"
 
+#include "core/twips.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -9,7 +11,7 @@
 
 namespace {
 
-int Px(double twips) { return int(std::lround(twips / PreviewCanvas::kTwipsPerPixel)); }
+int Px(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
 
 QRect ToPixels(const QRect& twips) {
   return QRect(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height()));
