@@ -124,7 +124,6 @@ class MainWindow : public QMainWindow {
   void IDText_Click();
   void IDVersion_Click();
   void IDMExit_Click();
-  void Toolbar1_ButtonClick(const QString& key);
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -2,8 +2,8 @@
 #include "scripted_messenger.h"
 
 #include "app/fonts.h"
-#include "app/legible_while_disabled.h"
 #include "app/main_window.h"
+#include "widgets/legible_while_disabled.h"
 
 #include <QApplication>
 #include <QFile>
