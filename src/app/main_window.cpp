@@ -542,7 +542,7 @@ bool MainWindow::FilterKey(QObject* watched, QKeyEvent* event) {
   return false;
 }
 
-// ---------------------------------------------------------------- start and end
+// Start and end of the session.
 
 void MainWindow::Form_Load() {
   m_sheet.CheckStartupItems();
@@ -608,7 +608,7 @@ void MainWindow::ID_Load_Click() {
 
 void MainWindow::IDVersion_Click() { m_messenger.Inform(QStringLiteral("Zunela Ver2.0")); }
 
-// ---------------------------------------------------------------- commands
+// The handlers; docs/commands.md says which caption runs which.
 
 void MainWindow::Command7_Click(int index) {
   static const NoPicture kNothingSelected;
