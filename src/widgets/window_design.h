@@ -4,6 +4,9 @@
 
 class QWidget;
 
+// The family the windows are designed in.
+inline constexpr char kDesignFamily[] = "ＭＳ Ｐゴシック";
+
 // What a window opens with before its controls are made: the controls are measured in
 // its font, and most windows do not stretch.
 struct WindowDesign {
@@ -12,9 +15,8 @@ struct WindowDesign {
   double width;       // twips; 0 leaves the size to the window
   double height;      // twips
   double fontPoints;  // 0 keeps the font the window inherits
-  const char* fontFamily = "ＭＳ Ｐゴシック";
+  const char* fontFamily = kDesignFamily;
 };
 
-// The family the windows are designed in, at the given size.
-QFont DesignFont(double points, const char* family = "ＭＳ Ｐゴシック");
+QFont DesignFont(double points, const char* family = kDesignFamily);
 void SetUpWindow(QWidget& window, const WindowDesign& design);
