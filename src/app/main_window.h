@@ -89,7 +89,7 @@ class MainWindow : public QMainWindow {
   FileBrowser& Browser() const { return *m_browser; }
   PictureIntake& Intake() const { return *m_intake; }
 
-  // --- on the desktop (main_window_desktop.cpp) ---
+  // Reaching the window from the desktop; in main_window_desktop.cpp.
   // Opens the photo's folder in the browser and loads the photo as a click on it
   // would; false, with a message, when it cannot be shown in the file list.
   bool OpenPhoto(const QString& path);
@@ -101,7 +101,7 @@ class MainWindow : public QMainWindow {
   // Twips per device pixel of the screen the window is on.
   double ScreenTwipsPerPixel() const;
 
-  // --- commands ---
+  // The handlers of menu items, buttons and pictograms (docs/commands.md).
   void Form_Load();
   void Command1_Click();
   void Command4_Click();
@@ -122,7 +122,6 @@ class MainWindow : public QMainWindow {
   void IDText_Click();
   void IDVersion_Click();
   void IDMExit_Click();
-  void Toolbar1_ButtonClick(const QString& key);
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -28,16 +28,3 @@ inline double TwipsPerDevicePixel(double logicalDpi, double devicePixelRatio) {
   const double dots = logicalDpi * devicePixelRatio;
   return dots > 0 ? kTwipsPerInch / dots : kTwipsPerPixel;
 }
-
-// One row of a window's design table. Texts are UTF-8; null means none.
-struct ControlDesign {
-  const char* name;
-  double left;
-  double top;
-  double width;
-  double height;
-  const char* caption;
-  const char* tooltip;
-
-  QRect Rect() const { return TwipsRect(left, top, width, height); }
-};

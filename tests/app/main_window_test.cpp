@@ -3,7 +3,7 @@
 
 #include "app/fonts.h"
 #include "app/main_window.h"
-#include "app/up_down.h"
+#include "widgets/up_down.h"
 
 #include <QAction>
 #include <QFontInfo>
