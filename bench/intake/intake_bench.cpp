@@ -4,7 +4,7 @@
 #include "intake/quarter_turn.h"
 #include "intake/slot_assignment.h"
 #include "layout/sheet.h"
-#include "preview/slot_picture_preparer.h"
+#include "print/slot_picture_preparer.h"
 #include "ratio.h"
 #include "real_photos.h"
 

@@ -5,6 +5,8 @@ target_sources(zunela_model PRIVATE
   core/messenger.h
   core/photo.cpp
   core/photo.h
+  core/picture_colour.cpp
+  core/picture_colour.h
   core/picture_source.h
   core/printer_caps.h
   core/regular_file.cpp

@@ -2,6 +2,7 @@
 
 #include "core/photo.h"
 #include "core/picture_source.h"
+#include "core/twips.h"
 #include "layout/sheet_types.h"
 
 #include <QFuture>
@@ -24,7 +25,6 @@ class PictureIntake : public QObject, public PictureSource {
   Q_OBJECT
 
  public:
-  static constexpr double kDefaultTwipsPerPixel = 15;  // 96 dots per inch
   static constexpr double kMaxPreviewTwips = 32767;
   // A JPEG of at most this many pixels decodes whole within the click, in a few
   // milliseconds; a larger one only at the scale its previews need, in the background.
@@ -89,7 +89,7 @@ class PictureIntake : public QObject, public PictureSource {
 
   const Sheet& m_sheet;
   Messenger& m_messenger;
-  double m_twipsPerPixel = kDefaultTwipsPerPixel;
+  double m_twipsPerPixel = kTwipsPerPixel;
 
   bool m_rotated = false;
   int m_selectedIndex = -1;

@@ -1,5 +1,6 @@
 #include "intake/picture_loader.h"
 
+#include "core/picture_colour.h"
 #include "core/regular_file.h"
 #include "intake/quarter_turn.h"
 
@@ -126,6 +127,8 @@ PictureLoader::Result Read(QIODevice& file, bool keepJpeg) {
   // A header that hides its size still meets the reader's own limit here.
   if (!reader.read(&image) || image.isNull()) return Fail(Failure::Unreadable);
   if (cleared != nullptr && image.constBits() != cleared) return Fail(Failure::Unreadable);
+  // Once here, so that every view and every print of the picture shares the converted pixels.
+  ConvertToSrgb(image);
   PictureLoader::Result loaded;
   loaded.image = image;
   return loaded;
@@ -197,6 +200,8 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
   }
   QImage image;
   if (!reader.read(&image) || image.isNull()) return {};
+  // Each decode once, at whatever scale: the profile comes with every decode.
+  ConvertToSrgb(image);
   // Every stored picture is 32-bit, the format Qt scales and paints fastest.
   if (image.depth() != 32) {
     image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
