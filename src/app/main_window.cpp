@@ -179,6 +179,8 @@ void MainWindow::CreateCommands() {
   m_saveDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
   m_pdfDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
   m_prepared = std::make_unique<SlotPicturePreparer>(m_sheet);
+  connect(m_prepared.get(), &SlotPicturePreparer::PictureDecoded, this,
+          &MainWindow::ShowSlotPictures);
   m_preview = std::make_unique<PreviewCommand>(
       m_sheet, m_messenger, *m_saveDialog, this, m_place.programFolder,
       // ファイル名 of the comment window is never disabled, so there is nothing to enable.

@@ -56,14 +56,18 @@ QImage Photo::AtLeast(QSize size) const {
     if (!s.decoder) return s.smallest;
   }
   // Decoded without the lock: another slot's use of the same photo need not wait.
-  const QImage made = s.decoder(size, {});
+  const QImage made = s.decoder(size, {}, nullptr);
   if (!made.isNull()) Offer(made);
   return made;
 }
 
 QImage Photo::Resampled(QSize size) const {
   if (!HasDecoder() || size.isEmpty()) return {};
-  return m_state->decoder(size * kDecodeMargin, size);
+  QImage small;
+  const QImage made =
+      m_state->decoder(size * kDecodeMargin, size, Held().isNull() ? &small : nullptr);
+  Offer(small);
+  return made;
 }
 
 QImage Photo::Held() const {

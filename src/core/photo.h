@@ -16,8 +16,9 @@ class Photo {
   // Makes the photo upright at a scale of its own choosing whose size is at least
   // `atLeast` both ways (the whole photo for an empty size or one beyond it), and
   // when `exact` is valid resamples that smoothly to exactly `exact`; a null image
-  // when it cannot.
-  using Decoder = std::function<QImage(QSize atLeast, QSize exact)>;
+  // when it cannot. With `small` it also gives the decode at an eighth of the whole
+  // photo's size, from the same pass.
+  using Decoder = std::function<QImage(QSize atLeast, QSize exact, QImage* small)>;
 
   // A picture to be drawn at some size is made from a decode of at least this many
   // times that size, so that its one smooth resampling still sees the detail it
@@ -41,6 +42,7 @@ class Photo {
   QImage AtLeast(QSize size) const;
   // A compressed photo made at exactly `size` from a decode kDecodeMargin times as
   // large, not kept; null for a photo of whole pixels, which the caller resamples.
+  // While nothing is held, the same decode leaves an eighth-size picture held.
   QImage Resampled(QSize size) const;
   // The picture held now, without decoding; null when none is yet.
   QImage Held() const;

@@ -169,8 +169,8 @@ void PictureIntake::LoadJpeg(QByteArray data, QSize stored,
     // without the file, which may be gone by then.
     m_photo = Photo(
         size,
-        [data = std::move(data), turn](QSize atLeast, QSize exact) {
-          return PictureLoader::DecodeJpeg(data, atLeast, turn, exact);
+        [data = std::move(data), turn](QSize atLeast, QSize exact, QImage* small) {
+          return PictureLoader::DecodeJpeg(data, atLeast, turn, exact, small);
         },
         bytes);
   }
@@ -181,9 +181,10 @@ void PictureIntake::LoadJpeg(QByteArray data, QSize stored,
     if (allowed) DrawPreviews();
     return;
   }
-  // Decoded even without previews: the slot buttons and the preview window show it.
+  // Without previews nothing is decoded here: a slot that takes the photo decodes
+  // it once for its print size, and its small picture comes from the same pass.
   m_previewShown = allowed;
-  DecodeForPreviews();
+  if (allowed) DecodeForPreviews();
 }
 
 bool PictureIntake::PreviewAllowed() const {

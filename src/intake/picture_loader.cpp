@@ -177,7 +177,8 @@ QImage PictureLoader::Orient(QImage image, Turn turn) {
   return image;
 }
 
-QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn, QSize exact) {
+QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn, QSize exact,
+                                 QImage* small) {
   QByteArray shared = data;
   QBuffer buffer(&shared);
   if (!buffer.open(QIODevice::ReadOnly)) return {};
@@ -208,13 +209,20 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
                                                           : QImage::Format_RGB32);
     if (image.isNull()) return {};
   }
+  if (small != nullptr) {
+    const QSize eighth((stored.width() + 7) / 8, (stored.height() + 7) / 8);
+    *small = Orient(image.size() == eighth
+                        ? image
+                        : image.scaled(eighth, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                    turn);
+  }
   if (exact.isValid()) {
-    const QSize stored = Turned(exact, turn);
+    const QSize target = Turned(exact, turn);
     // Qt's smooth scaler does not always come back when an allocation inside it
     // fails: the result's room is made sure of first.
-    if (exact.isEmpty() || QImage(stored, image.format()).isNull()) return {};
-    if (image.size() != stored) {
-      image = image.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (exact.isEmpty() || QImage(target, image.format()).isNull()) return {};
+    if (image.size() != target) {
+      image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
   }
   return Orient(std::move(image), turn);

@@ -40,7 +40,10 @@ class PictureLoader {
   // `atLeast` pixels both ways after `turn` (the whole picture for an empty size),
   // in 32 bits, resampled smoothly to `exact` when that is valid (before the turn,
   // so that only the smaller picture is turned), then turns it. Null when it cannot.
-  static QImage DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn, QSize exact = {});
+  // With `small`, that also receives the decode smoothly reduced to an eighth of the
+  // whole picture's size, turned.
+  static QImage DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn, QSize exact = {},
+                           QImage* small = nullptr);
   // The pixels turned as the orientation says: mirrored first, then the quarter turn.
   static QImage Orient(QImage image, Turn turn);
   // `turn` followed by a quarter turn clockwise.

@@ -46,7 +46,9 @@ QByteArray DerivedPictures::PdfJpeg(const QImage& picture) {
 }
 
 QImage DerivedPictures::Derive(Use use, const Photo& source, QSize size) {
-  if (source.HasDecoder()) return size.isEmpty() ? QImage() : source.Resampled(size);
+  if (use == Use::Print && source.HasDecoder()) {
+    return size.isEmpty() ? QImage() : source.Resampled(size);
+  }
   return Derive(use, source.AtLeast(size), size);
 }
 
@@ -56,24 +58,37 @@ DerivedPictures::Derived DerivedPictures::DeriveAll(Use use, const Photo& source
   return d;
 }
 
-void DerivedPictures::Anticipate(Use use, int slot, const Photo& source, QSize size) {
-  if (slot < 0 || slot >= kSlots) return;
+QFuture<DerivedPictures::Derived> DerivedPictures::Anticipate(Use use, int slot,
+                                                              const Photo& source, QSize size) {
+  if (slot < 0 || slot >= kSlots) return {};
   Entry& e = At(use, slot);
   if (source.IsNull() || source.Size().isEmpty() || size.isEmpty()) {
     Forget(use, slot);
-    return;
+    return {};
   }
-  if (e.future.isValid() && e.key == source.Key() && e.size == size) return;
+  if (e.future.isValid() && e.key == source.Key() && e.size == size) return {};
   // A job not yet started for the old picture never runs; a running one finishes
   // and its result is dropped with the last reference to it.
   e.future.cancel();
   e.key = source.Key();
   e.size = size;
+  const Entry& print = At(Use::Print, slot);
+  const QImage held = source.Held();
+  if (use == Use::Preview && source.HasDecoder() && print.key == source.Key() &&
+      print.future.isValid() && !print.future.isFinished() &&
+      (held.width() < size.width() || held.height() < size.height())) {
+    // One decode of the photo for both: a second pass would cost nearly as much.
+    QFuture<Derived> decode = print.future;
+    e.future = decode.then(
+        &m_pool, [use, source, size](const Derived&) { return DeriveAll(use, source, size); });
+    return e.future;
+  }
   // The preview is wanted first and costs little; it goes ahead of the print sizes.
   e.future = QtConcurrent::task([use, source, size] { return DeriveAll(use, source, size); })
                  .onThreadPool(m_pool)
                  .withPriority(use == Use::Preview ? 1 : 0)
                  .spawn();
+  return e.future;
 }
 
 void DerivedPictures::Forget(Use use, int slot) {

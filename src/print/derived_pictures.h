@@ -37,8 +37,9 @@ class DerivedPictures {
   // The one resampling every drawn picture goes through: a single smooth pass
   // straight to the target size (printing first widens to opaque 32 bits).
   static QImage Derive(Use use, const QImage& source, QSize size);
-  // The same for a slot's photo: a compressed one is decoded at the scale the size
-  // needs and resampled before it is turned.
+  // The same for a slot's photo: a compressed one is decoded for printing at the
+  // scale the size needs and resampled before it is turned; for the screen it is
+  // made from the picture held when that is large enough.
   static QImage Derive(Use use, const Photo& source, QSize size);
   // Derive, and for printing the JPEG data too when the picture is opaque 32-bit.
   static Derived DeriveAll(Use use, const Photo& source, QSize size);
@@ -50,9 +51,12 @@ class DerivedPictures {
   // Slot `slot` will be drawn at `size` for `use`: starts the scaling (and for a
   // compressed photo the decode at the scale that size needs) unless it is held or
   // under way already. Whatever the slot held before is let go.
-  void Anticipate(Use use, int slot, const Photo& source, QSize size);
-  void Anticipate(Use use, int slot, const QImage& source, QSize size) {
-    Anticipate(use, slot, Photo(source), size);
+  // A compressed photo's preview waits for its print picture's decode when nothing
+  // small enough is held yet, and is made from the small picture that decode leaves.
+  // The job's future when one was started, otherwise an invalid one.
+  QFuture<Derived> Anticipate(Use use, int slot, const Photo& source, QSize size);
+  QFuture<Derived> Anticipate(Use use, int slot, const QImage& source, QSize size) {
+    return Anticipate(use, slot, Photo(source), size);
   }
   void Forget(Use use, int slot);
 

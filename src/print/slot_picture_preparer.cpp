@@ -25,18 +25,22 @@ void SlotPicturePreparer::Update() {
                          printer->LogPixelsY() > 0;
   for (int i = 0; i < kSlots; ++i) {
     const Photo& picture = m_sheet.SlotAt(i).photo;
+    // Print first: a compressed photo's preview is made from its print decode.
+    if (printable && print->inLayout[size_t(i)]) {
+      const QRect device =
+          PrintDeviceRect(print->rects[size_t(i)], printer->LogPixelsX(), printer->LogPixelsY());
+      auto job = m_pictures.Anticipate(Use::Print, i, picture, device.size());
+      if (job.isValid() && picture.HasDecoder()) {
+        job.then(this, [this](const DerivedPictures::Derived&) { Q_EMIT PictureDecoded(); });
+      }
+    } else {
+      m_pictures.Forget(Use::Print, i);
+    }
     if (preview && preview->inLayout[size_t(i)]) {
       const QRect target = PreviewDeviceRect(preview->rects[size_t(i)], m_ratio);
       m_pictures.Anticipate(Use::Preview, i, picture, target.size());
     } else {
       m_pictures.Forget(Use::Preview, i);
-    }
-    if (printable && print->inLayout[size_t(i)]) {
-      const QRect device =
-          PrintDeviceRect(print->rects[size_t(i)], printer->LogPixelsX(), printer->LogPixelsY());
-      m_pictures.Anticipate(Use::Print, i, picture, device.size());
-    } else {
-      m_pictures.Forget(Use::Print, i);
     }
   }
 }

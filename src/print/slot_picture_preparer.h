@@ -21,6 +21,10 @@ class SlotPicturePreparer : public QObject {
   // Device pixels per window pixel of the screen the preview will be shown on.
   void SetPixelRatio(double ratio);
 
+ Q_SIGNALS:
+  // A compressed photo was decoded for a slot: what shows its small picture may redraw.
+  void PictureDecoded();
+
  private:
   const Sheet& m_sheet;
   DerivedPictures m_pictures;

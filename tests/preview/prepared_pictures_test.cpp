@@ -487,8 +487,11 @@ void PreparedPicturesTest::ReducedDecodesPrintTheSamePage() {
 
 void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto_data() {
   QTest::addColumn<bool>("fileDeleted");
-  QTest::newRow("slot clicked while the photo is decoded") << false;
-  QTest::newRow("file deleted, larger size typed later") << true;
+  QTest::addColumn<bool>("previews");  // the screen shows sample previews of the photo
+  QTest::newRow("slot clicked while the photo is decoded") << false << true;
+  QTest::newRow("file deleted, larger size typed later") << true << true;
+  QTest::newRow("too large for previews: decoded by the slot") << false << false;
+  QTest::newRow("too large for previews, file deleted") << true << false;
 }
 
 // A slot filled before its photo's decode is done prints that photo, made from the
@@ -496,6 +499,7 @@ void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto_data() {
 // a larger size, which needs a larger scale, is typed.
 void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
   QFETCH(bool, fileDeleted);
+  QFETCH(bool, previews);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("photo.jpg"));
   QVERIFY(GrainyPhoto(4000, 3000, 3).save(path, "JPEG", 92));
@@ -511,11 +515,15 @@ void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
   SlotPicturePreparer preparer(sheet, 2);
   ScriptedMessenger messenger;
   PictureIntake intake(sheet, messenger);
+  // 5 twips a pixel keeps the photo's 4000 pixels under the preview limit.
+  if (previews) intake.SetTwipsPerPixel(5);
   // A slot that held another photo before: the page must not show that one.
   sheet.SetSlotPicture(0, Picture(QStringLiteral("plain"), 5));
   intake.File1_Click(dir.path(), 0, QStringLiteral("photo.jpg"));
   QCOMPARE(intake.Label3Text(), QStringLiteral("4000X3000 ピクセル"));
-  QVERIFY(!intake.Decoded());
+  // Either the click's own decode is still running, or there is none.
+  QCOMPARE(intake.Decoded(), !previews);
+  QVERIFY(intake.LoadedPicture().isNull());
   AssignSlot(sheet, intake, 0);
   if (fileDeleted) {
     preparer.Pictures().WaitForAll();
