@@ -202,11 +202,14 @@ void BM_SessionStall(benchmark::State& state) {
   if (!MakePhotos(kPhotos, mp, 1) || !MakePhotos(kPhotos, mp, 6))
     return state.SkipWithError("no photographs: run bench/setup");
   std::vector<double> stalls;
+  std::vector<double> clickStalls;
+  std::vector<double> printStalls;
   for (auto _ : state) {
     Window w;
     StallMeter meter;
     meter.Start();
     int slot = 0;
+    double clicks = 0;
     const double took = SecondsOf([&] {
       for (int i = 0; i < kPhotos; ++i) {
         RunLoop(120, [&] {
@@ -214,15 +217,23 @@ void BM_SessionStall(benchmark::State& state) {
           if (i % 5 != 4 && slot < kSlots && (i >= 6 || i % 2 == 0)) w.ClickSlot(slot++);
         });
       }
+      clicks = meter.StopMs();
+      meter.Start();
       RunLoop(2000, [&] { w.window->Command1_Click(); });
     });
-    stalls.push_back(meter.StopMs());
+    const double print = meter.StopMs();
+    clickStalls.push_back(clicks);
+    printStalls.push_back(print);
+    stalls.push_back(std::max(clicks, print));
     state.SetIterationTime(took);
     state.counters["slots"] = slot;
     state.counters["printed_kB"] =
         QFileInfo(w.program.filePath(QStringLiteral("printed.pdf"))).size() / 1024.0;
   }
   state.counters["stall_ms"] = Median(stalls);
+  // The clicks alone, and the print job with what it waited for.
+  state.counters["clicks_stall_ms"] = Median(clickStalls);
+  state.counters["print_stall_ms"] = Median(printStalls);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "ratio.h"
 #include "real_photos.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTransform>
@@ -61,6 +63,8 @@ void LoadThroughIntake(benchmark::State& state) {
       state,
       [&] {
         intake.File1_Click(info.absolutePath(), 0, info.fileName());
+        // The previews come from a decode off this thread: until they are drawn.
+        while (!intake.Decoded()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         benchmark::DoNotOptimize(intake.PreviewImage(SizeClass::Large).constBits());
       },
       [&] {
