@@ -40,6 +40,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -643,15 +644,35 @@ std::unique_ptr<PrinterTarget> MainWindow::JobTarget(const QString& documentName
 }
 
 void MainWindow::Command1_Click() {
+  WaitForSlotPictures();
   const std::unique_ptr<PrinterTarget> target = JobTarget(PrintJobName(m_sheet));
   if (!target) return;
   target->UsePictures(&m_prepared->Pictures());
   PrintSheet(m_sheet, m_messenger, *target, *m_progress);
 }
 
+// Pictures still being decoded are waited for with the event loop running, so that
+// the window still repaints; it takes no input until they are in.
+void MainWindow::WaitForSlotPictures() {
+  const DerivedPictures& pictures = m_prepared->Pictures();
+  if (pictures.AllFinished()) return;
+  setEnabled(false);
+  QEventLoop wait;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &wait, [&] {
+    if (pictures.AllFinished()) wait.quit();
+  });
+  poll.start(5);
+  wait.exec();
+  setEnabled(true);
+}
+
 void MainWindow::Command4_Click() { RunMarginCheck(m_sheet, m_messenger); }
 
-void MainWindow::Command5_Click() { m_preview->ShowPreview(); }
+void MainWindow::Command5_Click() {
+  WaitForSlotPictures();
+  m_preview->ShowPreview();
+}
 
 void MainWindow::Command6_Click() {
   const bool rotate = qobject_cast<QCheckBox*>(Control(QStringLiteral("Check2")))->isChecked();

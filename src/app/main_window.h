@@ -151,6 +151,7 @@ class MainWindow : public QMainWindow {
   void CreateDesktopLinks();
   void CreateKeyboard();
   void ShowSlotPictures();
+  void WaitForSlotPictures();
   void ApplyScreen();
   void FollowScreen();
   void TakeDroppedPhoto(QWidget* target, const QString& path);

@@ -209,13 +209,6 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
                                                           : QImage::Format_RGB32);
     if (image.isNull()) return {};
   }
-  if (small != nullptr) {
-    const QSize eighth((stored.width() + 7) / 8, (stored.height() + 7) / 8);
-    *small = Orient(image.size() == eighth
-                        ? image
-                        : image.scaled(eighth, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                    turn);
-  }
   if (exact.isValid()) {
     const QSize target = Turned(exact, turn);
     // Qt's smooth scaler does not always come back when an allocation inside it
@@ -224,6 +217,16 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
     if (image.size() != target) {
       image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
+  }
+  if (small != nullptr) {
+    // From the resampled picture when there is one, in the photo's own proportions:
+    // scaling the whole decode down again would cost nearly as much as the
+    // resampling itself.
+    const QSize eighth((stored.width() + 7) / 8, (stored.height() + 7) / 8);
+    *small = Orient(image.size() == eighth
+                        ? image
+                        : image.scaled(eighth, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                    turn);
   }
   return Orient(std::move(image), turn);
 }

@@ -119,6 +119,12 @@ void DerivedPictures::WaitForAll() {
   }
 }
 
+bool DerivedPictures::AllFinished() const {
+  return std::all_of(m_entries.begin(), m_entries.end(), [](const Entry& e) {
+    return !e.future.isValid() || e.future.isCanceled() || e.future.isFinished();
+  });
+}
+
 qint64 DerivedPictures::HeldBytes() const {
   qint64 bytes = 0;
   for (const Entry& e : m_entries) {

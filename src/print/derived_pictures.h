@@ -72,6 +72,8 @@ class DerivedPictures {
 
   // Until every job started so far has finished.
   void WaitForAll();
+  // Every job started so far has finished.
+  bool AllFinished() const;
   // How many pictures Get had to make itself.
   int MadeOnDemand() const { return m_madeOnDemand; }
   // Bytes of the finished pictures held.
