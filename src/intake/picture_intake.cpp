@@ -47,6 +47,8 @@ PictureIntake::PictureIntake(const Sheet& sheet, Messenger& messenger, QObject* 
     : QObject(parent), m_sheet(sheet), m_messenger(messenger) {
   // One decode at a time: each click supersedes the one before.
   m_pool.setMaxThreadCount(1);
+  connect(&m_decodeWatcher, &QFutureWatcherBase::finished, this,
+          &PictureIntake::TakeDecodedPicture);
   connect(&sheet, &Sheet::Changed, this, &PictureIntake::FollowSampleBoxes);
 }
 
@@ -201,25 +203,32 @@ QSize PictureIntake::PreviewNeed() const {
 }
 
 void PictureIntake::DecodeForPreviews() {
-  const int generation = m_generation;
   const Photo photo = m_photo;
   const QSize need = PreviewNeed();
   m_decode.cancel();
   m_decodePending = true;
+  m_decodeGeneration = m_generation;
   m_decode = QtConcurrent::run(&m_pool, [photo, need] { return photo.AtLeast(need); });
-  m_decoding = m_decode.then(this, [this, generation, photo](const QImage& picture) {
-    if (generation != m_generation) return;
-    m_decodePending = false;
-    if (picture.isNull()) {
-      FailLoad(kUnknownError);
-      Q_EMIT Changed();
-      return;
-    }
-    m_loaded = picture;
-    if (m_previewShown) DrawPreviews();
+  m_decodeWatcher.setFuture(m_decode);
+}
+
+void PictureIntake::TakeDecodedPicture() {
+  // A decode that a later click or a larger box overtook is not this one.
+  if (!m_decodePending || m_decodeGeneration != m_generation || !m_decode.isFinished() ||
+      m_decode.isCanceled()) {
+    return;
+  }
+  m_decodePending = false;
+  const QImage picture = m_decode.result();
+  if (picture.isNull()) {
+    FailLoad(kUnknownError);
     Q_EMIT Changed();
-    Q_EMIT PictureDecoded(photo);
-  });
+    return;
+  }
+  m_loaded = picture;
+  if (m_previewShown) DrawPreviews();
+  Q_EMIT Changed();
+  Q_EMIT PictureDecoded(m_photo);
 }
 
 // A file that did not load leaves nothing that a slot or FIT could take under its

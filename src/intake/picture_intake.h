@@ -6,6 +6,7 @@
 #include "layout/sheet_types.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QImageIOHandler>
 #include <QObject>
@@ -79,6 +80,7 @@ class PictureIntake : public QObject, public PictureSource {
   void LoadJpeg(QByteArray data, QSize stored, QImageIOHandler::Transformations turn);
   // Starts decoding the photo at the scale the sample boxes need.
   void DecodeForPreviews();
+  void TakeDecodedPicture();
   QSize PreviewNeed() const;
   bool PreviewAllowed() const;
   void FailLoad(const QString& message);
@@ -98,7 +100,8 @@ class PictureIntake : public QObject, public PictureSource {
   Photo m_photo;
   QThreadPool m_pool;
   QFuture<QImage> m_decode;  // cancelled while still queued when the next click comes
-  QFuture<void> m_decoding;
+  QFutureWatcher<QImage> m_decodeWatcher;
+  int m_decodeGeneration = 0;
   bool m_decodePending = false;
   int m_generation = 0;  // the click a background decode belongs to
   QString m_label3;

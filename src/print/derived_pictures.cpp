@@ -78,9 +78,16 @@ QFuture<DerivedPictures::Derived> DerivedPictures::Anticipate(Use use, int slot,
       print.future.isValid() && !print.future.isFinished() &&
       (held.width() < size.width() || held.height() < size.height())) {
     // One decode of the photo for both: a second pass would cost nearly as much.
+    // Queued behind every print job, so that a thread that waits here waits only
+    // for one that is already running (or runs it itself).
     QFuture<Derived> decode = print.future;
-    e.future = decode.then(
-        &m_pool, [use, source, size](const Derived&) { return DeriveAll(use, source, size); });
+    e.future = QtConcurrent::task([use, source, size, decode]() mutable {
+                 decode.waitForFinished();
+                 return DeriveAll(use, source, size);
+               })
+                   .onThreadPool(m_pool)
+                   .withPriority(-1)
+                   .spawn();
     return e.future;
   }
   // The preview is wanted first and costs little; it goes ahead of the print sizes.

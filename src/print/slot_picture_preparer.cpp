@@ -6,6 +6,9 @@
 
 SlotPicturePreparer::SlotPicturePreparer(const Sheet& sheet, int threads, QObject* parent)
     : QObject(parent), m_sheet(sheet), m_pictures(threads) {
+  for (auto& watcher : m_decodes) {
+    connect(&watcher, &QFutureWatcherBase::finished, this, &SlotPicturePreparer::PictureDecoded);
+  }
   connect(&sheet, &Sheet::Changed, this, &SlotPicturePreparer::Update);
   Update();
 }
@@ -29,10 +32,8 @@ void SlotPicturePreparer::Update() {
     if (printable && print->inLayout[size_t(i)]) {
       const QRect device =
           PrintDeviceRect(print->rects[size_t(i)], printer->LogPixelsX(), printer->LogPixelsY());
-      auto job = m_pictures.Anticipate(Use::Print, i, picture, device.size());
-      if (job.isValid() && picture.HasDecoder()) {
-        job.then(this, [this](const DerivedPictures::Derived&) { Q_EMIT PictureDecoded(); });
-      }
+      const auto job = m_pictures.Anticipate(Use::Print, i, picture, device.size());
+      if (job.isValid() && picture.HasDecoder()) m_decodes[size_t(i)].setFuture(job);
     } else {
       m_pictures.Forget(Use::Print, i);
     }

@@ -2,7 +2,10 @@
 
 #include "print/derived_pictures.h"
 
+#include <QFutureWatcher>
 #include <QObject>
+
+#include <array>
 
 class Sheet;
 
@@ -29,4 +32,6 @@ class SlotPicturePreparer : public QObject {
   const Sheet& m_sheet;
   DerivedPictures m_pictures;
   double m_ratio = 1;
+  // The print jobs of compressed photos, whose end redraws the slot buttons.
+  std::array<QFutureWatcher<DerivedPictures::Derived>, kSlots> m_decodes;
 };
