@@ -114,5 +114,6 @@ PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& t
                                                              : FailedMessage(target));
     return ended == PrintTarget::Result::NoPrinter ? PrintOutcome::NoPrinter : PrintOutcome::Failed;
   }
+  if (const QString notice = target.Notice(); !notice.isEmpty()) messenger.Inform(notice);
   return PrintOutcome::Printed;
 }

@@ -53,6 +53,7 @@ PrintTarget::Result PrinterTarget::Begin() {
   device.setFullPage(m_paperOriginMm.has_value());
   if (!m_documentName.isEmpty()) device.setDocName(m_documentName);
   m_reason.clear();
+  m_notice.clear();
   m_spooler.reset();
   m_pdfPictures.Clear();
   // A grey job is written without loss by the engine: it keeps its own way then.
@@ -203,7 +204,7 @@ PrintTarget::Result PrinterTarget::FinishSpool() {
   } else if (!m_pdfPictures.Complete(path, &pdf, &why)) {
     m_reason = why;
   } else {
-    m_reason = m_spooler->Submit(pdf, m_printer.Device().docName(), JobOptions());
+    m_reason = m_spooler->Submit(pdf, m_printer.Device().docName(), JobOptions(), &m_notice);
     if (m_reason.isEmpty()) result = Result::Ok;
   }
   StopSpooling();

@@ -37,6 +37,7 @@ class PrinterTarget : public PrintTarget {
   Result End() override;
   void Abandon() override;
   QString FailureReason() const override { return m_reason; }
+  QString Notice() const override { return m_notice; }
 
  private:
   // The engine's file once the page is ended: completed with the pictures' data,
@@ -68,4 +69,5 @@ class PrinterTarget : public PrintTarget {
   PdfPictures m_pdfPictures;
   bool m_pdfJpegs = false;  // pictures go in as JPEG data made before the page ends
   QString m_reason;
+  QString m_notice;
 };
