@@ -692,27 +692,27 @@ void SpoolerTest::spoolTemporaryFolder_data() {
 }
 
 // The engine's file goes to TMPDIR, or to the system's folder when TMPDIR is not
-// there; a folder that takes no file is told by its path.
+// there (never the current folder, here one that takes no file); a folder that
+// takes no file is told by its path.
 void SpoolerTest::spoolTemporaryFolder() {
   QFETCH(QString, tmpdir);
   QTemporaryDir dir;
-  const QString folder = dir.filePath(u"tmp"_s);
+  const QString readOnly = dir.filePath(u"read-only"_s);
+  QVERIFY(QDir().mkpath(readOnly));
   bool mounted = false;
-  if (tmpdir == u"read-only") {
-    QVERIFY(QDir().mkpath(folder));
-    // Folder modes do not stop root: a read-only file system does.
-    if (::geteuid() == 0) {
-      mounted = QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"ro,size=64k"_s,
-                                               u"zunela-ro"_s, folder}) == 0;
-      if (!mounted) QSKIP("a read-only tmpfs cannot be mounted here");
-    } else {
-      QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    }
+  // Folder modes do not stop root: a read-only file system does.
+  if (::geteuid() == 0) {
+    mounted = QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"ro,size=64k"_s,
+                                             u"zunela-ro"_s, readOnly}) == 0;
+    if (!mounted) QSKIP("a read-only tmpfs cannot be mounted here");
+  } else {
+    QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
   }
+  const QString folder = tmpdir == u"read-only" ? readOnly : dir.filePath(u"gone"_s);
   const QString here = QDir::currentPath();
-  const QStringList before = QDir(here).entryList(QDir::AllEntries | QDir::Hidden);
   const QByteArray saved = qgetenv("TMPDIR");
   qputenv("TMPDIR", QFile::encodeName(folder));
+  QVERIFY(QDir::setCurrent(readOnly));
 
   QtPrinter printer;
   printer.Device().setPrinterName(m_queue);
@@ -724,10 +724,10 @@ void SpoolerTest::spoolTemporaryFolder() {
   ScriptedMessenger messenger;
   messenger.answers = {Messenger::Answer::Ok};
   const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
+  QDir::setCurrent(here);
   qputenv("TMPDIR", saved);
-  if (mounted) QProcess::execute(u"umount"_s, {folder});
+  if (mounted) QProcess::execute(u"umount"_s, {readOnly});
 
-  QCOMPARE(QDir(here).entryList(QDir::AllEntries | QDir::Hidden), before);
   if (tmpdir == u"missing") {
     QCOMPARE(outcome, PrintOutcome::Printed);
     QCOMPARE(messenger.shown, QStringList{u"印刷を開始します。よろしいですか？"_s});
