@@ -4,6 +4,7 @@
 #include "layout/sheet.h"
 #include "scripted_messenger.h"
 
+#include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -185,18 +186,35 @@ class PictureIntakeTest : public QObject {
 
   // The file's orientation tag is applied on reading; the box's turn comes on top.
   void OrientationTag_data() {
+    QTest::addColumn<bool>("exif");  // the tag in an Exif block, the pixels as they were taken
     QTest::addColumn<bool>("turned");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QPoint>("redAt");
-    QTest::newRow("tag only: left half ends on top") << false << QSize(30, 40) << QPoint(15, 2);
-    QTest::newRow("tag and turn: top ends on the right") << true << QSize(40, 30) << QPoint(37, 15);
+    QTest::newRow("tag only: left half ends on top")
+        << false << false << QSize(30, 40) << QPoint(15, 2);
+    QTest::newRow("tag and turn: top ends on the right")
+        << false << true << QSize(40, 30) << QPoint(37, 15);
+    QTest::newRow("Exif orientation 6: left half ends on top")
+        << true << false << QSize(30, 40) << QPoint(15, 2);
+    QTest::newRow("Exif orientation 6 and turn: top ends on the right")
+        << true << true << QSize(40, 30) << QPoint(37, 15);
   }
   void OrientationTag() {
+    QFETCH(bool, exif);
     QFETCH(bool, turned);
     QFETCH(QSize, size);
     QFETCH(QPoint, redAt);
-    QVERIFY(fixtures::SaveJpeg(fixtures::Halves(40, 30), Path(QStringLiteral("tagged.jpg")),
-                               QImageIOHandler::TransformationRotate90));
+    const QString path = Path(QStringLiteral("tagged.jpg"));
+    if (exif) {
+      QVERIFY(fixtures::SaveJpegWithExifOrientation(fixtures::Halves(40, 30), path, 6));
+      QImageReader plain(path);
+      plain.setAutoTransform(false);
+      QCOMPARE(plain.size(), QSize(40, 30));  // the pixels themselves are not turned
+      QCOMPARE(QImageReader(path).transformation(), QImageIOHandler::TransformationRotate90);
+    } else {
+      QVERIFY(fixtures::SaveJpeg(fixtures::Halves(40, 30), path,
+                                 QImageIOHandler::TransformationRotate90));
+    }
     m_intake->Check2_Click(turned);
     Click(QStringLiteral("tagged.jpg"));
     QCOMPARE(m_intake->LoadedSize(), size);
