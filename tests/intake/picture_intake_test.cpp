@@ -298,6 +298,9 @@ class PictureIntakeTest : public QObject {
     QTest::newRow("FIFO named .jpg") << u"pipe.jpg"_s << 11 << kNotAFile;
     QTest::newRow(".jpg linked to a FIFO") << u"pipelink.jpg"_s << 12 << kNotAFile;
     QTest::newRow(".bmp linked to /dev/zero") << u"zero.bmp"_s << 13 << kNotAFile;
+    // Rows × height past 63 bits: the sanitizer build stops on an unchecked product.
+    QTest::newRow("55-byte BMP claiming rows past any file's end")
+        << u"absurd.bmp"_s << 14 << kTooLarge;
   }
   // Rows missing from a run-length BMP load as palette colour 0, never as whatever
   // memory held; twice the same file gives the same picture.
@@ -399,6 +402,10 @@ class PictureIntakeTest : public QObject {
         break;
       case 13:
         QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        break;
+      case 14:
+        QVERIFY(fixtures::WriteBytes(
+            path, fixtures::BmpHeaderOnly(0x7fffffff, 0x7fffffff) + QByteArray(1, '\0')));
         break;
     }
     m_messenger->shown.clear();
