@@ -2,6 +2,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/message_box_messenger.h"
+#include "app/photo_list_message.h"
 #include "app/qt_translation.h"
 #include "app/termination_signals.h"
 #include "print/qt_printer.h"
@@ -12,26 +13,24 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  // Answered before the application object exists: it would need a display, and a
+  // terminal or an ssh session has none.
+  const CommandLine line = CommandLine::Parse(argc, argv);
+  if (!line.error.isEmpty()) {
+    std::fprintf(stderr, "zunela: %s\n%s", qPrintable(line.error),
+                 qPrintable(CommandLine::Usage()));
+    return CommandLine::kExitWrongOption;
+  }
+  if (line.help || line.version) {
+    std::fputs(qPrintable(line.help ? CommandLine::Usage() : CommandLine::Version()), stdout);
+    return 0;
+  }
+
   QApplication app(argc, argv);
   // The user configuration folder, used when the program folder is read-only, is ~/.config/zunela.
   QCoreApplication::setApplicationName(QStringLiteral("zunela"));
   InstallFontSubstitutions();
   InstallQtTranslation(app);
-
-  const CommandLine line = CommandLine::Parse(QCoreApplication::arguments());
-  if (!line.error.isEmpty()) {
-    std::fprintf(stderr, "zunela: %s\n%s", qPrintable(line.error),
-                 qPrintable(CommandLine::Usage()));
-    return 2;
-  }
-  if (line.help || line.version) {
-    std::fputs(qPrintable(line.help ? CommandLine::Usage() : QStringLiteral("Zunela Ver2.0\n")),
-               stdout);
-    return 0;
-  }
-  if (!line.unreadable.isEmpty()) {
-    std::fprintf(stderr, "zunela: %s\n", qPrintable(line.UnreadableMessage()));
-  }
 
   QtPrinter printer;  // one printer for the whole session
   MessageBoxMessenger messenger;
@@ -48,10 +47,8 @@ int main(int argc, char** argv) {
   // the window from there ends the program too.
   QTimer::singleShot(0, &window, [&window, &messenger, &line] {
     window.Form_Load();
-    if (!line.unreadable.isEmpty()) messenger.Inform(line.UnreadableMessage());
-    window.OpenPhotos(line.photos);
+    WarnWithoutJapaneseFont(messenger);
+    window.OpenPhotos(line.photos, line.unreadable);
   });
-  std::puts("Zunela started");
-  std::fflush(stdout);
   return app.exec();
 }

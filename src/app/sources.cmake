@@ -21,6 +21,7 @@ target_sources(zunela_model PRIVATE
   app/help.cpp
   app/program_place.cpp
   app/command_line.cpp
+  app/photo_list_message.cpp
   app/qt_translation.cpp
 )
 target_sources(zunela_ui PRIVATE

@@ -51,6 +51,8 @@ class FileBrowser : public QObject {
   // Opens a folder without asking anything; the system's description of the error
   // when it cannot be read, empty on success.
   QString OpenFolder(const QString& path);
+  // The same for a folder given by its own bytes, which need not be UTF-8.
+  QString OpenNativeFolder(const QByteArray& path);
   // Double click on a row of the folder list; an unreadable folder is reported.
   void Dir1_DoubleClick(int row);
 
@@ -69,7 +71,6 @@ class FileBrowser : public QObject {
 
  private:
   void Dir1_Change();
-  QString OpenNativeFolder(const QByteArray& path);
 
   Messenger& m_messenger;
   QList<Volume> m_volumes;

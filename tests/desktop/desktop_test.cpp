@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
+#include "app/photo_list_message.h"
 #include "app/sheet_slot_button.h"
 #include "core/twips.h"
 #include "intake/browser_watch.h"
@@ -16,20 +17,29 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -64,6 +74,50 @@ struct Fixture {
     const QString path = photos.filePath(name);
     const bool saved = image.save(path);
     return saved ? path : QString();
+  }
+
+  ~Fixture() {
+    // The folder's own clean-up goes by UTF-8 names and would leave this one behind.
+    ::unlink((QFile::encodeName(photos.path()) + "/caf\xe9.jpg").constData());
+  }
+
+  // The photo a row's letter stands for, made on first use, by its bytes: "-" is a
+  // missing file, "é" a photo whose name is Latin-1, not UTF-8.
+  QByteArray NativePhoto(const QString& letter) const {
+    const QByteArray folder = QFile::encodeName(photos.path());
+    if (letter == u"-") return folder + "/gone.jpg";
+    const QByteArray path =
+        folder + '/' + (letter == u"é" ? QByteArray("caf\xe9.jpg") : letter.toLatin1() + ".jpg");
+    if (!QFileInfo::exists(QFile::decodeName(path))) {
+      QImage image(40, 30, QImage::Format_RGB32);
+      image.fill(Qt::gray);
+      QFile file(QFile::decodeName(path));
+      if (letter == u"é") {
+        // Not reachable through a QString path: written by its bytes.
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFile::AutoCloseHandle))
+          image.save(&file, "JPG");
+      } else {
+        image.save(&file, "JPG");
+      }
+    }
+    return path;
+  }
+  // The name as the file list shows it, for a row's letter.
+  QString ShownName(const QString& letter) const {
+    const QByteArray path = NativePhoto(letter);
+    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+  }
+  // The letter of the photo in a slot, "" when it is empty.
+  QString SlotPhoto(int slot) const {
+    const QString caption = window->Page().SlotAt(slot).caption;
+    if (window->Page().SlotAt(slot).picture.cacheKey() == Sheet::BlankPicture().cacheKey())
+      return {};
+    for (const QString& letter :
+         {u"é"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s, u"x"_s}) {
+      if (caption.contains(ShownName(letter))) return letter;
+    }
+    return caption;
   }
 
   QListWidget* File1() const { return window->findChild<QListWidget*>(QStringLiteral("File1")); }
@@ -136,7 +190,11 @@ class DesktopTest : public QObject {
   void initTestCase() { InstallFontSubstitutions(); }
   void commandLine_data();
   void commandLine();
-  void photoOnTheCommandLineIsLoaded();
+  void photosOnTheCommandLineFillTheSlots_data();
+  void photosOnTheCommandLineFillTheSlots();
+  void dropOfSeveralFillsTheSlots_data();
+  void dropOfSeveralFillsTheSlots();
+  void manyUnreadablePhotosMakeAScreenSizedMessage();
   void programAnswersItsOptions_data();
   void programAnswersItsOptions();
   void dropOntoSlotAssignsThePhoto_data();
@@ -197,12 +255,12 @@ void DesktopTest::commandLine() {
   const QString photo = dir.filePath(QStringLiteral("a.jpg"));
   QVERIFY(image.save(photo));
   const QString missing = dir.filePath(QStringLiteral("-gone.jpg"));
-  QStringList args{QStringLiteral("zunela")};
+  QList<QByteArray> args{"zunela"};
   for (QString a : arguments) {
     a.replace(QStringLiteral("%D"), dir.path())
         .replace(QStringLiteral("%F"), photo)
         .replace(QStringLiteral("%M"), missing);
-    args << a;
+    args << QFile::encodeName(a);
   }
   error.replace(QStringLiteral("%M"), missing);
 
@@ -211,22 +269,124 @@ void DesktopTest::commandLine() {
   QCOMPARE(line.programFolder.isEmpty(), !folderGiven);
   QCOMPARE(line.photos.size(), photos);
   QCOMPARE(line.unreadable.size(), unreadable);
-  for (const QString& p : line.photos) QCOMPARE(p, photo);
-  if (unreadable > 0) QVERIFY(line.UnreadableMessage().contains(missing));
+  for (const QByteArray& p : line.photos) QCOMPARE(p, QFile::encodeName(photo));
+  if (unreadable > 0) QVERIFY(PhotoListMessage(line.unreadable).contains(missing));
 }
 
-void DesktopTest::photoOnTheCommandLineIsLoaded() {
-  Fixture f;
-  const QString first = f.Photo(QStringLiteral("first.jpg"), {640, 480});
-  const QString second = f.Photo(QStringLiteral("second.jpg"), {200, 300});
-  const CommandLine line = CommandLine::Parse({QStringLiteral("zunela"), first, second});
-  f.window->OpenPhotos(line.photos);
+// Rows name photos by letter; "-" is a missing file, "é" a name that is not UTF-8.
+void DesktopTest::photosOnTheCommandLineFillTheSlots_data() {
+  QTest::addColumn<QStringList>("given");
+  QTest::addColumn<QStringList>("placed");   // slot by slot, "" for an empty slot
+  QTest::addColumn<QStringList>("untaken");  // names listed in the message
+  QTest::addColumn<QString>("loaded");
+  QTest::newRow("three photos, the last stays loaded")
+      << Words("a b c") << QStringList{u"a"_s, u"b"_s, u"c"_s, {}, {}, {}} << QStringList{} << "c";
+  QTest::newRow("a missing one is listed, the next takes its slot")
+      << Words("a - b") << QStringList{u"a"_s, u"b"_s, {}, {}, {}, {}} << Words("-") << "b";
+  QTest::newRow("more photos than slots")
+      << Words("a b c d e f g h") << Words("a b c d e f") << Words("g h") << "f";
+  QTest::newRow("a name that is not UTF-8")
+      << Words("é a") << QStringList{u"é"_s, u"a"_s, {}, {}, {}, {}} << QStringList{} << "a";
+}
 
-  QCOMPARE(f.window->Browser().FolderPath(), QDir::cleanPath(f.photos.path()));
-  QCOMPARE(f.File1()->currentItem()->text(), QStringLiteral("first.jpg"));
-  QCOMPARE(f.window->Intake().SelectedFileName(), QStringLiteral("first.jpg"));
-  QCOMPARE(f.window->Intake().LoadedSize(), QSize(640, 480));
-  QVERIFY(f.messenger.shown.isEmpty());
+void DesktopTest::photosOnTheCommandLineFillTheSlots() {
+  QFETCH(QStringList, given);
+  QFETCH(QStringList, placed);
+  QFETCH(QStringList, untaken);
+  QFETCH(QString, loaded);
+  Fixture f;
+  f.window->Page().ApplyLayout(LayoutKind::S4m2);  // six slots
+  QList<QByteArray> args{"zunela"};
+  for (const QString& g : given) args << f.NativePhoto(g);
+  const CommandLine line = CommandLine::Parse(args);
+  f.window->OpenPhotos(line.photos, line.unreadable);
+
+  for (int slot = 0; slot < placed.size(); ++slot) {
+    QCOMPARE(f.SlotPhoto(slot), placed.at(slot));
+  }
+  QCOMPARE(f.window->Intake().SelectedFileName(), f.ShownName(loaded));
+  QCOMPARE(f.messenger.shown.size(), untaken.isEmpty() ? 0 : 1);
+  for (const QString& u : untaken) {
+    QVERIFY2(f.messenger.shown.first().contains(f.ShownName(u)),
+             qPrintable(f.messenger.shown.first()));
+  }
+}
+
+void DesktopTest::dropOfSeveralFillsTheSlots_data() {
+  QTest::addColumn<QString>("target");  // a slot's or a list's name
+  QTest::addColumn<QStringList>("before");
+  QTest::addColumn<QStringList>("dropped");
+  QTest::addColumn<QStringList>("placed");
+  QTest::addColumn<int>("untaken");
+  QTest::newRow("onto the file list") << "File1" << QStringList{} << Words("a b c")
+                                      << QStringList{u"a"_s, u"b"_s, u"c"_s, {}, {}, {}} << 0;
+  QTest::newRow("onto slot 3, a full slot skipped")
+      << "Command2_2" << QStringList{{}, {}, {}, u"x"_s} << Words("a b c")
+      << QStringList{{}, {}, u"a"_s, u"x"_s, u"b"_s, u"c"_s} << 0;
+  QTest::newRow("onto a full slot, which takes the first")
+      << "Command2_4" << QStringList{{}, {}, {}, {}, u"x"_s} << Words("a b c")
+      << QStringList{{}, {}, {}, {}, u"a"_s, u"b"_s} << 1;
+  QTest::newRow("a name that is not UTF-8 and a missing one")
+      << "Command2_0" << QStringList{} << Words("é - a")
+      << QStringList{u"é"_s, u"a"_s, {}, {}, {}, {}} << 1;
+}
+
+void DesktopTest::dropOfSeveralFillsTheSlots() {
+  QFETCH(QString, target);
+  QFETCH(QStringList, before);
+  QFETCH(QStringList, dropped);
+  QFETCH(QStringList, placed);
+  QFETCH(int, untaken);
+  Fixture f;
+  f.window->Page().ApplyLayout(LayoutKind::S4m2);
+  for (int slot = 0; slot < before.size(); ++slot) {
+    if (before.at(slot).isEmpty()) continue;
+    QVERIFY(f.window->OpenPhoto(QFile::decodeName(f.NativePhoto(before.at(slot)))));
+    QTest::mouseClick(f.Slot(slot), Qt::LeftButton);
+  }
+  // As a file manager writes the list: percent-encoded bytes, whatever they are.
+  QByteArray uris;
+  for (const QString& d : dropped) {
+    uris += "file://" + f.NativePhoto(d).toPercentEncoding("/") + "\r\n";
+  }
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("text/uri-list"), uris);
+  QWidget* widget = f.window->Control(target);
+  if (auto* list = qobject_cast<QListWidget*>(widget)) widget = list->viewport();
+  QVERIFY(DragAndDrop(widget, data.get()));
+
+  for (int slot = 0; slot < placed.size(); ++slot) QCOMPARE(f.SlotPhoto(slot), placed.at(slot));
+  QCOMPARE(f.messenger.shown.size(), untaken > 0 ? 1 : 0);
+}
+
+// Tens of thousands of names, as a shell's wildcard over a wrong folder gives them.
+void DesktopTest::manyUnreadablePhotosMakeAScreenSizedMessage() {
+  QTemporaryDir dir;
+  QList<QByteArray> args{"zunela"};
+  constexpr int kMissing = 60000;
+  for (int i = 0; i < kMissing; ++i) {
+    args << QFile::encodeName(
+        dir.filePath(QStringLiteral("IMG_%1.JPG").arg(i, 5, 10, QChar(u'0'))));
+  }
+  QElapsedTimer clock;
+  clock.start();
+  const CommandLine line = CommandLine::Parse(args);
+  const QString text = PhotoListMessage(line.unreadable);
+  QMessageBox box(QMessageBox::NoIcon, kAppTitle, text, QMessageBox::Ok);
+  const QSize size = box.sizeHint();
+  const qint64 ms = clock.elapsed();
+
+  QCOMPARE(line.unreadable.size(), kMissing);
+  QVERIFY(text.contains(u"IMG_00000.JPG"_s));
+  QVERIFY(text.contains(u"IMG_00009.JPG"_s));
+  QVERIFY(!text.contains(u"IMG_00010.JPG"_s));
+  QVERIFY2(text.contains(QStringLiteral("ほか %1 件").arg(kMissing - 10)), qPrintable(text));
+  const QSize screen = box.screen()->availableSize();
+  QVERIFY2(size.height() <= screen.height() && size.width() <= screen.width(),
+           qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+  QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+  qInfo("60000 unreadable arguments: parsed and laid out in %lld ms, box %dx%d", ms, size.width(),
+        size.height());
 }
 
 void DesktopTest::programAnswersItsOptions_data() {
@@ -243,9 +403,14 @@ void DesktopTest::programAnswersItsOptions_data() {
                           << "";
   QTest::newRow("--version") << Words("--version") << 0 << "Zunela Ver2.0"
                              << "";
+  QTest::newRow("-h") << Words("-h") << 0 << "--program-folder フォルダ"
+                      << "";
+  QTest::newRow("a wrong option after a photo") << Words("/nonexistent/a.jpg -x") << 2 << ""
+                                                << "不明なオプションです: -x\n使い方: zunela";
 }
 
-// The real program, as a shell starts it: a wrong option stops it with a message.
+// The real program, as a shell over ssh starts it, without any display: it answers
+// its options and a wrong one stops it with a message, before any window system.
 void DesktopTest::programAnswersItsOptions() {
   QFETCH(QStringList, arguments);
   QFETCH(int, exitCode);
@@ -253,7 +418,9 @@ void DesktopTest::programAnswersItsOptions() {
   QFETCH(QString, stderrHas);
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    env.remove(QString::fromLatin1(name));
+  }
   program.setProcessEnvironment(env);
   program.start(QStringLiteral(ZUNELA_EXECUTABLE), arguments);
   QVERIFY(program.waitForFinished(20000));

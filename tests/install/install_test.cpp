@@ -1,4 +1,5 @@
 #include "fake_printer.h"
+#include "program_ready.h"
 #include "scripted_messenger.h"
 
 #include "app/main_window.h"
@@ -122,15 +123,15 @@ void InstallTest::installedProgramStartsFromAnotherFolder() {
   program.setWorkingDirectory(elsewhere.path());
   program.start(Installed(QStringLiteral("bin/zunela")), QStringList());
   QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
-  QByteArray out;
-  while (!out.contains("Zunela started") && program.waitForReadyRead(20000)) {
-    out += program.readAllStandardOutput();
-  }
-  ::kill(pid_t(program.processId()), SIGTERM);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      HandlesTermination(program.processId()) || program.state() == QProcess::NotRunning, 20000);
+  const bool started = program.state() == QProcess::Running;
+  if (started) ::kill(pid_t(program.processId()), SIGTERM);
   const bool finished = program.waitForFinished(20000);
   if (!finished) program.kill();
-  QVERIFY2(out.contains("Zunela started"), program.readAllStandardError().constData());
+  QVERIFY2(started, program.readAllStandardError().constData());
   QVERIFY(finished);
+  QCOMPARE(program.readAllStandardOutput(), QByteArray());
   QCOMPARE(program.exitCode(), 0);
   QVERIFY(QDir(elsewhere.path()).isEmpty());
   QVERIFY(!QFileInfo::exists(Installed(QStringLiteral("bin/zunela.set"))));
