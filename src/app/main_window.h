@@ -107,6 +107,9 @@ class MainWindow : public QMainWindow {
   // Twips per device pixel of the screen the window is on.
   double ScreenTwipsPerPixel() const;
 
+  // The colours the window is drawn in, whatever the desktop's theme.
+  static QPalette DesignPalette();
+
   // --- commands ---
   void Form_Load();
   void Command1_Click();
@@ -162,6 +165,9 @@ class MainWindow : public QMainWindow {
   // Loads a photo as a click on it in the file list would; why not, empty on success.
   QString LoadPhoto(const QByteArray& nativePath);
   bool SlotKey(int index, QEvent* event);
+  void CreateAccessibility();
+  void DescribeSlots();
+  bool StepBox(QObject* watched, QEvent* event);
 
   bool FilterKey(QObject* watched, QKeyEvent* event);
   static bool InsertsText(QEvent* event);
@@ -212,4 +218,5 @@ class MainWindow : public QMainWindow {
   PhotoDrop* m_drop = nullptr;
   bool m_keyPopupShown = false;
   bool m_followingScreen = false;
+  int m_wheelRest = 0;  // eighths of a degree not yet stepped
 };

@@ -5,6 +5,7 @@ target_sources(zunela_ui PRIVATE
   app/legible_while_disabled.cpp
   app/main_window.cpp
   app/main_window_design.cpp
+  app/main_window_access.cpp
   app/main_window_desktop.cpp
   app/photo_drop.cpp
   app/message_box_messenger.cpp
