@@ -10,7 +10,41 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <QWindow>
+
 #include <cstdio>
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Runs `start` from the event loop once the window is on the screen, or after a while
+// on a platform that never says so.
+void RunWhenExposed(QWidget& window, std::function<void()> start) {
+  struct Once : QObject {
+    std::function<void()> run;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) Fire();
+      return false;
+    }
+    void Fire() {
+      if (!run) return;
+      QTimer::singleShot(0, parent(), std::exchange(run, {}));
+      deleteLater();
+    }
+  };
+  auto* once = new Once;
+  once->setParent(&window);
+  once->run = std::move(start);
+  if (QWindow* handle = window.windowHandle(); handle && !handle->isExposed()) {
+    handle->installEventFilter(once);
+    QTimer::singleShot(2000, once, [once] { once->Fire(); });
+  } else {
+    once->Fire();
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Answered before the application object exists: it would need a display, and a
@@ -44,10 +78,11 @@ int main(int argc, char** argv) {
   HandleTerminationSignals([&window] { window.close(); });
   window.show();
   // Start-up may show a message box: run it inside the event loop, so that closing
-  // the window from there ends the program too.
-  QTimer::singleShot(0, &window, [&window, &messenger, &line] {
+  // the window from there ends the program too, and once the window manager has placed
+  // the window, so that the box opens centred on it.
+  RunWhenExposed(window, [&window, &messenger, &line] {
+    WarnWithoutJapaneseFont(messenger);  // first: without it no other message can be read
     window.Form_Load();
-    WarnWithoutJapaneseFont(messenger);
     window.OpenPhotos(line.photos, line.unreadable);
   });
   return app.exec();

@@ -1,4 +1,5 @@
 #include "fake_printer.h"
+#include "program_ready.h"
 #include "scripted_messenger.h"
 
 #include "app/command_line.h"
@@ -197,6 +198,8 @@ class DesktopTest : public QObject {
   void manyUnreadablePhotosMakeAScreenSizedMessage();
   void programAnswersItsOptions_data();
   void programAnswersItsOptions();
+  void missingJapaneseFontIsTold_data();
+  void missingJapaneseFontIsTold();
   void dropOntoSlotAssignsThePhoto_data();
   void dropOntoSlotAssignsThePhoto();
   void dropOntoListOrPreviewLoads_data();
@@ -431,6 +434,58 @@ void DesktopTest::programAnswersItsOptions() {
   QVERIFY2(out.contains(stdoutHas), qPrintable(out));
   QVERIFY2(err.contains(stderrHas), qPrintable(err));
   QVERIFY(!out.contains(QStringLiteral("Zunela started")));
+}
+
+void DesktopTest::missingJapaneseFontIsTold_data() {
+  QTest::addColumn<bool>("noFonts");
+  QTest::newRow("no font installed") << true;
+  QTest::newRow("the system's fonts") << false;
+}
+
+// The real program started with a font configuration of its own: without any font that
+// draws Japanese it says so, in both languages, naming the packages to install.
+void DesktopTest::missingJapaneseFontIsTold() {
+  QFETCH(bool, noFonts);
+  QTemporaryDir fonts;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+  env.insert(u"XDG_CONFIG_HOME"_s, fonts.filePath(u"config"_s));
+  if (noFonts) {
+    QVERIFY(QDir().mkpath(fonts.filePath(u"none"_s)));
+    QFile conf(fonts.filePath(u"fonts.conf"_s));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><dir>" +
+        QFile::encodeName(fonts.filePath(u"none"_s)) + "</dir><cachedir>" +
+        QFile::encodeName(fonts.filePath(u"cache"_s)) + "</cachedir></fontconfig>\n");
+    conf.close();
+    env.insert(u"FONTCONFIG_FILE"_s, conf.fileName());
+  }
+  QTemporaryDir folder;
+  QFile settings(folder.filePath(u"zunela.set"_s));
+  QVERIFY(settings.open(QIODevice::WriteOnly));
+  settings.close();
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(ZUNELA_EXECUTABLE), {folder.path()});
+  QVERIFY(program.waitForStarted(10000));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      HandlesTermination(program.processId()) || program.state() == QProcess::NotRunning, 20000);
+  QVERIFY(program.state() == QProcess::Running);
+  // Told once the window is up; the message waits for a click, the signal ends it.
+  QByteArray err;
+  if (noFonts) {
+    QTRY_VERIFY_WITH_TIMEOUT((err += program.readAllStandardError()).contains("fonts-noto-cjk"),
+                             20000);
+  }
+  ::kill(pid_t(program.processId()), SIGTERM);
+  QVERIFY(program.waitForFinished(20000));
+  err += program.readAllStandardError();
+  const QString told = QString::fromUtf8(err);
+  QCOMPARE(told.contains(u"日本語を表示できるフォント"_s), noFonts);
+  QCOMPARE(told.contains(u"No installed font can display Japanese"_s), noFonts);
+  QCOMPARE(told.count(u"fonts-ipafont-gothic"_s), noFonts ? 2 : 0);
+  QCOMPARE(program.readAllStandardOutput(), QByteArray());
 }
 
 void DesktopTest::dropOntoSlotAssignsThePhoto_data() {
