@@ -102,7 +102,8 @@ class MainWindow : public QMainWindow {
   // loaded are told in one message, after the `refused` ones the caller already knows.
   void OpenPhotos(const QList<QByteArray>& photos, const QStringList& refused = {},
                   int firstSlot = -1);
-  // The mount table the place list follows; the kernel's unless a test gives its own.
+  // The mount table the place list follows, and lists the volumes of; the kernel's
+  // table and the system's volumes unless a test gives a table of its own.
   void SetMountTable(const QString& path);
   BrowserWatch& Watch() const { return *m_watch; }
   // Twips per device pixel of the screen the window is on.

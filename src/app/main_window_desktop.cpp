@@ -60,7 +60,11 @@ void MainWindow::CreateDesktopLinks() {
 }
 
 void MainWindow::SetMountTable(const QString& path) {
-  m_watch = std::make_unique<BrowserWatch>(*m_browser, path);
+  m_watch = std::make_unique<BrowserWatch>(*m_browser, path, [path] {
+    QFile table(path);
+    return table.open(QIODevice::ReadOnly) ? BrowserWatch::MountEntries(table.readAll())
+                                           : QList<FileBrowser::MountedVolume>();
+  });
 }
 
 QString MainWindow::LoadPhoto(const QByteArray& nativePath) {

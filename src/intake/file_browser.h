@@ -28,6 +28,13 @@ class FileBrowser : public QObject {
     bool open = false;  // on the way down to the current folder, or the current one
   };
 
+  // A mounted file system as the system reports it.
+  struct MountedVolume {
+    QString rootPath;
+    QByteArray fileSystemType;
+    QString name;  // the file system's own label; may be empty
+  };
+
   enum class DriveOutcome { Changed, Cancelled, Fatal };
 
   explicit FileBrowser(Messenger& messenger, QObject* parent = nullptr);
@@ -36,6 +43,16 @@ class FileBrowser : public QObject {
   static QString JoinPath(const QString& folder, const QString& fileName);
   // The home folder and the root first, then the mounted volumes worth browsing.
   static QList<Volume> SystemVolumes();
+  // What the system has mounted now.
+  static QList<MountedVolume> MountedVolumes();
+  // The place list made from `mounted` by the one rule, whenever it is made.
+  static QList<Volume> PlaceList(const QList<MountedVolume>& mounted);
+  // Whether a mounted volume is listed: real file systems holding folders, outside the
+  // system's own trees, and not the root or home folder, which are always listed first.
+  static bool IsPlace(const MountedVolume& volume);
+  // A volume's label, the same whenever it was mounted: its file system's label, else the
+  // name of the folder it is mounted on, then its path.
+  static QString VolumeLabel(const MountedVolume& volume);
   // File names listed for the pattern *.bmp;*.jpg;*.jpeg, in any letter case.
   static bool IsPictureName(const QString& fileName);
 

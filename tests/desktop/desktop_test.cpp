@@ -211,6 +211,9 @@ class DesktopTest : public QObject {
   void mountedCardAppearsAndGoes();
   void mountTableLines_data();
   void mountTableLines();
+  void placeRule_data();
+  void placeRule();
+  void tenThousandMounts();
   void slotShowsAThumbnail();
   void slotPopupFromTheKeyboard_data();
   void slotPopupFromTheKeyboard();
@@ -657,6 +660,89 @@ void DesktopTest::mountTableLines() {
   QFETCH(QByteArray, table);
   QFETCH(QStringList, points);
   QCOMPARE(BrowserWatch::MountPoints(table), points);
+}
+
+void DesktopTest::placeRule_data() {
+  QTest::addColumn<QString>("root");  // %F is a file the test makes
+  QTest::addColumn<QByteArray>("type");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("label");  // empty: not listed
+  QTest::newRow("a card with its file system's label")
+      << "/media/u/CARD" << QByteArray("vfat") << "EOS_DIGITAL"
+      << "EOS_DIGITAL (/media/u/CARD)";
+  QTest::newRow("no label: the folder's name") << "/mnt/sd card" << QByteArray("exfat") << ""
+                                               << "sd card (/mnt/sd card)";
+  QTest::newRow("a file bound over another") << "%F" << QByteArray("ext4") << ""
+                                             << "";
+  QTest::newRow("memory file system") << "/mnt/scratch" << QByteArray("tmpfs") << ""
+                                      << "";
+  QTest::newRow("the user's runtime folder") << "/run/user/1000" << QByteArray("ext4") << ""
+                                             << "";
+  QTest::newRow("the root, listed first anyway") << "/" << QByteArray("ext4") << ""
+                                                 << "";
+}
+
+// At start-up and after a change of the mount table the same volume is listed alike.
+void DesktopTest::placeRule() {
+  QFETCH(QString, root);
+  QFETCH(QByteArray, type);
+  QFETCH(QString, name);
+  QFETCH(QString, label);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(u"hosts"_s);
+  QFile made(file);
+  QVERIFY(made.open(QIODevice::WriteOnly));
+  made.close();
+  root.replace(u"%F"_s, file);
+  const FileBrowser::MountedVolume volume{root, type, name};
+  const QList<FileBrowser::Volume> atStart = FileBrowser::PlaceList({volume});
+
+  ScriptedMessenger messenger;
+  FileBrowser browser(messenger);
+  browser.SetVolumes(FileBrowser::PlaceList({}));
+  QList<FileBrowser::MountedVolume> mounted;
+  const QString table = dir.filePath(u"mountinfo"_s);
+  QVERIFY(WriteTable(table, kBaseTable));
+  BrowserWatch watch(browser, table, [&mounted] { return mounted; });
+  mounted = {volume};
+  QVERIFY(WriteTable(table, kBaseTable + CardLine(40, root)));
+  watch.Check();
+
+  const qsizetype fixed = FileBrowser::PlaceList({}).size();  // home and root
+  QCOMPARE(atStart.size(), fixed + (label.isEmpty() ? 0 : 1));
+  QCOMPARE(browser.Volumes().size(), atStart.size());
+  if (!label.isEmpty()) {
+    QCOMPARE(atStart.last().label, label);
+    QCOMPARE(browser.Volumes().last().label, label);
+  }
+}
+
+// A container or a busy server mounts thousands of things; activating the window reads
+// the table each time.
+void DesktopTest::tenThousandMounts() {
+  Fixture f;
+  QTemporaryDir media;
+  QByteArray table = kBaseTable;
+  constexpr int kMounts = 10000;
+  for (int i = 0; i < kMounts; ++i) {
+    table += CardLine(100 + i, media.filePath(QStringLiteral("card%1").arg(i)));
+  }
+  const QString path = media.filePath(u"mountinfo"_s);
+  QVERIFY(WriteTable(path, kBaseTable));
+  f.window->SetMountTable(path);
+  const qsizetype before = f.Places().size();
+  QElapsedTimer clock;
+  clock.start();
+  QVERIFY(WriteTable(path, table));
+  f.window->Watch().Check();
+  const qint64 changed = clock.restart();
+  QCOMPARE(f.Places().size(), before + kMounts);
+  constexpr int kActivations = 20;
+  for (int i = 0; i < kActivations; ++i) f.window->Watch().Check();
+  const double activation = double(clock.elapsed()) / kActivations;
+  QCOMPARE(f.Places().size(), before + kMounts);
+  QVERIFY2(activation < 50, qPrintable(QString::number(activation)));
+  qInfo("10000 mounts: listed in %lld ms, then %.1f ms per activation", changed, activation);
 }
 
 void DesktopTest::slotShowsAThumbnail() {
