@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/sheet_slot_button.h"
-#include "app/up_down.h"
+#include "widgets/up_down.h"
 
 #include <QAction>
 #include <QKeyEvent>

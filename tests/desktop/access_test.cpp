@@ -1,10 +1,9 @@
-#include "fake_printer.h"
-#include "scripted_messenger.h"
+#include "main_window_fixture.h"
 
 #include "app/fonts.h"
 #include "app/main_window.h"
-#include "app/up_down.h"
 #include "layout/sheet.h"
+#include "widgets/up_down.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -33,18 +32,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Fixture {
-  QTemporaryDir programFolder;
+struct Fixture : MainWindowFixture {
   QTemporaryDir photos;
-  FakePrinter printer = FakePrinter::WithOffsetsMm(5);
-  ScriptedMessenger messenger;
-  std::unique_ptr<MainWindow> window;
 
   Fixture() {
-    QFile settings(programFolder.filePath(u"zunela.set"_s));
-    settings.open(QIODevice::WriteOnly);
-    window = std::make_unique<MainWindow>(programFolder.path(), &printer, messenger);
-    window->show();
+    Build();
+    Show();
     window->Form_Load();
     window->Page().ApplyLayout(LayoutKind::S4m2);
   }
