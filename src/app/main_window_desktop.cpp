@@ -71,13 +71,21 @@ QString MainWindow::LoadPhoto(const QByteArray& nativePath) {
   const qsizetype slash = nativePath.lastIndexOf('/');
   const QByteArray folder = slash <= 0 ? QByteArray("/") : nativePath.left(slash);
   const QByteArray name = nativePath.mid(slash + 1);
-  const QString error = m_browser->OpenNativeFolder(folder);
-  if (!error.isEmpty()) return kFolderNotOpened + u' ' + error;
   auto* list = qobject_cast<QListWidget*>(Control(QStringLiteral("File1")));
-  int row = -1;
-  for (int i = 0; i < list->count() && row < 0; ++i) {
-    const QByteArray listed = m_browser->NativeFilePath(i);
-    if (listed.mid(listed.lastIndexOf('/') + 1) == name) row = i;
+  const auto find = [this, list, &name] {
+    for (int i = 0; i < list->count(); ++i) {
+      const QByteArray listed = m_browser->NativeFilePath(i);
+      if (listed.mid(listed.lastIndexOf('/') + 1) == name) return i;
+    }
+    return -1;
+  };
+  // Photos given together mostly share a folder: it is listed again only when the
+  // photo is not in the list already.
+  int row = folder == m_browser->NativeFolderPath() ? find() : -1;
+  if (row < 0) {
+    const QString error = m_browser->OpenNativeFolder(folder);
+    if (!error.isEmpty()) return kFolderNotOpened + u' ' + error;
+    row = find();
   }
   if (row < 0) return kPhotoNotListed;
   list->setCurrentRow(row);

@@ -74,6 +74,7 @@ class FileBrowser : public QObject {
   void Dir1_DoubleClick(int row);
 
   QString FolderPath() const { return m_folder; }
+  const QByteArray& NativeFolderPath() const { return m_nativeFolder; }
   const QList<FolderEntry>& FolderEntries() const { return m_entries; }
   int CurrentFolderRow() const { return m_currentRow; }
   // Names as shown; a name that is not valid UTF-8 shows as Qt decodes it.
