@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's ties to the desktop: photos opened from the command line or
 // dropped from a file manager, lists that follow the disk, the keyboard, the screen.
 #include "app/main_window.h"

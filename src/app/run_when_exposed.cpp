@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/run_when_exposed.h"
 
 #include <QEvent>

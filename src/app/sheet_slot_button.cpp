@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/sheet_slot_button.h"
 
 #include <QFontMetrics>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "recording_settings_target.h"
 #include "scripted_messenger.h"
 #include "unprivileged.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "recording_print_target.h"
 #include "recording_progress.h"
 #include "scripted_messenger.h"
