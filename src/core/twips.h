@@ -7,6 +7,7 @@
 // The window is designed in twips; Qt places widgets in logical pixels of a
 // 96-dpi screen and scales those itself on high-dpi screens.
 inline constexpr double kTwipsPerPixel = 15.0;
+inline constexpr double kTwipsPerInch = 1440.0;
 
 inline int TwipsToPixels(double twips) {
   return static_cast<int>(std::lround(twips / kTwipsPerPixel));
@@ -21,7 +22,7 @@ inline QRect TwipsRect(double left, double top, double width, double height) {
 // screen's logical dots per inch times its device pixel ratio.
 inline double TwipsPerDevicePixel(double logicalDpi, double devicePixelRatio) {
   const double dots = logicalDpi * devicePixelRatio;
-  return dots > 0 ? 1440.0 / dots : kTwipsPerPixel;
+  return dots > 0 ? kTwipsPerInch / dots : kTwipsPerPixel;
 }
 
 // One row of a window's design table. Texts are UTF-8; null means none.

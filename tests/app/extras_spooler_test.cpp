@@ -176,7 +176,7 @@ void ExtrasSpoolerTest::dryRunOverThePrint() {
 
   m_messenger->answers = {Messenger::Answer::Ok};
   QTest::mouseClick(m_window->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
-  QCOMPARE(m_messenger->shown, QStringList{kPrintQuestion});
+  QCOMPARE(m_messenger->shown, QStringList{PrintQuestion(m_window->Page())});
   const QImage printed = SpooledPage();
   QVERIFY(!printed.isNull());
 

@@ -515,7 +515,7 @@ void IntegrationTest::printToPdf() {
 
   f.messenger.answers = {ok ? Messenger::Answer::Ok : Messenger::Answer::Cancel};
   QTest::mouseClick(f.Find<QPushButton>(u"Command1"_s), Qt::LeftButton);
-  QCOMPARE(f.messenger.shown, QStringList{kPrintQuestion});
+  QCOMPARE(f.messenger.shown, QStringList{PrintQuestion(f.window->Page())});
   QCOMPARE(QFile::exists(f.PdfPath()), ok);
   if (!ok) return;
   if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty()) QSKIP("pdfinfo is not installed");
@@ -531,7 +531,7 @@ void IntegrationTest::printFromThePreview() {
 
   f.messenger.answers = {Messenger::Answer::Ok};
   QTest::mouseClick(f.Preview()->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
-  QCOMPARE(f.messenger.shown, QStringList{kPrintQuestion});
+  QCOMPARE(f.messenger.shown, QStringList{PrintQuestion(f.window->Page())});
   QVERIFY(QFile::exists(f.PdfPath()));
   QVERIFY(f.Preview()->isVisible());
   QVERIFY(!f.window->isEnabled());

@@ -590,8 +590,9 @@ void SpoolerTest::spoolerFaults() {
   qInfo("%s: told after %lld ms", qPrintable(fault), took);
 
   QCOMPARE(outcome, PrintOutcome::Failed);
-  QCOMPARE(messenger.shown, (QStringList{u"印刷を開始します。よろしいですか？"_s,
-                                         u"印刷できませんでした。\n"_s + reason}));
+  QCOMPARE(messenger.shown,
+           (QStringList{PrintQuestion(sheet, u"印刷を開始します。よろしいですか？"_s),
+                        u"印刷できませんでした。\n"_s + reason}));
   QVERIFY2(took < 3 * CupsSpooler::kTimeoutMs, qPrintable(QString::number(took)));
   QVERIFY(!progress.isVisible());
   QCOMPARE(state(), before);
