@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/program_place.h"
 #include "app/settings_file.h"
+#include "app/sheet_slot_button.h"
 #include "check/margin_check.h"
 #include "comment/comment_dialog.h"
 #include "comment/comment_editor.h"
@@ -38,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <functional>
 #include <memory>
@@ -177,6 +179,8 @@ class IntegrationTest : public QObject {
   void printToPdf_data();
   void printToPdf();
   void printFromThePreview();
+  void softSlotShowsItsResolution_data();
+  void softSlotShowsItsResolution();
   void startupWithoutSettingsFile();
   void settingsPlaceThroughTheWindow_data();
   void settingsPlaceThroughTheWindow();
@@ -520,6 +524,51 @@ void IntegrationTest::printToPdf() {
   if (!ok) return;
   if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty()) QSKIP("pdfinfo is not installed");
   QCOMPARE(PdfPages(f.PdfPath()), 1);
+}
+
+void IntegrationTest::softSlotShowsItsResolution_data() {
+  QTest::addColumn<QSize>("picture");
+  QTest::addColumn<bool>("soft");
+  QTest::newRow("phone snapshot scaled down") << QSize(240, 180) << true;
+  QTest::newRow("small photo") << QSize(300, 200) << true;
+  QTest::newRow("camera photo") << QSize(2400, 1800) << false;
+}
+
+// A photo that prints under 150 dpi says so in its slot's tooltip, with its figure,
+// and carries the mark in its corner; a sharp one shows neither.
+void IntegrationTest::softSlotShowsItsResolution() {
+  QFETCH(QSize, picture);
+  QFETCH(bool, soft);
+  Fixture f;
+  f.window->Form_Load();
+  QVERIFY(!WriteJpeg(f.pictures.path(), u"a.jpg"_s, picture, Qt::blue).isEmpty());
+  QVERIFY(f.ClickFile(f.pictures.path(), u"a.jpg"_s));
+  SheetSlotButton* slot = f.window->SlotButton(0);
+  QTest::mouseClick(slot, Qt::LeftButton);
+
+  const Sheet& sheet = f.window->Page();
+  const int cls = ClassIndex(*sheet.SlotClass(0));
+  const double dpi = std::min(picture.width() * 25.4 / sheet.SizeValue(2 * cls),
+                              picture.height() * 25.4 / sheet.SizeValue(2 * cls + 1));
+  QCOMPARE(dpi < 150, soft);
+  const QString tip = u"ファイル選択後、希望の位置をクリックして下さい。"_s;
+  const QString expected =
+      soft ? tip + u"\n約 %1 dpi で印刷されます"_s.arg(int(std::floor(dpi))) : tip;
+  QHelpEvent help(QEvent::ToolTip, slot->rect().center(), slot->mapToGlobal(slot->rect().center()));
+  QApplication::sendEvent(slot, &help);
+  QTRY_COMPARE(QToolTip::text(), expected);
+  QToolTip::hideText();
+
+  const QImage shown = slot->grab().toImage();
+  const QRect mark = slot->SoftPrintMark().intersected(shown.rect());
+  int marked = 0;
+  for (int y = mark.top(); y <= mark.bottom(); ++y)
+    for (int x = mark.left(); x <= mark.right(); ++x) {
+      const QColor c =
+          shown.pixelColor(x * shown.width() / slot->width(), y * shown.height() / slot->height());
+      if (c.red() > 200 && c.green() > 120 && c.green() < 200 && c.blue() < 60) ++marked;
+    }
+  QCOMPARE(marked > 10, soft);
 }
 
 void IntegrationTest::printFromThePreview() {
