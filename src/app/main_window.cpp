@@ -653,15 +653,21 @@ void MainWindow::SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog) {
   m_printerDialog = std::move(dialog);
 }
 
-void MainWindow::Command1_Click() {
+std::unique_ptr<PrinterTarget> MainWindow::JobTarget(const QString& documentName) {
   if (m_sessionPrinter == nullptr) {
     m_messenger.Inform(kNoPrinterMessage);
-    return;
+    return nullptr;
   }
-  PrinterTarget target(*m_sessionPrinter);
-  target.SetDocumentName(PrintJobName(m_sheet));
-  target.UsePictures(&m_prepared->Pictures());
-  PrintSheet(m_sheet, m_messenger, target, *m_progress);
+  auto target = std::make_unique<PrinterTarget>(*m_sessionPrinter);
+  target->SetDocumentName(documentName);
+  return target;
+}
+
+void MainWindow::Command1_Click() {
+  const std::unique_ptr<PrinterTarget> target = JobTarget(PrintJobName(m_sheet));
+  if (!target) return;
+  target->UsePictures(&m_prepared->Pictures());
+  PrintSheet(m_sheet, m_messenger, *target, *m_progress);
 }
 
 void MainWindow::Command4_Click() { RunMarginCheck(m_sheet, m_messenger); }
@@ -732,13 +738,10 @@ void MainWindow::SetPdfSaveDialog(std::unique_ptr<SaveFileDialog> dialog) {
 void MainWindow::ID_Undo_Click() { m_sheet.Undo(); }
 
 void MainWindow::ID_DryRun_Click() {
-  if (m_sessionPrinter == nullptr) {
-    m_messenger.Inform(kNoPrinterMessage);
-    return;
-  }
-  PrinterTarget target(*m_sessionPrinter);
-  target.SetDocumentName(PrintJobName(m_sheet) + QStringLiteral(" 試し印刷"));
-  PrintSheet(m_sheet, m_messenger, target, *m_progress, PrintMode::DryRun, kDryRunQuestion);
+  const std::unique_ptr<PrinterTarget> target =
+      JobTarget(PrintJobName(m_sheet) + QStringLiteral(" 試し印刷"));
+  if (!target) return;
+  PrintSheet(m_sheet, m_messenger, *target, *m_progress, PrintMode::DryRun, kDryRunQuestion);
 }
 
 void MainWindow::ID_Calibrate_Click() {
@@ -747,14 +750,15 @@ void MainWindow::ID_Calibrate_Click() {
   const Messenger::Answer answer = m_messenger.AskYesNoCancel(kCalibrationQuestion);
   if (answer == Messenger::Answer::Cancel) return;
   if (answer == Messenger::Answer::Yes) {
-    if (m_sessionPrinter == nullptr) {
-      m_messenger.Inform(kNoPrinterMessage);
-      return;
-    }
-    PrinterTarget target(*m_sessionPrinter);
-    target.SetDocumentName(QStringLiteral("Zunela %1 調整シート").arg(m_sheet.FrameCaption()));
-    if (PrintCalibrationSheet(*paper, m_sessionPrinter, m_messenger, target, *m_progress) !=
-        PrintOutcome::Printed) {
+    const std::unique_ptr<PrinterTarget> target =
+        JobTarget(QStringLiteral("Zunela %1 調整シート").arg(m_sheet.FrameCaption()));
+    if (!target) return;
+    const PrintResult printed =
+        PrintCalibrationSheet(*paper, m_sessionPrinter, *target, *m_progress);
+    if (printed.outcome != PrintOutcome::Printed) {
+      // The sheet's own reason is left out here, as it always was.
+      m_messenger.Inform(printed.outcome == PrintOutcome::NoPrinter ? kNoPrinterMessage
+                                                                    : kPrintFailedMessage);
       return;
     }
   }

@@ -26,6 +26,7 @@ class SlotPicturePreparer;
 class SaveFileDialog;
 class PrinterCaps;
 class PrinterDialog;
+class PrinterTarget;
 class ProgressWindow;
 class QtPrinter;
 class QAction;
@@ -133,6 +134,9 @@ class MainWindow : public QMainWindow {
   bool event(QEvent* event) override;
 
  private:
+  // The session printer's target for a job of this name; null, once the user has
+  // been told, without a printer.
+  std::unique_ptr<PrinterTarget> JobTarget(const QString& documentName);
   void CreateClientArea();
   void CreateMenus();
   void CreateToolbar();

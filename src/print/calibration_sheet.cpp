@@ -1,6 +1,5 @@
 #include "print/calibration_sheet.h"
 
-#include "core/messenger.h"
 #include "layout/numbers.h"
 #include "layout/printer_offset.h"
 #include "print/plain_paper_marks.h"
@@ -102,9 +101,8 @@ CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
   return r;
 }
 
-PrintOutcome PrintCalibrationSheet(PaperKind paper, const PrinterCaps* printer,
-                                   Messenger& messenger, PrintTarget& target,
-                                   PrintProgress& progress) {
+PrintResult PrintCalibrationSheet(PaperKind paper, const PrinterCaps* printer, PrintTarget& target,
+                                  PrintProgress& progress) {
   const CalibrationMarks m = CalibrationMarksFor(paper);
   // Printer twips from the printable corner, which lies the printer's offsets in.
   const double ox = PrinterOffsetMmExact(printer, Axis::Horizontal);
@@ -115,60 +113,44 @@ PrintOutcome PrintCalibrationSheet(PaperKind paper, const PrinterCaps* printer,
     return Point16{int16_t(tx(xMm)), int16_t(ty(yMm))};
   };
 
-  progress.Show();
-  const PrintTarget::Result begun = target.Begin();
-  if (begun != PrintTarget::Result::Ok) {
-    progress.Close();
-    const bool missing = begun == PrintTarget::Result::NoPrinter;
-    messenger.Inform(missing ? kNoPrinterMessage : kPrintFailedMessage);
-    return missing ? PrintOutcome::NoPrinter : PrintOutcome::Failed;
-  }
+  return PrintPage(target, progress, [&] {
+    const int arm = int(std::lround(CalibrationMarks::kCrossArm * kTwipsPerMm));
+    const QString inset = Mm(CalibrationMarks::kInset);
+    const QString labels[4] = {
+        QStringLiteral("左・上 %1 mm").arg(inset), QStringLiteral("右・上 %1 mm").arg(inset),
+        QStringLiteral("左・下 %1 mm").arg(inset), QStringLiteral("右・下 %1 mm").arg(inset)};
+    for (int k = 0; k < 4; ++k) {
+      const QPointF c = m.crosses[size_t(k)];
+      plain_paper::DrawCross(target, at(c.x(), c.y()), arm);
+      // Labels stand clear of the arms, towards the middle of the sheet.
+      const double lx = k % 2 == 0 ? c.x() - CalibrationMarks::kCrossArm : c.x() - 26;
+      const double ly = k < 2 ? c.y() + CalibrationMarks::kCrossArm + 2 : c.y() - 12;
+      plain_paper::DrawLabel(target, labels[k], at(lx, ly));
+    }
 
-  const int arm = int(std::lround(CalibrationMarks::kCrossArm * kTwipsPerMm));
-  const QString inset = Mm(CalibrationMarks::kInset);
-  const QString labels[4] = {
-      QStringLiteral("左・上 %1 mm").arg(inset), QStringLiteral("右・上 %1 mm").arg(inset),
-      QStringLiteral("左・下 %1 mm").arg(inset), QStringLiteral("右・下 %1 mm").arg(inset)};
-  for (int k = 0; k < 4; ++k) {
-    const QPointF c = m.crosses[size_t(k)];
-    plain_paper::DrawCross(target, at(c.x(), c.y()), arm);
-    // Labels stand clear of the arms, towards the middle of the sheet.
-    const double lx = k % 2 == 0 ? c.x() - CalibrationMarks::kCrossArm : c.x() - 26;
-    const double ly = k < 2 ? c.y() + CalibrationMarks::kCrossArm + 2 : c.y() - 12;
-    plain_paper::DrawLabel(target, labels[k], at(lx, ly));
-  }
+    const double half = CalibrationMarks::kMarkHalfLength;
+    for (double x : {m.spanXLeft, m.spanXLeft + m.spanX}) {
+      plain_paper::DrawVerticalLine(target, tx(x), ty(m.spanXMiddle - half),
+                                    ty(m.spanXMiddle + half));
+    }
+    plain_paper::DrawLabel(target, QStringLiteral("← 横 %1 mm →").arg(Mm(m.spanX)),
+                           at(m.spanYMiddle - 14, m.spanXMiddle + 2));
+    for (double y : {m.spanYTop, m.spanYTop + m.spanY}) {
+      plain_paper::DrawHorizontalLine(target, ty(y), tx(m.spanYMiddle - half),
+                                      tx(m.spanYMiddle + half));
+    }
+    plain_paper::DrawLabel(target, QStringLiteral("↑ 縦 %1 mm ↓").arg(Mm(m.spanY)),
+                           at(m.spanYMiddle - 8, m.spanYTop + 12));
 
-  const double half = CalibrationMarks::kMarkHalfLength;
-  for (double x : {m.spanXLeft, m.spanXLeft + m.spanX}) {
-    plain_paper::DrawVerticalLine(target, tx(x), ty(m.spanXMiddle - half),
-                                  ty(m.spanXMiddle + half));
-  }
-  plain_paper::DrawLabel(target, QStringLiteral("← 横 %1 mm →").arg(Mm(m.spanX)),
-                         at(m.spanYMiddle - 14, m.spanXMiddle + 2));
-  for (double y : {m.spanYTop, m.spanYTop + m.spanY}) {
-    plain_paper::DrawHorizontalLine(target, ty(y), tx(m.spanYMiddle - half),
-                                    tx(m.spanYMiddle + half));
-  }
-  plain_paper::DrawLabel(target, QStringLiteral("↑ 縦 %1 mm ↓").arg(Mm(m.spanY)),
-                         at(m.spanYMiddle - 8, m.spanYTop + 12));
-
-  const QStringList help{QStringLiteral("印刷位置の調整シート（%1）").arg(PaperText(paper)),
-                         QStringLiteral("① 用紙の左端から左上の十字の縦線まで"),
-                         QStringLiteral("② 用紙の上端から左上の十字の横線まで"),
-                         QStringLiteral("③ 長い線どうしの間隔（横・縦）"),
-                         QStringLiteral("を 0.1 mm 単位で測って入力します。")};
-  const double helpLeft = m.spanXLeft + 5;
-  const double helpTop = m.spanXMiddle - half - 6 - 3.6 * double(help.size());
-  for (int i = 0; i < int(help.size()); ++i)
-    plain_paper::DrawLabel(target, help[i], at(helpLeft, helpTop + 3.6 * i));
-  progress.Step(QColor(255, 255, 255));
-
-  const PrintTarget::Result ended = target.End();
-  progress.Close();
-  if (ended != PrintTarget::Result::Ok) {
-    messenger.Inform(ended == PrintTarget::Result::NoPrinter ? kNoPrinterMessage
-                                                             : kPrintFailedMessage);
-    return ended == PrintTarget::Result::NoPrinter ? PrintOutcome::NoPrinter : PrintOutcome::Failed;
-  }
-  return PrintOutcome::Printed;
+    const QStringList help{QStringLiteral("印刷位置の調整シート（%1）").arg(PaperText(paper)),
+                           QStringLiteral("① 用紙の左端から左上の十字の縦線まで"),
+                           QStringLiteral("② 用紙の上端から左上の十字の横線まで"),
+                           QStringLiteral("③ 長い線どうしの間隔（横・縦）"),
+                           QStringLiteral("を 0.1 mm 単位で測って入力します。")};
+    const double helpLeft = m.spanXLeft + 5;
+    const double helpTop = m.spanXMiddle - half - 6 - 3.6 * double(help.size());
+    for (int i = 0; i < int(help.size()); ++i)
+      plain_paper::DrawLabel(target, help[i], at(helpLeft, helpTop + 3.6 * i));
+    progress.Step(QColor(255, 255, 255));
+  });
 }

@@ -1,18 +1,16 @@
 #pragma once
 
 #include "layout/sheet_types.h"
+#include "print/print_job.h"
 
 #include <QPointF>
 #include <QString>
 
 #include <array>
 
-class Messenger;
 class PrinterCaps;
 class PrintProgress;
 class PrintTarget;
-
-enum class PrintOutcome;
 
 inline const QString kCalibrationQuestion = QStringLiteral(
     "印刷位置の調整シートを印刷しますか？\n"
@@ -73,6 +71,5 @@ CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
 
 // Prints the calibration sheet of the paper through the target: the same origin and
 // scale as the sheet's own print, the marks placed from the printer's offsets.
-PrintOutcome PrintCalibrationSheet(PaperKind paper, const PrinterCaps* printer,
-                                   Messenger& messenger, PrintTarget& target,
-                                   PrintProgress& progress);
+PrintResult PrintCalibrationSheet(PaperKind paper, const PrinterCaps* printer, PrintTarget& target,
+                                  PrintProgress& progress);

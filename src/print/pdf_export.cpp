@@ -37,16 +37,6 @@ QPageSize::PageSizeId PageSizeId(PaperKind paper) {
   return QPageSize::A4;
 }
 
-// Keeps the job's message to itself: the export says what failed in its own words.
-class QuietMessenger : public Messenger {
- public:
-  bool informed = false;
-  void Inform(const QString&) override { informed = true; }
-  bool AskOkCancel(const QString&) override { return true; }
-  Answer AskYesNoCancel(const QString&) override { return Answer::Yes; }
-  bool AskRetryCancel(const QString&) override { return false; }
-};
-
 QPDFObjectHandle Real(double v) { return QPDFObjectHandle::newReal(v, 4); }
 
 }  // namespace
@@ -111,11 +101,9 @@ bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
   const QPointF origin(PrinterOffsetMmExact(sheet.Printer(), Axis::Horizontal),
                        PrinterOffsetMmExact(sheet.Printer(), Axis::Vertical));
   PrinterTarget target(pdf, origin);
-  QuietMessenger quiet;
-  const PrintOutcome outcome =
-      PrintSheet(sheet, quiet, target, progress, PrintMode::Pictures, QString());
+  const PrintResult printed = PrintSheetPage(sheet, target, progress);
   QString why;
-  if (outcome != PrintOutcome::Printed ||
+  if (printed.outcome != PrintOutcome::Printed ||
       !FinishPdf(raw.fileName(), path, PaperSizeMm(*paper), &why)) {
     messenger.Inform(kPdfFailedMessage);
     return false;

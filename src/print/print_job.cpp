@@ -14,11 +14,6 @@
 
 namespace {
 
-QString FailedMessage(const PrintTarget& target) {
-  const QString reason = target.FailureReason();
-  return reason.isEmpty() ? kPrintFailedMessage : kPrintFailedMessage + u'\n' + reason;
-}
-
 // A slot of the dry run: its outline, a centre cross and its printed size inside.
 void DrawSlotOutline(PrintTarget& target, const Sheet& sheet, int i, const Rect16& r) {
   plain_paper::DrawOutline(target, r);
@@ -82,11 +77,58 @@ QString PrintQuestion(const Sheet& sheet, const QString& question) {
   return soft.isEmpty() ? question : question + u'\n' + soft;
 }
 
+QString FailureMessage(const PrintResult& result) {
+  switch (result.outcome) {
+    case PrintOutcome::Printed:
+    case PrintOutcome::Cancelled:
+      return {};
+    case PrintOutcome::NoPrinter:
+      return kNoPrinterMessage;
+    case PrintOutcome::Failed:
+      break;
+  }
+  return result.reason.isEmpty() ? kPrintFailedMessage
+                                 : kPrintFailedMessage + u'\n' + result.reason;
+}
+
+PrintResult PrintPage(PrintTarget& target, PrintProgress& progress,
+                      const std::function<void()>& draw) {
+  const auto failed = [&target](PrintTarget::Result result) {
+    if (result == PrintTarget::Result::NoPrinter) return PrintResult{PrintOutcome::NoPrinter, {}};
+    return PrintResult{PrintOutcome::Failed, target.FailureReason()};
+  };
+  progress.Show();
+  const PrintTarget::Result begun = target.Begin();
+  if (begun != PrintTarget::Result::Ok) {
+    // Closed first: a message must not sit under a window that claims to be printing.
+    progress.Close();
+    return failed(begun);
+  }
+  PrintTarget::Result ended = PrintTarget::Result::Failed;
+  try {
+    draw();
+    ended = target.End();
+  } catch (const std::bad_alloc&) {
+    target.Abandon();
+    progress.Close();
+    return {PrintOutcome::Failed, kOutOfMemoryReason};
+  }
+  progress.Close();
+  if (ended != PrintTarget::Result::Ok) return failed(ended);
+  return {PrintOutcome::Printed, {}};
+}
+
+PrintResult PrintSheetPage(const Sheet& sheet, PrintTarget& target, PrintProgress& progress,
+                           PrintMode mode) {
+  const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
+  if (!geometry) return {PrintOutcome::Failed, {}};
+  return PrintPage(target, progress, [&] { DrawSheet(sheet, *geometry, target, progress, mode); });
+}
+
 PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& target,
                         PrintProgress& progress, PrintMode mode, const QString& question) {
-  // The geometry comes first so that a sheet out of range stops before the question.
-  const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
-  if (!geometry) {
+  // A sheet out of range stops before the question.
+  if (!PrintLayout(sheet)) {
     messenger.Inform(kPrintFailedMessage);
     return PrintOutcome::Failed;
   }
@@ -95,34 +137,7 @@ PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& t
                             ? PrintQuestion(sheet, question)
                             : question;
   if (!asked.isEmpty() && !messenger.AskOkCancel(asked)) return PrintOutcome::Cancelled;
-
-  progress.Show();
-  const PrintTarget::Result begun = target.Begin();
-  if (begun != PrintTarget::Result::Ok) {
-    // Close first: the message must not sit under a window that claims to be printing.
-    progress.Close();
-    const bool missing = begun == PrintTarget::Result::NoPrinter;
-    messenger.Inform(missing ? kNoPrinterMessage : FailedMessage(target));
-    return missing ? PrintOutcome::NoPrinter : PrintOutcome::Failed;
-  }
-
-  // Running out of memory ends the job, not the program: the sheet stays as it is.
-  PrintTarget::Result ended = PrintTarget::Result::Failed;
-  try {
-    DrawSheet(sheet, *geometry, target, progress, mode);
-    ended = target.End();
-  } catch (const std::bad_alloc&) {
-    target.Abandon();
-    progress.Close();
-    messenger.Inform(kPrintFailedMessage + u'\n' + kOutOfMemoryReason);
-    return PrintOutcome::Failed;
-  }
-
-  progress.Close();
-  if (ended != PrintTarget::Result::Ok) {
-    messenger.Inform(ended == PrintTarget::Result::NoPrinter ? kNoPrinterMessage
-                                                             : FailedMessage(target));
-    return ended == PrintTarget::Result::NoPrinter ? PrintOutcome::NoPrinter : PrintOutcome::Failed;
-  }
-  return PrintOutcome::Printed;
+  const PrintResult result = PrintSheetPage(sheet, target, progress, mode);
+  if (const QString message = FailureMessage(result); !message.isEmpty()) messenger.Inform(message);
+  return result.outcome;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class Messenger;
 class PrintProgress;
@@ -31,6 +32,16 @@ QString PrintQuestion(const Sheet& sheet, const QString& question = kPrintQuesti
 
 enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
 
+// What became of a job. The job tells nobody: each command decides what the user hears.
+struct PrintResult {
+  PrintOutcome outcome = PrintOutcome::Failed;
+  QString reason;  // why it failed, in words for the user; may be empty
+};
+
+// What the print commands tell the user of a job that did not print; empty for one
+// that printed or was cancelled.
+QString FailureMessage(const PrintResult& result);
+
 // The job's name in the print queue: program, paper and layout, e.g. "Zunela A4 小8枚".
 QString PrintJobName(const Sheet& sheet);
 
@@ -39,8 +50,17 @@ QString PrintJobName(const Sheet& sheet);
 // outline; no picture pixels.
 enum class PrintMode { Pictures, DryRun };
 
-// The print job: question, progress, the slots in slot order, the comment lines,
-// end of document. Runs to its end without yielding to the event loop. An empty
+// One page through the target with the progress window shown: begin, draw, end.
+// Running out of memory while drawing abandons the job, not the program.
+PrintResult PrintPage(PrintTarget& target, PrintProgress& progress,
+                      const std::function<void()>& draw);
+
+// The sheet's page: the slots in slot order, then the comment lines. Runs to its
+// end without yielding to the event loop.
+PrintResult PrintSheetPage(const Sheet& sheet, PrintTarget& target, PrintProgress& progress,
+                           PrintMode mode = PrintMode::Pictures);
+
+// The print command: its question, the sheet's page, and what failed. An empty
 // question asks nothing (the caller has asked already).
 PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& target,
                         PrintProgress& progress, PrintMode mode = PrintMode::Pictures,
