@@ -123,6 +123,7 @@ class MainWindow : public QMainWindow {
   void ID_PdfSave_Click();
   void ID_Readme_Click();
   void IDText_Click();
+  void IDCrop_Click();
   void IDVersion_Click();
   void IDMExit_Click();
   void Toolbar1_ButtonClick(const QString& key);
@@ -208,5 +209,6 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<BrowserWatch> m_watch;
   PhotoDrop* m_drop = nullptr;
   bool m_keyPopupShown = false;
+  int m_popupSlot = -1;  // the slot whose pop-up is open
   bool m_followingScreen = false;
 };

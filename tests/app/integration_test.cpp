@@ -307,18 +307,22 @@ void IntegrationTest::pictureToSlot() {
 void IntegrationTest::commentThroughThePopup_data() {
   QTest::addColumn<QString>("layoutItem");
   QTest::addColumn<int>("slot");
+  QTest::addColumn<bool>("filled");        // the photo is put in the slot first
   QTest::addColumn<QString>("popup");      // visible items; empty: no pop-up
   QTest::addColumn<QString>("boxBefore");  // the comment window's text as it opens
   QTest::addColumn<QString>("comment");    // stored afterwards
-  QTest::newRow("comment layout slot 2")
-      << u"IDSmall6t"_s << 2 << u"IDText"_s << u"海辺 1.jpg"_s << u"海辺 1.jpg at dusk"_s;
-  QTest::newRow("small8 slot 7 has no pop-up")
-      << u"IDSmall8"_s << 7 << QString() << QString() << QString();
+  QTest::newRow("comment layout slot 2") << u"IDSmall6t"_s << 2 << true << u"IDText IDCrop"_s
+                                         << u"海辺 1.jpg"_s << u"海辺 1.jpg at dusk"_s;
+  QTest::newRow("small8 slot 7 offers the crop, no comment")
+      << u"IDSmall8"_s << 7 << true << u"IDCrop"_s << QString() << QString();
+  QTest::newRow("small8 empty slot 7 has no pop-up")
+      << u"IDSmall8"_s << 7 << false << QString() << QString() << QString();
 }
 
 void IntegrationTest::commentThroughThePopup() {
   QFETCH(QString, layoutItem);
   QFETCH(int, slot);
+  QFETCH(bool, filled);
   QFETCH(QString, popup);
   QFETCH(QString, boxBefore);
   QFETCH(QString, comment);
@@ -326,7 +330,7 @@ void IntegrationTest::commentThroughThePopup() {
   f.Item(layoutItem)->trigger();
   const QString name = u"海辺 1.jpg"_s;
   QVERIFY(!WriteJpeg(f.pictures.path(), name, QSize(400, 300), Qt::darkGreen).isEmpty());
-  QVERIFY(f.ClickFile(f.pictures.path(), name));
+  if (filled) QVERIFY(f.ClickFile(f.pictures.path(), name));
   QTest::mouseClick(f.window->SlotButton(slot), Qt::LeftButton);
 
   auto* menu = f.Find<QMenu>(u"IDMenu"_s);
@@ -355,15 +359,17 @@ void IntegrationTest::commentThroughThePopup() {
   QTest::mousePress(button, Qt::RightButton);
   QTest::mouseRelease(button, Qt::RightButton);
 
+  const bool commentOffered = popup.contains(u"IDText"_s);
   QCOMPARE(f.popups, popup.isEmpty() ? QStringList() : QStringList{popup});
-  QCOMPARE(f.dialogs, popup.isEmpty() ? QStringList() : QStringList{u"Form4"_s});
-  if (!popup.isEmpty()) QVERIFY(itemEnabled);
+  QCOMPARE(f.dialogs, commentOffered ? QStringList{u"Form4"_s} : QStringList());
+  if (commentOffered) QVERIFY(itemEnabled);
   QCOMPARE(opened, boxBefore);
   QCOMPARE(f.window->Page().SlotAt(slot).comment, comment);
   QVERIFY(f.messenger.shown.isEmpty());
   // The menu bar offers what it offered before.
   QStringList after = VisibleItems(*menu);
-  if (popup.isEmpty()) after.removeAll(u"IDText"_s);  // no pop-up: the item stays shown
+  // No pop-up: the item the right click showed stays shown.
+  if (popup.isEmpty() && !before.contains(u"IDText"_s)) after.removeAll(u"IDText"_s);
   QCOMPARE(after, before);
   QVERIFY(!f.window->CommentWindow() || !f.window->CommentWindow()->isVisible());
 }
