@@ -9,23 +9,12 @@
 
 namespace {
 
-int PxAtOne(double twips) { return int(std::lround(twips / PreviewCanvas::kTwipsPerPixel)); }
-
-QRect RoundedEdges(const QRectF& twips, double twipsPerPixel) {
-  const auto px = [twipsPerPixel](double t) { return int(std::lround(t / twipsPerPixel)); };
-  const int left = px(twips.left());
-  const int top = px(twips.top());
-  return QRect(left, top, px(twips.left() + twips.width()) - left,
-               px(twips.top() + twips.height()) - top);
-}
-
-// 96 dpi, the screen resolution that 15 twips per pixel stands for.
-constexpr int kDotsPerMeter = 3780;
+int PxAtOne(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
 
 QImage MakeImage(int w, int h, QColor fill) {
   QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
-  img.setDotsPerMeterX(kDotsPerMeter);
-  img.setDotsPerMeterY(kDotsPerMeter);
+  img.setDotsPerMeterX(kScreenDotsPerMeter);
+  img.setDotsPerMeterY(kScreenDotsPerMeter);
   img.fill(fill);
   return img;
 }
@@ -47,7 +36,7 @@ void PreviewCanvas::SetBoxSize(double widthTwips, double heightTwips) {
 }
 
 QRect PreviewCanvas::ToPixels(const QRectF& twips, double ratio) {
-  return RoundedEdges(twips, kTwipsPerPixel / ratio);
+  return PreviewDeviceRect(twips, ratio);
 }
 
 QRect PreviewCanvas::ToDevicePixels(const QRectF& twips) const { return ToPixels(twips, m_ratio); }

@@ -1,5 +1,6 @@
 #include "print/printer_target.h"
 
+#include "core/twips.h"
 #include "print/derived_pictures.h"
 #include "print/qt_printer.h"
 
@@ -17,7 +18,6 @@
 #include <new>
 
 namespace {
-constexpr double kTwipsPerInch = 1440.0;
 // Where Qt's CUPS print engine keeps the queue's own options chosen in the print
 // dialog (its PPD choices, page set, banners), as name and value in turn.
 constexpr auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);

@@ -1,8 +1,8 @@
 #include "main_window_fixture.h"
 
 #include "app/fonts.h"
-#include "app/legible_while_disabled.h"
 #include "app/main_window.h"
+#include "widgets/legible_while_disabled.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,14 +1,15 @@
-#include "fixed_picture_source.h"
 #include "main_window_fixture.h"
+#include "window_driving.h"
 
 #include "app/fonts.h"
 #include "app/main_window.h"
-#include "app/up_down.h"
+#include "widgets/up_down.h"
 
 #include <QAction>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -418,8 +419,10 @@ void MainWindowTest::messages() {
 
 void MainWindowTest::fitUsesTheLoadedPicture() {
   Fixture f;
-  FixedPictureSource picture(true, QSize(640, 480));
-  f.window->SetPictureSource(&picture);
+  QImage photo(640, 480, QImage::Format_RGB32);
+  photo.fill(Qt::gray);
+  QVERIFY(photo.save(f.program.filePath(QStringLiteral("photo.jpg")), "JPEG"));
+  QVERIFY(ClickFile(*f.window, f.program.path(), QStringLiteral("photo.jpg")));
   QTest::mouseClick(f.window->findChild<QPushButton*>(QStringLiteral("Command7_1")),
                     Qt::LeftButton);
   QCOMPARE(f.Box(QStringLiteral("Text3"))->text(), QStringLiteral("90"));

@@ -141,8 +141,8 @@ void HighDpiTest::previewDrawnInDevicePixels() {
   QCOMPARE(shown->size(), picture.deviceIndependentSize().toSize());
   // The same sheet at scale 1 would be drawn in m_scale times fewer pixels.
   PreviewCanvas plain;
-  plain.SetBoxSize(picture.deviceIndependentSize().width() * PreviewCanvas::kTwipsPerPixel,
-                   picture.deviceIndependentSize().height() * PreviewCanvas::kTwipsPerPixel);
+  plain.SetBoxSize(picture.deviceIndependentSize().width() * kTwipsPerPixel,
+                   picture.deviceIndependentSize().height() * kTwipsPerPixel);
   QVERIFY(qAbs(picture.width() - plain.Image().width() * m_scale) <= 1);
   preview->close();
 }

@@ -4,13 +4,13 @@
 
 #include "intake/picture_loader.h"
 #include "layout/sheet.h"
-#include "preview/slot_picture_preparer.h"
 #include "print/derived_pictures.h"
 #include "print/print_job.h"
 #include "print/print_progress.h"
 #include "print/printer_target.h"
 #include "print/qt_printer.h"
 #include "print/sheet_geometry.h"
+#include "print/slot_picture_preparer.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -5,7 +5,6 @@
 #include "layout/sheet.h"
 #include "preview/preview_canvas.h"
 #include "preview/preview_renderer.h"
-#include "preview/slot_picture_preparer.h"
 #include "print/derived_pictures.h"
 #include "print/pdf_export.h"
 #include "print/print_job.h"
@@ -13,6 +12,7 @@
 #include "print/printer_target.h"
 #include "print/qt_printer.h"
 #include "print/sheet_geometry.h"
+#include "print/slot_picture_preparer.h"
 
 #include <QBuffer>
 #include <QImageReader>
