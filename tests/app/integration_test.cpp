@@ -153,6 +153,7 @@ class IntegrationTest : public QObject {
   void printToPdf_data();
   void printToPdf();
   void printFromThePreview();
+  void cropThroughThePopup();
   void softSlotShowsItsResolution_data();
   void softSlotShowsItsResolution();
   void startupWithoutSettingsFile();
@@ -504,6 +505,62 @@ void IntegrationTest::printToPdf() {
   if (!ok) return;
   if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty()) QSKIP("pdfinfo is not installed");
   QCOMPARE(PdfPages(f.PdfPath()), 1);
+}
+
+namespace {
+
+// How many pixels of the picture's top row are nearer red than blue.
+int RedOnTop(const QImage& picture) {
+  int red = 0;
+  for (int x = 0; x < picture.width(); ++x) {
+    const QColor c = picture.pixelColor(x, 0);
+    if (c.red() > c.blue()) ++red;
+  }
+  return red;
+}
+
+}  // namespace
+
+// 切り抜いて合わせる in a filled slot's pop-up cuts the picture to the slot: the thumbnail
+// loses the photo's top band; the item shows the slot's state, and a new picture in the
+// slot is stretched again.
+void IntegrationTest::cropThroughThePopup() {
+  Fixture f;
+  f.window->Form_Load();
+  QImage tall(300, 900, QImage::Format_RGB32);
+  tall.fill(Qt::blue);
+  for (int y = 0; y < 180; ++y)
+    for (int x = 0; x < tall.width(); ++x) tall.setPixelColor(x, y, Qt::red);
+  QVERIFY(tall.save(QDir(f.pictures.path()).filePath(u"tall.jpg"_s), "JPEG", 95));
+  QVERIFY(f.ClickFile(f.pictures.path(), u"tall.jpg"_s));
+  SheetSlotButton* slot = f.window->SlotButton(0);
+  QTest::mouseClick(slot, Qt::LeftButton);
+  QVERIFY(RedOnTop(slot->Thumbnail()) > 0);
+
+  QList<bool> checkedWhenShown;
+  f.onPopup = [&](QMenu& m) {
+    for (QAction* a : m.actions()) {
+      if (a->objectName() != u"IDCrop" || !a->isVisible()) continue;
+      QVERIFY(a->isCheckable());
+      checkedWhenShown << a->isChecked();
+      a->trigger();
+    }
+  };
+  QTest::mouseClick(slot, Qt::RightButton);
+  QVERIFY(f.window->Page().SlotAt(0).cropToFill);
+  QCOMPARE(RedOnTop(slot->Thumbnail()), 0);
+  QVERIFY(!f.Item(u"IDCrop"_s)->isVisible());  // the menu bar never shows it
+
+  QTest::mouseClick(slot, Qt::RightButton);  // shown ticked, and taken off
+  QVERIFY(!f.window->Page().SlotAt(0).cropToFill);
+  QVERIFY(RedOnTop(slot->Thumbnail()) > 0);
+  QCOMPARE(checkedWhenShown, (QList<bool>{false, true}));
+
+  QTest::mouseClick(slot, Qt::RightButton);
+  QVERIFY(f.window->Page().SlotAt(0).cropToFill);
+  QTest::mouseClick(slot, Qt::LeftButton);  // the same file again: a new picture
+  QVERIFY(!f.window->Page().SlotAt(0).cropToFill);
+  QVERIFY(RedOnTop(slot->Thumbnail()) > 0);
 }
 
 void IntegrationTest::softSlotShowsItsResolution_data() {
