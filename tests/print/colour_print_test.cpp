@@ -2,7 +2,6 @@
 #include "page_measure.h"
 #include "scripted_messenger.h"
 
-#include "intake/picture_loader.h"
 #include "layout/sheet.h"
 #include "print/derived_pictures.h"
 #include "print/print_job.h"
@@ -13,14 +12,9 @@
 #include "print/slot_picture_preparer.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <algorithm>
-
-using colour_measure::Rgb;
 
 namespace {
 
@@ -82,36 +76,16 @@ void ColourPrintTest::printedColoursFollowTheProfile() {
   const QColorSpace space = Space(profile);
   if (!space.isValid()) QSKIP("profile missing: install colord-data");
   QTemporaryDir dir;
-  const QString profiled = dir.filePath(QStringLiteral("profiled.jpg"));
-  const QString bare = dir.filePath(QStringLiteral("bare.jpg"));
-  QVERIFY(colour_measure::SaveProfiledPhoto(profiled, QSize(1200, 800), space, kPatches, true));
-  QVERIFY(colour_measure::SaveProfiledPhoto(bare, QSize(1200, 800), space, kPatches, false));
-
-  // The expected colours come from the profile bytes in the file and the numbers stored.
-  QImageReader raw(profiled);
-  raw.setAutoTransform(false);
-  const QImage stored = raw.read();
-  const auto matrix = colour_measure::MatrixProfile::Read(stored.colorSpace().iccProfile());
-  QVERIFY(matrix);
-
-  const PictureLoader::Result withProfile = PictureLoader::Load(profiled);
-  const PictureLoader::Result without = PictureLoader::Load(bare);
-  QVERIFY(withProfile.failure == PictureLoader::Failure::None);
-  QVERIFY(without.failure == PictureLoader::Failure::None);
+  colour_measure::ProfiledPair pair;
+  QVERIFY(pair.Make(dir.path(), space, kPatches));
 
   const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
   QtPrinter printer;
   printer.Device().setOutputFormat(QPrinter::PdfFormat);
   printer.Device().setOutputFileName(pdf);
   Sheet sheet(&printer);
-  sheet.ApplyPaper(PaperKind::A4);
-  sheet.ApplyLayout(LayoutKind::Large2);
   SlotPicturePreparer preparer(sheet, 2);
-  // The two large slots of the layout.
-  constexpr int kProfiledSlot = 0;
-  constexpr int kBareSlot = 4;
-  sheet.SetSlotPicture(kProfiledSlot, withProfile.image);
-  sheet.SetSlotPicture(kBareSlot, without.image);
+  pair.Fill(sheet);
   preparer.Pictures().WaitForAll();
   PrinterTarget target(printer);
   target.UsePictures(&preparer.Pictures());
@@ -122,43 +96,14 @@ void ColourPrintTest::printedColoursFollowTheProfile() {
 
   const QImage page = page_measure::Rasterise(pdf, kDpi, QStringLiteral("gs"), dir.path());
   QVERIFY(!page.isNull());
-  const auto geometry = PrintLayout(sheet);
-  QVERIFY(geometry && geometry->inLayout[kProfiledSlot] && geometry->inLayout[kBareSlot]);
-  const QPointF originMm =
-      printer.Device().pageLayout().paintRect(QPageLayout::Millimeter).topLeft();
-  auto slotPx = [&](int slot) {
-    const Rect16& r = geometry->rects[size_t(slot)];
-    const QRectF mm(originMm.x() + page_measure::TwipsToMm(r.x),
-                    originMm.y() + page_measure::TwipsToMm(r.y), page_measure::TwipsToMm(r.width),
-                    page_measure::TwipsToMm(r.height));
-    return QRectF(page_measure::MmToPx(mm.x(), kDpi), page_measure::MmToPx(mm.y(), kDpi),
-                  page_measure::MmToPx(mm.width(), kDpi), page_measure::MmToPx(mm.height(), kDpi));
-  };
-
-  const QRectF whole(QPointF(0, 0), QSizeF(stored.size()));
-  double worstConverted = 0;
-  double worstUnconverted = 0;
-  double sumUnconverted = 0;
-  for (int i = 0; i < int(kPatches.size()); ++i) {
-    const QRectF window = colour_measure::PatchWindow(i);
-    const Rgb expected = matrix->ToSrgb(colour_measure::Average(stored, whole, window));
-    const Rgb converted = colour_measure::Average(page, slotPx(kProfiledSlot), window);
-    const Rgb unconverted = colour_measure::Average(page, slotPx(kBareSlot), window);
-    const double de = colour_measure::DeltaE00(converted, expected);
-    const double deBare = colour_measure::DeltaE00(unconverted, expected);
-    qInfo(
-        "patch %d: expected %.1f %.1f %.1f, printed %.1f %.1f %.1f (dE00 %.2f), "
-        "unconverted %.1f %.1f %.1f (dE00 %.2f)",
-        i, expected.r, expected.g, expected.b, converted.r, converted.g, converted.b, de,
-        unconverted.r, unconverted.g, unconverted.b, deBare);
-    worstConverted = std::max(worstConverted, de);
-    worstUnconverted = std::max(worstUnconverted, deBare);
-    sumUnconverted += deBare;
-  }
+  const auto f = pair.Measure(
+      page, kDpi, sheet, printer.Device().pageLayout().paintRect(QPageLayout::Millimeter).topLeft(),
+      int(kPatches.size()));
   qInfo("%s: dE00 converted worst %.2f; unconverted worst %.2f, mean %.2f", qPrintable(profile),
-        worstConverted, worstUnconverted, sumUnconverted / double(kPatches.size()));
-  QVERIFY2(worstConverted <= 2, qPrintable(QString::number(worstConverted)));
-  QVERIFY2(worstUnconverted >= unconvertedAtLeast, qPrintable(QString::number(worstUnconverted)));
+        f.worstConverted, f.worstUnconverted, f.meanUnconverted);
+  QVERIFY2(f.worstConverted <= 2, qPrintable(QString::number(f.worstConverted)));
+  QVERIFY2(f.worstUnconverted >= unconvertedAtLeast,
+           qPrintable(QString::number(f.worstUnconverted)));
 }
 
 QTEST_MAIN(ColourPrintTest)

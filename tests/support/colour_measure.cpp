@@ -1,5 +1,12 @@
 #include "colour_measure.h"
 
+#include "intake/picture_loader.h"
+#include "layout/sheet.h"
+#include "print/sheet_geometry.h"
+
+#include <QDir>
+#include <QImageReader>
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -240,6 +247,60 @@ Rgb Average(const QImage& image, const QRectF& frame, const QRectF& window) {
     }
   if (n == 0) return {};
   return {sum.r / double(n), sum.g / double(n), sum.b / double(n)};
+}
+
+bool ProfiledPair::Make(const QString& folder, const QColorSpace& space,
+                        const std::vector<QRgb>& patches) {
+  const QString profiled = QDir(folder).filePath(QStringLiteral("profiled.jpg"));
+  const QString bare = QDir(folder).filePath(QStringLiteral("bare.jpg"));
+  if (!SaveProfiledPhoto(profiled, QSize(1200, 800), space, patches, true) ||
+      !SaveProfiledPhoto(bare, QSize(1200, 800), space, patches, false))
+    return false;
+  QImageReader raw(profiled);
+  raw.setAutoTransform(false);
+  stored = raw.read();
+  profile = MatrixProfile::Read(stored.colorSpace().iccProfile());
+  withProfile = PictureLoader::Load(profiled).image;
+  without = PictureLoader::Load(bare).image;
+  return profile && !withProfile.isNull() && !without.isNull();
+}
+
+void ProfiledPair::Fill(Sheet& sheet) const {
+  sheet.ApplyPaper(PaperKind::A4);
+  sheet.ApplyLayout(LayoutKind::Large2);
+  sheet.SetSlotPicture(kProfiledSlot, withProfile);
+  sheet.SetSlotPicture(kBareSlot, without);
+}
+
+ProfiledPair::Figures ProfiledPair::Measure(const QImage& page, int dpi, const Sheet& sheet,
+                                            QPointF originMm, int patchCount) const {
+  const auto geometry = PrintLayout(sheet);
+  if (!geometry) return {};
+  auto slotPx = [&](int slot) {
+    const Rect16& r = geometry->rects[size_t(slot)];
+    auto px = [dpi](double twips) { return twips / 1440.0 * dpi; };
+    return QRectF(originMm.x() / 25.4 * dpi + px(r.x), originMm.y() / 25.4 * dpi + px(r.y),
+                  px(r.width), px(r.height));
+  };
+  const QRectF whole(QPointF(0, 0), QSizeF(stored.size()));
+  Figures f;
+  for (int i = 0; i < patchCount; ++i) {
+    const QRectF window = PatchWindow(i);
+    const Rgb expected = profile->ToSrgb(Average(stored, whole, window));
+    const Rgb converted = Average(page, slotPx(kProfiledSlot), window);
+    const Rgb unconverted = Average(page, slotPx(kBareSlot), window);
+    const double de = DeltaE00(converted, expected);
+    const double deBare = DeltaE00(unconverted, expected);
+    qInfo(
+        "patch %d: expected %.1f %.1f %.1f, printed %.1f %.1f %.1f (dE00 %.2f), "
+        "unconverted %.1f %.1f %.1f (dE00 %.2f)",
+        i, expected.r, expected.g, expected.b, converted.r, converted.g, converted.b, de,
+        unconverted.r, unconverted.g, unconverted.b, deBare);
+    f.worstConverted = std::max(f.worstConverted, de);
+    f.worstUnconverted = std::max(f.worstUnconverted, deBare);
+    f.meanUnconverted += deBare / patchCount;
+  }
+  return f;
 }
 
 }  // namespace colour_measure

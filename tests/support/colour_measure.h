@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QString>
 
+class Sheet;
+
 #include <array>
 #include <optional>
 #include <vector>
@@ -53,5 +55,30 @@ bool SaveProfiledPhoto(const QString& path, QSize size, const QColorSpace& space
 QRectF PatchWindow(int i);
 // The average colour of the pixels in the window of `image` (fractions of `frame`).
 Rgb Average(const QImage& image, const QRectF& frame, const QRectF& window);
+
+// A photo with a profile and its twin with the same numbers and none, written to a
+// folder and read through the program's loader, for the two large slots of large2.
+struct ProfiledPair {
+  static constexpr int kProfiledSlot = 0;
+  static constexpr int kBareSlot = 4;
+  QImage stored;  // the numbers in the file, not converted
+  std::optional<MatrixProfile> profile;
+  QImage withProfile;  // as loaded
+  QImage without;
+
+  // False when a file cannot be written or read back.
+  bool Make(const QString& folder, const QColorSpace& space, const std::vector<QRgb>& patches);
+  void Fill(Sheet& sheet) const;
+
+  struct Figures {
+    double worstConverted = 0;  // CIEDE2000 from the colours the profile gives
+    double worstUnconverted = 0;
+    double meanUnconverted = 0;
+  };
+  // The patches of both slots on a page rasterised at `dpi` whose printable area's
+  // corner is at `originMm`, against the colours the profile gives the stored numbers.
+  Figures Measure(const QImage& page, int dpi, const Sheet& sheet, QPointF originMm,
+                  int patchCount) const;
+};
 
 }  // namespace colour_measure
