@@ -1,4 +1,5 @@
 target_sources(zunela_model PRIVATE
+  layout/fill_crop.cpp
   layout/numbers.cpp
   layout/sheet_types.cpp
   layout/printer_offset.cpp
