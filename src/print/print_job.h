@@ -28,6 +28,10 @@ inline const std::array<QColor, 7> kProgressColours{
 inline const QString kDryRunQuestion =
     QStringLiteral("試し印刷をします。普通紙をセットしてください。よろしいですか？");
 
+// The question before printing this sheet: `question`, and a line naming the slots that
+// would print soft when there are any.
+QString PrintQuestion(const Sheet& sheet, const QString& question = kPrintQuestion);
+
 enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
 
 // What became of a job. The job tells nobody: each command decides what the user hears.

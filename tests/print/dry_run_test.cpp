@@ -78,7 +78,7 @@ void DryRunTest::outlinesInsteadOfPictures() {
     QCOMPARE(PrintSheet(sheet, messenger, target, progress, PrintMode::DryRun, kDryRunQuestion),
              PrintOutcome::Printed);
   }
-  QCOMPARE(messenger.shown, (QStringList{kPrintQuestion, kDryRunQuestion}));
+  QCOMPARE(messenger.shown, (QStringList{PrintQuestion(sheet), kDryRunQuestion}));
 
   // No picture pixel at all, and the same progress as the print.
   QVERIFY(dry.filter(u"#c80000"_s).isEmpty());

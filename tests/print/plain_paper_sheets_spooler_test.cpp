@@ -171,7 +171,7 @@ void PlainPaperSheetsSpoolerTest::dryRunOverThePrint() {
 
   m_main->messenger.answers = {Messenger::Answer::Ok};
   QTest::mouseClick(m_main->window->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
-  QCOMPARE(m_main->messenger.shown, QStringList{kPrintQuestion});
+  QCOMPARE(m_main->messenger.shown, QStringList{PrintQuestion(m_main->window->Page())});
   const QImage printed = SpooledPage();
   QVERIFY(!printed.isNull());
 
