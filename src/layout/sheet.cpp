@@ -152,8 +152,9 @@ double Sheet::OffsetMm(bool horizontal) const {
 }
 
 void Sheet::Notify() {
-  if (m_batch != 0) return;
+  if (m_batch > 0) return;
   KeepCropsToShape();
+  ForgetUndoAfterEdits();
   Q_EMIT Changed();
 }
 
@@ -178,7 +179,7 @@ void Sheet::EmptySlot(Slot& slot) {
 void Sheet::ApplyPaper(PaperKind paper) {
   {
     Batch batch(m_batch);
-    const ClearingGroup undoStep(*this);
+    const ClearingGroup undoStep(*this, QStringLiteral("用紙の変更"));
     m_cleared = true;
     for (PaperKind p : kAllPapers) m_page.paperChecked[size_t(static_cast<int>(p))] = p == paper;
     CheckLayoutOnly(LayoutKind::Small8);
@@ -291,7 +292,7 @@ void Sheet::ApplySlotTable(LayoutKind layout) {
 void Sheet::ApplyLayout(LayoutKind layout) {
   {
     Batch batch(m_batch);
-    const ClearingGroup undoStep(*this);
+    const ClearingGroup undoStep(*this, QStringLiteral("レイアウトの変更"));
     m_cleared = true;
     const LayoutKind base = layout == LayoutKind::Small6t ? LayoutKind::Small8 : layout;
     CheckLayoutOnly(base);

@@ -1,6 +1,7 @@
 #include "print/pdf_export.h"
 
 #include "core/messenger.h"
+#include "core/whole_file.h"
 #include "layout/printer_offset.h"
 #include "layout/sheet.h"
 #include "print/pdf_pictures.h"
@@ -8,8 +9,6 @@
 #include "print/printer_target.h"
 #include "print/qt_printer.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPageSize>
 #include <QTemporaryFile>
 
@@ -20,6 +19,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -41,7 +41,7 @@ QPDFObjectHandle Real(double v) { return QPDFObjectHandle::newReal(v, 4); }
 
 }  // namespace
 
-bool FinishPdf(const QString& source, const QString& target, QSizeF paperMm, QString* why) {
+WriteOutcome FinishPdf(const QString& source, const QString& target, QSizeF paperMm) {
   try {
     QPDF pdf;
     pdf.processFile(QFile::encodeName(source).constData());
@@ -68,10 +68,11 @@ bool FinishPdf(const QString& source, const QString& target, QSizeF paperMm, QSt
     const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
     const QByteArray bytes = QByteArray::fromRawData(
         reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-    return PdfPictures::Write({bytes}, target, why);
+    return WriteWholeFile(target, {bytes});
   } catch (const std::exception& e) {
-    if (why) *why = QString::fromLocal8Bit(e.what());
-    return false;
+    WriteOutcome failed;
+    failed.why = QString::fromLocal8Bit(e.what());
+    return failed;
   }
 }
 
@@ -82,19 +83,24 @@ bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
     messenger.Inform(kPdfFailedMessage);
     return false;
   }
+  // Nothing is drawn for a name that will be refused.
+  WriteOutcome refusal;
+  if (WriteTarget(path, &refusal).isEmpty()) {
+    messenger.Inform(refusal.refused ? kPdfFailedMessage + u'\n' + refusal.why : kPdfFailedMessage);
+    return false;
+  }
   // Qt's own file, beside the target so that a full disk shows before the target is touched.
-  QTemporaryFile raw(
-      QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral(".zunela-XXXXXX.pdf")));
-  if (!raw.open()) {
+  const std::unique_ptr<QTemporaryFile> raw = TemporaryBeside(path, nullptr);
+  if (!raw) {
     messenger.Inform(kPdfFailedMessage);
     return false;
   }
-  raw.close();
+  raw->close();
 
   QtPrinter pdf;
   QPrinter& device = pdf.Device();
   device.setOutputFormat(QPrinter::PdfFormat);
-  device.setOutputFileName(raw.fileName());
+  device.setOutputFileName(raw->fileName());
   device.setPageSize(QPageSize(PageSizeId(*paper)));
   device.setPageOrientation(QPageLayout::Portrait);
   // The printable corner of the sheet's printer, unrounded, as it really prints.
@@ -102,10 +108,13 @@ bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
                        PrinterOffsetMmExact(sheet.Printer(), Axis::Vertical));
   PrinterTarget target(pdf, origin);
   const PrintResult printed = PrintSheetPage(sheet, target, progress);
-  QString why;
-  if (printed.outcome != PrintOutcome::Printed ||
-      !FinishPdf(raw.fileName(), path, PaperSizeMm(*paper), &why)) {
+  if (printed.outcome != PrintOutcome::Printed) {
     messenger.Inform(kPdfFailedMessage);
+    return false;
+  }
+  const WriteOutcome written = FinishPdf(raw->fileName(), path, PaperSizeMm(*paper));
+  if (!written) {
+    messenger.Inform(written.refused ? kPdfFailedMessage + u'\n' + written.why : kPdfFailedMessage);
     return false;
   }
   return true;

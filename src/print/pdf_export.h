@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/whole_file.h"
 #include "layout/sheet_types.h"
 
 #include <QSizeF>
@@ -21,6 +22,6 @@ bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
 
 // Gives every page of the PDF the exact paper size, keeping the top edge where the
 // page content was laid out from, and asks viewers not to scale it when printing.
-// Qt writes whole points only. False with a reason when the file cannot be read or
-// written.
-bool FinishPdf(const QString& source, const QString& target, QSizeF paperMm, QString* why);
+// Qt writes whole points only. Not written, with a reason, when the file cannot be
+// read or written.
+WriteOutcome FinishPdf(const QString& source, const QString& target, QSizeF paperMm);

@@ -25,9 +25,6 @@ class PdfPictures {
   // twice. The pictures' data is shared, not copied.
   bool Complete(const QString& source, QList<QByteArray>* pdf, QString* why) const;
 
-  // Writes the pieces to the file, which is replaced only when all of them are in it.
-  static bool Write(const QList<QByteArray>& pdf, const QString& path, QString* why);
-
  private:
   QList<QByteArray> m_jpegs;
   QList<QSize> m_sizes;

@@ -1,10 +1,10 @@
 #include "print/printer_target.h"
 
 #include "core/twips.h"
+#include "core/whole_file.h"
 #include "print/derived_pictures.h"
 #include "print/qt_printer.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -53,10 +53,12 @@ PrintTarget::Result PrinterTarget::Begin() {
   device.setFullPage(m_paperOriginMm.has_value());
   if (!m_documentName.isEmpty()) device.setDocName(m_documentName);
   m_reason.clear();
+  m_notice.clear();
   m_spooler.reset();
   m_pdfPictures.Clear();
   // A grey job is written without loss by the engine: it keeps its own way then.
   m_pdfJpegs = device.colorMode() == QPrinter::Color;
+  m_pdfPath.clear();
   if (device.outputFormat() == QPrinter::NativeFormat) {
     // A queue that refuses jobs, or a scheduler that is gone or frozen, is found out
     // before anything is drawn; the print engine itself would wait for minutes.
@@ -65,10 +67,22 @@ PrintTarget::Result PrinterTarget::Begin() {
     if (!m_reason.isEmpty()) return Result::Failed;
     // The engine then writes its file for us; the job is handed on once the
     // pictures are in it, on a connection that gives up in seconds.
-    m_spool = std::make_unique<QTemporaryFile>(
-        QDir(QDir::tempPath()).filePath(QStringLiteral("zunela-XXXXXX.job")));
-    if (!m_spool->open()) {
-      m_spool.reset();
+    m_spool = TemporaryInTempFolder(&m_reason);
+  } else if (device.outputFormat() == QPrinter::PdfFormat) {
+    // The engine would truncate the file first: a failed page must not cost the old one.
+    m_pdfPath = device.outputFileName();
+    WriteOutcome refusal;
+    if (WriteTarget(m_pdfPath, &refusal).isEmpty()) {
+      m_reason = refusal.refused ? refusal.why : PdfUnwritable(m_pdfPath, false);
+      m_pdfPath.clear();
+      return Result::Failed;
+    }
+    m_spool = TemporaryBeside(m_pdfPath, &m_reason);
+    if (!m_spool) m_reason = PdfUnwritable(m_pdfPath, false) + u'\n' + m_reason;
+  }
+  if (device.outputFormat() == QPrinter::NativeFormat || !m_pdfPath.isEmpty()) {
+    if (!m_spool) {
+      m_pdfPath.clear();
       return Result::Failed;
     }
     m_spool->close();
@@ -173,8 +187,8 @@ PrintTarget::Result PrinterTarget::End() {
     StopSpooling();
     return Result::Failed;
   }
+  if (!m_pdfPath.isEmpty()) return FinishPdfFile();
   if (m_spool) return FinishSpool();
-  if (m_printer.Device().outputFormat() == QPrinter::PdfFormat) return FinishPdfFile();
   return Result::Ok;
 }
 
@@ -190,7 +204,7 @@ PrintTarget::Result PrinterTarget::FinishSpool() {
   } else if (!m_pdfPictures.Complete(path, &pdf, &why)) {
     m_reason = why;
   } else {
-    m_reason = m_spooler->Submit(pdf, m_printer.Device().docName(), JobOptions());
+    m_reason = m_spooler->Submit(pdf, m_printer.Device().docName(), JobOptions(), &m_notice);
     if (m_reason.isEmpty()) result = Result::Ok;
   }
   StopSpooling();
@@ -232,37 +246,31 @@ CupsSpooler::Options PrinterTarget::JobOptions() const {
 
 void PrinterTarget::StopSpooling() {
   if (!m_spool) return;
-  if (m_printer.Device().outputFileName() == m_spool->fileName())
-    m_printer.Device().setOutputFileName(QString());
-  QFile::remove(m_spool->fileName());
+  QPrinter& device = m_printer.Device();
+  // The print dialog shows the user's file name again, not the engine's temporary.
+  if (device.outputFileName() == m_spool->fileName()) device.setOutputFileName(m_pdfPath);
+  m_pdfPath.clear();
   m_spool.reset();
 }
 
+// The PDF engine reports no failed write (a full disk): a file without its end
+// marker is a broken one, never put in place of the user's file.
 PrintTarget::Result PrinterTarget::FinishPdfFile() {
-  const Result checked = CheckPdfFile();
-  if (checked != Result::Ok || m_pdfPictures.Empty()) return checked;
-  const QString path = m_printer.Device().outputFileName();
+  const QString path = m_pdfPath;
   QList<QByteArray> pdf;
   QString why;
-  if (!m_pdfPictures.Complete(path, &pdf, &why)) {
-    m_reason = PdfUnwritable(path, false) + u'\n' + why;
-  } else if (!PdfPictures::Write(pdf, path, &why)) {
+  Result result = Result::Failed;
+  if (!FileIsComplete(m_spool->fileName())) {
     m_reason = PdfUnwritable(path);
+  } else if (!m_pdfPictures.Complete(m_spool->fileName(), &pdf, &why)) {
+    m_reason = PdfUnwritable(path, false) + u'\n' + why;
+  } else if (const WriteOutcome written = WriteWholeFile(path, pdf); !written) {
+    m_reason = written.refused ? written.why : PdfUnwritable(path);
   } else {
-    return Result::Ok;
+    result = Result::Ok;
   }
-  QFile::remove(path);
-  return Result::Failed;
-}
-
-// The PDF engine reports no failed write (a full disk): a file without its end
-// marker is a broken one and goes, so that nobody takes it for the sheet.
-PrintTarget::Result PrinterTarget::CheckPdfFile() {
-  const QString path = m_printer.Device().outputFileName();
-  if (FileIsComplete(path)) return Result::Ok;
-  QFile::remove(path);
-  m_reason = PdfUnwritable(path);
-  return Result::Failed;
+  StopSpooling();
+  return result;
 }
 
 void PrinterTarget::Abandon() {
@@ -276,9 +284,5 @@ void PrinterTarget::Abandon() {
     if (m_painter->isActive()) (void)m_painter.release();
     m_painter = std::make_unique<QPainter>();
   }
-  if (m_spool) {
-    StopSpooling();
-  } else if (m_printer.Device().outputFormat() == QPrinter::PdfFormat) {
-    QFile::remove(m_printer.Device().outputFileName());
-  }
+  StopSpooling();
 }

@@ -37,9 +37,9 @@ class PrinterTarget : public PrintTarget {
   Result End() override;
   void Abandon() override;
   QString FailureReason() const override { return m_reason; }
+  QString Notice() const override { return m_notice; }
 
  private:
-  Result CheckPdfFile();
   // The engine's file once the page is ended: completed with the pictures' data,
   // then handed on.
   Result FinishSpool();
@@ -62,9 +62,12 @@ class PrinterTarget : public PrintTarget {
   double m_scaleX = 0;
   double m_scaleY = 0;
   std::optional<CupsSpooler> m_spooler;
-  // The engine writes here instead of handing the file to the spooler itself.
+  // The engine writes here instead of handing the file to the spooler itself, or
+  // instead of writing over the user's PDF file, m_pdfPath.
   std::unique_ptr<QTemporaryFile> m_spool;
+  QString m_pdfPath;
   PdfPictures m_pdfPictures;
   bool m_pdfJpegs = false;  // pictures go in as JPEG data made before the page ends
   QString m_reason;
+  QString m_notice;
 };
