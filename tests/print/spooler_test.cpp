@@ -213,11 +213,11 @@ class SpoolerTest : public QObject {
   void dialogChoicesReachTheQueue();
   void setUpLeavesNoMarginsOfAnEarlierPaper_data();
   void setUpLeavesNoMarginsOfAnEarlierPaper();
-  void profiledPhotoThroughTheQueue();
   void heldJobsAreTold_data();
   void heldJobsAreTold();
   void spoolTemporaryFolder_data();
   void spoolTemporaryFolder();
+  void profiledPhotoThroughTheQueue();
   // Last: its last rows freeze and stop the scheduler.
   void spoolerFaults_data();
   void spoolerFaults();
@@ -719,8 +719,7 @@ void SpoolerTest::heldJobsAreTold() {
   const bool pending = PrivateScheduler()->JobsPending();
   QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-x"_s, queue}));  // its job goes with it
   QCOMPARE(outcome, PrintOutcome::Printed);
-  QCOMPARE(messenger.shown,
-           (QStringList{PrintQuestion(sheet, u"印刷を開始します。よろしいですか？"_s), notice}));
+  QCOMPARE(messenger.shown, (QStringList{PrintQuestion(sheet), notice}));
   QVERIFY(pending);
 }
 
@@ -769,8 +768,7 @@ void SpoolerTest::spoolTemporaryFolder() {
 
   if (tmpdir == u"missing") {
     QCOMPARE(outcome, PrintOutcome::Printed);
-    QCOMPARE(messenger.shown,
-             QStringList{PrintQuestion(sheet, u"印刷を開始します。よろしいですか？"_s)});
+    QCOMPARE(messenger.shown, QStringList{PrintQuestion(sheet)});
     QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending(), 60000);
     return;
   }
