@@ -630,11 +630,19 @@ void PrintJobTest::slotPrintDpi_data() {
   QTest::addColumn<QString>("widthMm");
   QTest::addColumn<QString>("heightMm");
   QTest::addColumn<QSize>("picture");  // empty: the slot stays empty
-  QTest::newRow("1200x800 stretched to 160x110 mm") << u"160"_s << u"110"_s << QSize(1200, 800);
-  QTest::newRow("640x480 in the same slot") << u"160"_s << u"110"_s << QSize(640, 480);
-  QTest::newRow("camera photo in a small large slot") << u"101"_s << u"70"_s << QSize(4000, 3000);
-  QTest::newRow("portrait photo stretched wide") << u"150"_s << u"100"_s << QSize(600, 900);
-  QTest::newRow("empty slot") << u"160"_s << u"110"_s << QSize();
+  QTest::addColumn<bool>("crop");
+  QTest::newRow("1200x800 stretched to 160x110 mm")
+      << u"160"_s << u"110"_s << QSize(1200, 800) << false;
+  QTest::newRow("640x480 in the same slot") << u"160"_s << u"110"_s << QSize(640, 480) << false;
+  QTest::newRow("camera photo in a small large slot")
+      << u"101"_s << u"70"_s << QSize(4000, 3000) << false;
+  QTest::newRow("portrait photo stretched wide")
+      << u"150"_s << u"100"_s << QSize(600, 900) << false;
+  // Cut to fill, the side the slot takes whole prints at the stretched figure's lower axis.
+  QTest::newRow("portrait photo cut to fill") << u"150"_s << u"100"_s << QSize(600, 900) << true;
+  QTest::newRow("landscape photo cut to a tall slot")
+      << u"70"_s << u"101"_s << QSize(4000, 3000) << true;
+  QTest::newRow("empty slot") << u"160"_s << u"110"_s << QSize() << false;
 }
 
 // The figure is the picture's pixels over the size typed for its slot. The rows keep
@@ -643,7 +651,10 @@ void PrintJobTest::slotPrintDpi() {
   QFETCH(QString, widthMm);
   QFETCH(QString, heightMm);
   QFETCH(QSize, picture);
+  QFETCH(bool, crop);
   LargeSlots f(widthMm, heightMm, picture, QSize());
+  f.sheet.SetSlotCrop(0, crop);
+  QCOMPARE(f.sheet.SlotAt(0).cropToFill, crop);
   const std::optional<double> dpi = SlotPrintDpi(f.sheet, 0);
   QCOMPARE(dpi.has_value(), !picture.isEmpty());
   if (!dpi) return;
