@@ -70,6 +70,13 @@ QImage Photo::Resampled(QSize size) const {
   return made;
 }
 
+QImage Photo::Whole() const {
+  if (!m_state) return {};
+  const QImage held = Held();
+  if (!m_state->decoder || held.size() == m_state->size) return held;
+  return m_state->decoder({}, {}, nullptr);
+}
+
 QImage Photo::Held() const {
   if (!m_state) return {};
   const QMutexLocker lock(&m_state->mutex);

@@ -44,6 +44,8 @@ class Photo {
   // large, not kept; null for a photo of whole pixels, which the caller resamples.
   // While nothing is held, the same decode leaves an eighth-size picture held.
   QImage Resampled(QSize size) const;
+  // The whole photo, decoded here for a compressed one and not kept.
+  QImage Whole() const;
   // The picture held now, without decoding; null when none is yet.
   QImage Held() const;
   // Keeps a picture made elsewhere from the same photo when it is the smallest yet.

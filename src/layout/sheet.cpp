@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "layout/sheet.h"
 
 #include "core/messenger.h"
 #include "core/picture_source.h"
+#include "layout/fill_crop.h"
 #include "layout/layout_extents.h"
 #include "layout/numbers.h"
 #include "layout/printer_offset.h"
@@ -158,8 +161,29 @@ double Sheet::OffsetMm(bool horizontal) const {
 
 void Sheet::Notify() {
   if (m_batch > 0) return;
+  KeepCropsToShape();
   ForgetUndoAfterEdits();
   Q_EMIT Changed();
+}
+
+// A slot whose shape changed (a size typed, a layout applied) is cut again to it.
+void Sheet::KeepCropsToShape() {
+  for (Slot& s : m_page.slots) {
+    if (!s.cropToFill) continue;
+    const QRect part = FillCrop(s.uncropped.size(), QSizeF(s.width, s.height));
+    if (part == s.cropRect) continue;
+    s.cropRect = part;
+    s.picture = CroppedView(s.uncropped, part);
+    s.photo = Photo(s.picture);
+  }
+}
+
+void Sheet::EmptySlot(Slot& slot) {
+  slot.picture = BlankPicture();
+  slot.photo = BlankPhoto();
+  slot.cropToFill = false;
+  slot.uncropped = QImage();
+  slot.cropRect = QRect();
 }
 
 void Sheet::ApplyPaper(PaperKind paper) {
@@ -192,8 +216,7 @@ void Sheet::ApplyPaper(PaperKind paper) {
       s.caption = QString(QChar(u'小'));
       s.width = 1205;
       s.height = 900;
-      s.picture = BlankPicture();
-      s.photo = BlankPhoto();
+      EmptySlot(s);
     }
     // Limits first, so that the three-digit defaults fit after はがき.
     for (int b = 0; b < kSizeBoxes; ++b) m_page.sizeMaxLength[size_t(b)] = DigitLimit(paper, b);
@@ -289,10 +312,7 @@ void Sheet::ApplyLayout(LayoutKind layout) {
     if (CommentMode()) LeaveCommentMode();
     m_page.shiftText = {QStringLiteral("0"), QStringLiteral("0")};
     for (int i = 0; i < kCommentSlots; ++i) m_page.slots[size_t(i)].comment.clear();
-    for (Slot& s : m_page.slots) {
-      s.picture = BlankPicture();
-      s.photo = BlankPhoto();
-    }
+    for (Slot& s : m_page.slots) EmptySlot(s);
     ApplySlotTable(base);
     if (paper) {
       WriteDefaults(*paper);
@@ -490,16 +510,46 @@ void Sheet::SetSlotCaption(int i, const QString& caption) {
 
 void Sheet::SetSlotPicture(int i, const QImage& picture) {
   Slot& s = m_page.slots[size_t(i)];
-  s.picture = picture.isNull() ? BlankPicture() : picture;
-  s.photo = picture.isNull() ? BlankPhoto() : Photo(picture);
+  EmptySlot(s);
+  if (!picture.isNull()) {
+    s.picture = picture;
+    s.photo = Photo(picture);
+  }
   Notify();
 }
 
 void Sheet::SetSlotPhoto(int i, const Photo& photo) {
   Slot& s = m_page.slots[size_t(i)];
-  const QImage held = photo.Held();
-  s.picture = held.isNull() ? BlankPicture() : held;
-  s.photo = photo.IsNull() ? BlankPhoto() : photo;
+  EmptySlot(s);
+  if (!photo.IsNull()) {
+    const QImage held = photo.Held();
+    if (!held.isNull()) s.picture = held;
+    s.photo = photo;
+  }
+  Notify();
+}
+
+void Sheet::SetSlotCrop(int i, bool crop) {
+  Slot& s = m_page.slots[size_t(i)];
+  if (crop == s.cropToFill || s.photo.Key() == BlankPhoto().Key()) return;
+  if (crop) {
+    // The crop is cut from the whole picture: a photo kept compressed is decoded
+    // whole for it, and the slot then holds its pixels.
+    if (s.photo.HasDecoder()) {
+      const QImage whole = s.photo.Whole();
+      if (whole.isNull()) return;
+      s.picture = whole;
+    }
+    s.uncropped = s.picture;
+    s.cropToFill = true;
+    s.cropRect = QRect();  // cut below, to the slot's present shape
+  } else {
+    s.picture = s.uncropped;
+    s.photo = Photo(s.picture);
+    s.uncropped = QImage();
+    s.cropRect = QRect();
+    s.cropToFill = false;
+  }
   Notify();
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "core/comment_style.h"
@@ -33,6 +35,11 @@ struct Slot {
   // or for a large JPEG its compressed data (then `picture` is the scale decoded at
   // the click, the blank placeholder while that decode runs).
   Photo photo;
+  // Crop to fill: `picture` is then the centre of `uncropped` cut to the slot's shape,
+  // sharing its pixels, so that everything drawn from the slot shows the crop.
+  bool cropToFill = false;
+  QImage uncropped;  // null while the picture is stretched
+  QRect cropRect;    // the part of `uncropped` that `picture` shows
 
   // Comment record, used on slots 0..5 in the comment layout.
   QString comment;
@@ -226,8 +233,11 @@ class Sheet : public QObject {
   void SetMarginFrameCaption(const QString& caption);
 
   void SetSlotCaption(int i, const QString& caption);
+  // A new picture, stretched to the slot until crop to fill is asked for again.
   void SetSlotPicture(int i, const QImage& picture);
   void SetSlotPhoto(int i, const Photo& photo);
+  // Crop to fill on or off for a slot holding a picture; an empty slot stays as it is.
+  void SetSlotCrop(int i, bool crop);
   void SetComment(int i, const QString& text, const CommentStyle& style);
   void SetCommentStyle(int i, const CommentStyle& style);
   void SetMeasuredWidth(int i, const QString& text);
@@ -251,6 +261,8 @@ class Sheet : public QObject {
   void ApplySlotTable(LayoutKind layout);
   double OffsetMm(bool horizontal) const;
   void Notify();
+  void KeepCropsToShape();
+  static void EmptySlot(Slot& slot);
   void Restore(const SheetPage& snapshot);
   // Drops the undo step once the sheet is no longer the one it left.
   void ForgetUndoAfterEdits();
