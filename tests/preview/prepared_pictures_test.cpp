@@ -14,6 +14,7 @@
 #include "print/derived_pictures.h"
 #include "print/print_job.h"
 #include "print/print_progress.h"
+#include "print/print_resolution.h"
 #include "print/printer_target.h"
 #include "print/qt_printer.h"
 #include "print/sheet_geometry.h"
@@ -121,6 +122,8 @@ class PreparedPicturesTest : public QObject {
   void ReducedDecodesPrintTheSamePage();
   void SlotFilledWhileDecodingPrintsItsPhoto_data();
   void SlotFilledWhileDecodingPrintsItsPhoto();
+  void CompressedPhotoCropsAndCountsLikeItsPixels_data();
+  void CompressedPhotoCropsAndCountsLikeItsPixels();
 };
 
 void PreparedPicturesTest::PreviewFromPreparedPictures_data() {
@@ -539,6 +542,37 @@ void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
           .size();
   QVERIFY(PageJpegs(pdf).contains(PageJpegOf(bytes, size)));
   QTRY_VERIFY(intake.Decoded());
+}
+
+void PreparedPicturesTest::CompressedPhotoCropsAndCountsLikeItsPixels_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("wide photo") << QSize(2400, 1000);
+  QTest::newRow("tall photo") << QSize(1000, 2400);
+}
+
+// A slot holding a photo kept compressed reports the print resolution of the photo's
+// own pixels and crops to fill exactly as it does holding those pixels.
+void PreparedPicturesTest::CompressedPhotoCropsAndCountsLikeItsPixels() {
+  QFETCH(QSize, size);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+  QVERIFY(GrainyPhoto(size.width(), size.height(), 4).save(path, "JPEG", 92));
+  FakePrinter printer;
+  Sheet compressed(&printer);
+  Sheet whole(&printer);
+  ScriptedMessenger messenger;
+  PictureIntake intake(compressed, messenger);
+  intake.File1_Click(dir.path(), 0, QStringLiteral("photo.jpg"));
+  QVERIFY(intake.LoadedPhoto().HasDecoder());
+  AssignSlot(compressed, intake, 0);
+  whole.SetSlotPicture(0, PictureLoader::Load(path).image);
+  QVERIFY(SlotPrintDpi(whole, 0));
+  QCOMPARE(SlotPrintDpi(compressed, 0), SlotPrintDpi(whole, 0));
+  compressed.SetSlotCrop(0, true);
+  whole.SetSlotCrop(0, true);
+  QVERIFY(compressed.SlotAt(0).cropToFill);
+  QCOMPARE(compressed.SlotAt(0).picture, whole.SlotAt(0).picture);
+  QCOMPARE(compressed.SlotAt(0).photo.Size(), whole.SlotAt(0).picture.size());
 }
 
 QTEST_MAIN(PreparedPicturesTest)
