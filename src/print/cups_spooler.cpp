@@ -91,6 +91,29 @@ QString CupsSpooler::Refusal() {
   return {};
 }
 
+QByteArray CupsSpooler::Ppd() {
+  const Http http = Connect();
+  if (!http) return {};
+  const QByteArray resource = "/printers/" + m_queue.section(u'/', 0, 0).toUtf8() + ".ppd";
+  httpClearFields(http.get());
+  if (httpGet(http.get(), resource.constData()) != 0) return {};
+  http_status_t status = HTTP_STATUS_CONTINUE;
+  while (status == HTTP_STATUS_CONTINUE) status = httpUpdate(http.get());
+  if (status != HTTP_STATUS_OK) {
+    httpFlush(http.get());
+    return {};
+  }
+  // A PPD runs to a few hundred kilobytes; anything far larger is not one.
+  constexpr qsizetype kMostBytes = 16 << 20;
+  QByteArray ppd;
+  char buffer[32768];
+  for (ssize_t got = 0; (got = httpRead2(http.get(), buffer, sizeof buffer)) > 0;) {
+    ppd.append(buffer, qsizetype(got));
+    if (ppd.size() > kMostBytes) return {};
+  }
+  return ppd;
+}
+
 QString CupsSpooler::Submit(const QList<QByteArray>& pdf, const QString& title,
                             const Options& options) {
   QElapsedTimer clock;

@@ -3,15 +3,14 @@
 #include "core/messenger.h"
 #include "layout/printer_offset.h"
 #include "layout/sheet.h"
+#include "print/page_output.h"
 #include "print/pdf_pictures.h"
 #include "print/print_job.h"
 #include "print/printer_target.h"
 #include "print/qt_printer.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QPageSize>
-#include <QTemporaryFile>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -82,29 +81,16 @@ bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
     messenger.Inform(kPdfFailedMessage);
     return false;
   }
-  // Qt's own file, beside the target so that a full disk shows before the target is touched.
-  QTemporaryFile raw(
-      QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral(".zunela-XXXXXX.pdf")));
-  if (!raw.open()) {
-    messenger.Inform(kPdfFailedMessage);
-    return false;
-  }
-  raw.close();
-
   QtPrinter pdf;
   QPrinter& device = pdf.Device();
   device.setOutputFormat(QPrinter::PdfFormat);
-  device.setOutputFileName(raw.fileName());
   device.setPageSize(QPageSize(PageSizeId(*paper)));
   device.setPageOrientation(QPageLayout::Portrait);
   // The printable corner of the sheet's printer, unrounded, as it really prints.
-  const QPointF origin(PrinterOffsetMmExact(sheet.Printer(), Axis::Horizontal),
+  const QPointF corner(PrinterOffsetMmExact(sheet.Printer(), Axis::Horizontal),
                        PrinterOffsetMmExact(sheet.Printer(), Axis::Vertical));
-  PrinterTarget target(pdf, origin);
-  const PrintResult printed = PrintSheetPage(sheet, target, progress);
-  QString why;
-  if (printed.outcome != PrintOutcome::Printed ||
-      !FinishPdf(raw.fileName(), path, PaperSizeMm(*paper), &why)) {
+  PrinterTarget target(pdf, std::make_unique<ExportPdfOutput>(path, PaperSizeMm(*paper), corner));
+  if (PrintSheetPage(sheet, target, progress).outcome != PrintOutcome::Printed) {
     messenger.Inform(kPdfFailedMessage);
     return false;
   }
