@@ -1,13 +1,15 @@
-# Includes run downward only: core < layout < intake, print, check, comment < preview
-# < app. No subsystem includes the application folder. Run with -DSOURCE_DIR=<src>.
+# Includes run downward only: core < layout < widgets < intake, print, check, comment
+# < preview < app. No subsystem includes the application folder. Run with
+# -DSOURCE_DIR=<src>.
 set(rules
   "core:core"
   "layout:core|layout"
-  "intake:core|layout|intake"
-  "print:core|layout|print"
-  "check:core|layout|check"
-  "comment:core|layout|comment"
-  "preview:core|layout|print|check|preview")
+  "widgets:core|layout|widgets"
+  "intake:core|layout|widgets|intake"
+  "print:core|layout|widgets|print"
+  "check:core|layout|widgets|check"
+  "comment:core|layout|widgets|comment"
+  "preview:core|layout|widgets|print|check|preview")
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 set(failures "")
 foreach(rule ${rules})

@@ -3,7 +3,7 @@
 #include "intake/picture_intake.h"
 #include "intake/slot_assignment.h"
 #include "layout/sheet.h"
-#include "preview/slot_picture_preparer.h"
+#include "print/slot_picture_preparer.h"
 #include "real_photos.h"
 
 #include <QFileInfo>

@@ -10,7 +10,7 @@
 #include "layout/sheet.h"
 #include "preview/preview_command.h"
 #include "preview/preview_window.h"
-#include "preview/slot_picture_preparer.h"
+#include "print/slot_picture_preparer.h"
 #include "ratio.h"
 #include "real_photos.h"
 

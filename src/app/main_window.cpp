@@ -1,17 +1,14 @@
 #include "app/main_window.h"
 
 #include "app/help.h"
-#include "app/legible_while_disabled.h"
 #include "app/main_window_design.h"
 #include "app/new_sheet_dialog.h"
 #include "app/settings_file.h"
 #include "app/settings_sheet_target.h"
 #include "app/sheet_slot_button.h"
-#include "app/up_down.h"
 #include "check/margin_check.h"
 #include "comment/comment_dialog.h"
 #include "core/messenger.h"
-#include "core/picture_source.h"
 #include "core/twips.h"
 #include "intake/browser_watch.h"
 #include "intake/file_browser.h"
@@ -22,7 +19,6 @@
 #include "preview/preview_command.h"
 #include "preview/qt_save_file_dialog.h"
 #include "preview/save_folder.h"
-#include "preview/slot_picture_preparer.h"
 #include "print/calibration_dialog.h"
 #include "print/calibration_sheet.h"
 #include "print/paper_detection.h"
@@ -33,6 +29,10 @@
 #include "print/printer_target.h"
 #include "print/progress_window.h"
 #include "print/qt_printer.h"
+#include "print/slot_picture_preparer.h"
+#include "widgets/legible_while_disabled.h"
+#include "widgets/up_down.h"
+#include "widgets/window_design.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,6 +59,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string_view>
 
 using namespace design;
 
@@ -66,45 +67,52 @@ namespace {
 
 const QColor kLightGrey(192, 192, 192);
 constexpr int kShiftDigits = 2;
+// What each menu item and command button runs; docs/commands.md lists them by caption.
+// The toolbar's pictograms carry their own handler in their design row.
 struct CommandItem {
   const char* name;
   void (MainWindow::*run)();
 };
 constexpr CommandItem kCommandItems[] = {
-    {"ID_New", &MainWindow::ID_New_Click},         {"IDText", &MainWindow::IDText_Click},
-    {"ID_Printer", &MainWindow::ID_Printer_Click}, {"ID_Yohaku", &MainWindow::Command4_Click},
-    {"ID_Preview", &MainWindow::Command5_Click},   {"ID_Printstart", &MainWindow::Command1_Click},
-    {"ID_Save", &MainWindow::Command6_Click},      {"ID_Load", &MainWindow::ID_Load_Click},
-    {"IDVersion", &MainWindow::IDVersion_Click},   {"IDMExit", &MainWindow::IDMExit_Click},
-    {"ID_Readme", &MainWindow::ID_Readme_Click},
-};
-// Undo, the plain-paper sheets and the PDF file.
-constexpr CommandItem kExtraCommandItems[] = {
+    {"ID_New", &MainWindow::ID_New_Click},
     {"ID_Undo", &MainWindow::ID_Undo_Click},
+    {"IDText", &MainWindow::IDText_Click},
+    {"ID_Printer", &MainWindow::ID_Printer_Click},
+    {"ID_Yohaku", &MainWindow::Command4_Click},
+    {"ID_Preview", &MainWindow::Command5_Click},
+    {"ID_Printstart", &MainWindow::Command1_Click},
     {"ID_DryRun", &MainWindow::ID_DryRun_Click},
     {"ID_Calibrate", &MainWindow::ID_Calibrate_Click},
     {"ID_PdfSave", &MainWindow::ID_PdfSave_Click},
+    {"ID_Save", &MainWindow::Command6_Click},
+    {"ID_Load", &MainWindow::ID_Load_Click},
+    {"IDVersion", &MainWindow::IDVersion_Click},
+    {"IDMExit", &MainWindow::IDMExit_Click},
+    {"ID_Readme", &MainWindow::ID_Readme_Click},
+    {"Command1", &MainWindow::Command1_Click},
+    {"Command4", &MainWindow::Command4_Click},
+    {"Command5", &MainWindow::Command5_Click},
+    {"Command6", &MainWindow::Command6_Click},
 };
+
+// Command buttons are named CommandN; every other row is a menu item.
+bool IsButton(const CommandItem& item) {
+  return std::string_view(item.name).starts_with("Command");
+}
 
 template <typename T>
 T* Child(const QWidget* root, const QString& name) {
   return root->findChild<T*>(name);
 }
 
-// Shows the model's text without fighting the user's cursor. Like the original
-// boxes, the digit limit only bounds typing: a longer text written by the program
-// is shown in full, so the limit is widened for it.
+// Shows the model's text without fighting the user's cursor. The digit limit only
+// bounds typing: a longer text written by the program is shown in full, so the limit
+// is widened for it.
 void ShowBoxText(QLineEdit* box, const QString& text, int limit) {
   const QSignalBlocker block(box);
   box->setMaxLength(std::max<int>(limit, int(text.size())));
   if (box->text() != text) box->setText(text);
 }
-
-class NoPicture : public PictureSource {
- public:
-  bool HasSelection() const override { return false; }
-  QSize LoadedSize() const override { return {}; }
-};
 
 }  // namespace
 
@@ -147,7 +155,6 @@ void MainWindow::CreateBrowser() {
   PlaceBrowserWidget(QStringLiteral("Drive1"), view->Drive1());
   PlaceBrowserWidget(QStringLiteral("Dir1"), view->Dir1());
   PlaceBrowserWidget(QStringLiteral("File1"), view->File1());
-  SetPictureSource(m_intake.get());
 
   auto* check2 = qobject_cast<QCheckBox*>(Control(QStringLiteral("Check2")));
   connect(check2, &QCheckBox::toggled, m_intake.get(),
@@ -181,11 +188,7 @@ void MainWindow::CreateCommands() {
 MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateClientArea() {
-  setObjectName(QStringLiteral("form1"));
-  setWindowTitle(QStringLiteral("Zunela Ver2.0"));
-  QFont font(QStringLiteral("ＭＳ ゴシック"));
-  font.setPointSizeF(9.75);
-  setFont(font);
+  SetUpWindow(*this, {"form1", "Zunela Ver2.0", 0, 0, 9.75, "ＭＳ ゴシック"});
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kLightGrey);
   setPalette(palette);
@@ -232,10 +235,7 @@ void MainWindow::CreateMenus() {
     connect(action, &QAction::triggered, this, [this, layout] { m_sheet.ApplyLayout(layout); });
   }
   for (const CommandItem& item : kCommandItems) {
-    connect(Item(Utf8(item.name)), &QAction::triggered, this,
-            [this, run = item.run] { (this->*run)(); });
-  }
-  for (const CommandItem& item : kExtraCommandItems) {
+    if (IsButton(item)) continue;
     connect(Item(Utf8(item.name)), &QAction::triggered, this,
             [this, run = item.run] { (this->*run)(); });
   }
@@ -254,7 +254,7 @@ void MainWindow::CreateToolbar() {
     QAction* action = toolbar->addAction(ToolIcon(key), QString());
     action->setObjectName(key);
     action->setToolTip(Utf8(tool.tooltip));
-    connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    connect(action, &QAction::triggered, this, [this, run = tool.run] { (this->*run)(); });
   }
 }
 
@@ -299,7 +299,9 @@ void MainWindow::CreateSheetFrame() {
 }
 
 void MainWindow::CreatePreviewGroup() {
-  QGroupBox* frame = MakeGroup(kPreviewGroup, m_area);
+  QGroupBox* frame = MakeGroup(kPreviewGroup, m_area, [](QWidget* parent) -> QWidget* {
+    return new PicturePreviewBox(parent);
+  });
   const char* names[3] = {"Picture1", "Picture3", "Picture4"};
   for (int cls = 0; cls < 3; ++cls)
     m_sample[size_t(cls)] = Child<PicturePreviewBox>(frame, Utf8(names[cls]));
@@ -340,17 +342,11 @@ void MainWindow::CreatePaperGroup() {
 
 void MainWindow::CreateCommandButtons() {
   for (const ControlDesign& design : kCommandButtons) MakeControl(design, m_area);
-  const struct {
-    const char* name;
-    void (MainWindow::*run)();
-  } handlers[] = {{"Command1", &MainWindow::Command1_Click},
-                  {"Command4", &MainWindow::Command4_Click},
-                  {"Command5", &MainWindow::Command5_Click},
-                  {"Command6", &MainWindow::Command6_Click}};
-  for (const auto& h : handlers) {
-    QPushButton* button = Child<QPushButton>(m_area, Utf8(h.name));
+  for (const CommandItem& item : kCommandItems) {
+    if (!IsButton(item)) continue;
+    QPushButton* button = Child<QPushButton>(m_area, Utf8(item.name));
     if (button->objectName() != u"Command1") button->hide();
-    connect(button, &QPushButton::clicked, this, [this, run = h.run] { (this->*run)(); });
+    connect(button, &QPushButton::clicked, this, [this, run = item.run] { (this->*run)(); });
   }
 }
 
@@ -369,9 +365,7 @@ bool MainWindow::PlaceBrowserWidget(const QString& name, QWidget* widget) {
   for (const ControlDesign& design : kBrowserControls) {
     if (name != Utf8(design.name)) continue;
     widget->setParent(m_area);
-    widget->setObjectName(name);
-    widget->setGeometry(design.Rect());
-    if (design.tooltip) widget->setToolTip(Utf8(design.tooltip));
+    ApplyDesign(*widget, design);
     widget->show();
     return true;
   }
@@ -540,7 +534,7 @@ bool MainWindow::FilterKey(QObject* watched, QKeyEvent* event) {
   return false;
 }
 
-// ---------------------------------------------------------------- start and end
+// Start and end of the session.
 
 void MainWindow::Form_Load() {
   m_sheet.CheckStartupItems();
@@ -606,27 +600,9 @@ void MainWindow::ID_Load_Click() {
 
 void MainWindow::IDVersion_Click() { m_messenger.Inform(QStringLiteral("Zunela Ver2.0")); }
 
-// ---------------------------------------------------------------- commands
+// The handlers; docs/commands.md says which caption runs which.
 
-void MainWindow::Toolbar1_ButtonClick(const QString& key) {
-  if (key == u"new") {
-    ID_New_Click();
-  } else if (key == u"prev") {
-    Command5_Click();
-  } else if (key == u"save") {
-    Command6_Click();
-  } else if (key == u"print") {
-    ID_Printer_Click();
-  } else if (key == u"yohaku") {
-    Command4_Click();
-  }
-}
-
-void MainWindow::Command7_Click(int index) {
-  static const NoPicture kNothingSelected;
-  const PictureSource* picture = m_pictureSource ? m_pictureSource : &kNothingSelected;
-  m_sheet.Fit(index, *picture, m_messenger);
-}
+void MainWindow::Command7_Click(int index) { m_sheet.Fit(index, *m_intake, m_messenger); }
 
 void MainWindow::Command2_MouseDown(int index, Qt::MouseButton /*button*/) {
   m_slot[size_t(index)]->setFocus();

@@ -19,7 +19,6 @@ class CommentDialog;
 class FileBrowser;
 class PictureIntake;
 class PicturePreviewBox;
-class PictureSource;
 class QDialog;
 class PreviewCommand;
 class SlotPicturePreparer;
@@ -58,8 +57,6 @@ class MainWindow : public QMainWindow {
   PrinterCaps* Printer() const { return m_printer; }
   Messenger& Messages() const { return m_messenger; }
 
-  // The picture last loaded from the file list; null reads as "no file selected".
-  void SetPictureSource(PictureSource* source) { m_pictureSource = source; }
   // Replaceable so that tests can count beeps.
   void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
   // Shows a pop-up menu at a screen position and returns when it has closed.
@@ -92,7 +89,7 @@ class MainWindow : public QMainWindow {
   FileBrowser& Browser() const { return *m_browser; }
   PictureIntake& Intake() const { return *m_intake; }
 
-  // --- on the desktop (main_window_desktop.cpp) ---
+  // Reaching the window from the desktop; in main_window_desktop.cpp.
   // Opens the photo's folder in the browser and loads the photo as a click on it
   // would; false, with a message, when it cannot be shown in the file list.
   bool OpenPhoto(const QString& path);
@@ -104,7 +101,7 @@ class MainWindow : public QMainWindow {
   // Twips per device pixel of the screen the window is on.
   double ScreenTwipsPerPixel() const;
 
-  // --- commands ---
+  // The handlers of menu items, buttons and pictograms (docs/commands.md).
   void Form_Load();
   void Command1_Click();
   void Command4_Click();
@@ -125,7 +122,6 @@ class MainWindow : public QMainWindow {
   void IDText_Click();
   void IDVersion_Click();
   void IDMExit_Click();
-  void Toolbar1_ButtonClick(const QString& key);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -173,7 +169,6 @@ class MainWindow : public QMainWindow {
   ProgramPlace m_place;
   PrinterCaps* m_printer;
   Messenger& m_messenger;
-  PictureSource* m_pictureSource = nullptr;
   std::function<void()> m_beep;
   std::function<void(QMenu&, QPoint)> m_popup;
   std::function<int(QDialog&)> m_runDialog;

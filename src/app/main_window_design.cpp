@@ -1,24 +1,11 @@
 #include "app/main_window_design.h"
 
-#include "app/up_down.h"
-#include "intake/picture_preview_box.h"
+#include "app/main_window.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 
 namespace design {
-
-QString Utf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
-
-// Control arrays are named like Command2_3.
-QString Indexed(const char* name, int index) {
-  return QString::fromLatin1(name) + QString::number(index);
-}
 
 namespace {
 
@@ -177,11 +164,11 @@ constexpr const char* const kPopupHiddenRows[] = {
     "ID_New",        "ID_Set",        "ID_Undo"};
 
 constexpr ToolEntry kToolButtonsRows[] = {
-    {"new", "新規作成"},
-    {"yohaku", "余白を確認します。"},
-    {"print", "プリンタを設定します。"},
-    {"prev", "印刷プレビューを表示します。"},
-    {"save", "設定を保存します。"},
+    {"new", "新規作成", &MainWindow::ID_New_Click},
+    {"yohaku", "余白を確認します。", &MainWindow::Command4_Click},
+    {"print", "プリンタを設定します。", &MainWindow::ID_Printer_Click},
+    {"prev", "印刷プレビューを表示します。", &MainWindow::Command5_Click},
+    {"save", "設定を保存します。", &MainWindow::Command6_Click},
 };
 
 }  // namespace
@@ -276,41 +263,6 @@ QIcon ToolIcon(const QString& key) {
     icon.addPixmap(image, QIcon::Disabled);
   }
   return icon;
-}
-
-// Picks the control kind from the name, as the design names them.
-QWidget* MakeControl(const ControlDesign& design, QWidget* parent) {
-  const QString name = Utf8(design.name);
-  const QString caption = Utf8(design.caption);
-  QWidget* w = nullptr;
-  if (name.startsWith(u"Frame")) {
-    w = new QGroupBox(caption, parent);
-  } else if (name.startsWith(u"Text")) {
-    w = new QLineEdit(caption, parent);
-  } else if (name.startsWith(u"Label")) {
-    w = new QLabel(caption, parent);
-  } else if (name.startsWith(u"Command")) {
-    w = new QPushButton(caption, parent);
-  } else if (name.startsWith(u"UpDown")) {
-    w = new UpDown(parent);
-  } else if (name.startsWith(u"Check")) {
-    w = new QCheckBox(caption, parent);
-  } else if (name.startsWith(u"Picture")) {
-    w = new PicturePreviewBox(parent);
-  } else {
-    w = new QWidget(parent);
-  }
-  w->setObjectName(name);
-  w->setGeometry(design.Rect());
-  if (design.tooltip) w->setToolTip(Utf8(design.tooltip));
-  return w;
-}
-
-// Builds one group: the frame from the first row, the rest inside it.
-QGroupBox* MakeGroup(std::span<const ControlDesign> table, QWidget* area) {
-  auto* frame = static_cast<QGroupBox*>(MakeControl(table.front(), area));
-  for (const ControlDesign& design : table.subspan(1)) MakeControl(design, frame);
-  return frame;
 }
 
 }  // namespace design

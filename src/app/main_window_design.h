@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/twips.h"
 #include "layout/sheet_types.h"
+#include "widgets/control_design.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -9,16 +9,11 @@
 
 #include <span>
 
-class QGroupBox;
-class QWidget;
+class MainWindow;
 
 // The main window's design: control rectangles, captions and tooltips, the menu tree
 // and the toolbar, as data. The window's behaviour lives in main_window.cpp.
 namespace design {
-
-QString Utf8(const char* text);
-// Control arrays are named like Command2_3.
-QString Indexed(const char* name, int index);
 
 enum class MenuRow { Menu, Item, Separator };
 struct MenuEntry {
@@ -37,6 +32,7 @@ struct PaperItem {
 struct ToolEntry {
   const char* key;
   const char* tooltip;
+  void (MainWindow::*run)();
 };
 
 extern const char* const kSheetTip;
@@ -60,9 +56,5 @@ inline constexpr QSize kToolImageSize{16, 15};
 QPixmap ToolImage(const QString& key);
 // The same picture drawn for every common screen scale.
 QIcon ToolIcon(const QString& key);
-// Picks the control kind from the name, as the design names them.
-QWidget* MakeControl(const ControlDesign& design, QWidget* parent);
-// Builds one group: the frame from the first row, the rest inside it.
-QGroupBox* MakeGroup(std::span<const ControlDesign> table, QWidget* area);
 
 }  // namespace design

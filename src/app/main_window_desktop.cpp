@@ -9,7 +9,7 @@
 #include "intake/browser_watch.h"
 #include "intake/file_browser.h"
 #include "intake/picture_intake.h"
-#include "preview/slot_picture_preparer.h"
+#include "print/slot_picture_preparer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -149,7 +149,7 @@ bool MainWindow::SlotKey(int index, QEvent* event) {
 
 double MainWindow::ScreenTwipsPerPixel() const {
   const QScreen* screen = this->screen();
-  if (screen == nullptr) return PictureIntake::kDefaultTwipsPerPixel;
+  if (screen == nullptr) return kTwipsPerPixel;
   return TwipsPerDevicePixel(screen->logicalDotsPerInch(), devicePixelRatioF());
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/layout_thumbnail.h"
 #include "core/twips.h"
+#include "widgets/control_design.h"
+#include "widgets/window_design.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -37,16 +39,22 @@ constexpr Control kLayoutOptions[8] = {
 };
 
 // Image1(j): where it stands and which layout it shows (Image1(3) and (4) sit under
-// the middle-row options the other way round).
+// the middle-row options the other way round). Each is as large as its picture.
+constexpr double kThumbW = kThumbnailWidth * kTwipsPerPixel;
+constexpr double kThumbH = kThumbnailHeight * kTwipsPerPixel;
 struct Thumbnail {
-  int left, top;
+  Control design;
   LayoutKind layout;
 };
 constexpr Thumbnail kThumbnails[8] = {
-    {240, 720, LayoutKind::Small8},   {1680, 720, LayoutKind::S4m2},
-    {3120, 720, LayoutKind::S4l1},    {240, 2160, LayoutKind::Middle4},
-    {1680, 2160, LayoutKind::L1m1s2}, {3120, 2160, LayoutKind::M2l1},
-    {240, 3600, LayoutKind::Large2},  {1680, 3600, LayoutKind::Small6t},
+    {{"Image1_0", 240, 720, kThumbW, kThumbH, nullptr, nullptr}, LayoutKind::Small8},
+    {{"Image1_1", 1680, 720, kThumbW, kThumbH, nullptr, nullptr}, LayoutKind::S4m2},
+    {{"Image1_2", 3120, 720, kThumbW, kThumbH, nullptr, nullptr}, LayoutKind::S4l1},
+    {{"Image1_3", 240, 2160, kThumbW, kThumbH, nullptr, nullptr}, LayoutKind::Middle4},
+    {{"Image1_4", 1680, 2160, kThumbW, kThumbH, nullptr, nullptr}, LayoutKind::L1m1s2},
+    {{"Image1_5", 3120, 2160, kThumbW, kThumbH, nullptr, nullptr}, LayoutKind::M2l1},
+    {{"Image1_6", 240, 3600, kThumbW, kThumbH, nullptr, nullptr}, LayoutKind::Large2},
+    {{"Image1_7", 1680, 3600, kThumbW, kThumbH, nullptr, nullptr}, LayoutKind::Small6t},
 };
 
 constexpr int kCommentOption = 7;
@@ -54,52 +62,36 @@ constexpr int kCommentOption = 7;
 }  // namespace
 
 NewSheetDialog::NewSheetDialog(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Dialog"));
-  setWindowTitle(QStringLiteral("新規作成"));
-  setFixedSize(TwipsToPixels(5640), TwipsToPixels(5850));
+  SetUpWindow(*this, {"Dialog", "新規作成", 5640, 5850, 9});
   setModal(true);
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPointSizeF(9);
-  setFont(font);
   CreateControls();
 }
 
 void NewSheetDialog::CreateControls() {
-  m_frame1 = new QGroupBox(QString::fromUtf8(kFrame1.caption), this);
-  m_frame1->setObjectName(QString::fromUtf8(kFrame1.name));
-  m_frame1->setGeometry(kFrame1.Rect());
+  using design::MakeControl;
+  m_frame1 = static_cast<QGroupBox*>(MakeControl(kFrame1, this));
   for (int i = 0; i < 3; ++i) {
-    const Control& c = kPaperOptions[i];
-    m_paper[size_t(i)] = new QRadioButton(QString::fromUtf8(c.caption), m_frame1);
-    m_paper[size_t(i)]->setObjectName(QString::fromUtf8(c.name));
-    m_paper[size_t(i)]->setGeometry(c.Rect());
+    m_paper[size_t(i)] = static_cast<QRadioButton*>(MakeControl(kPaperOptions[i], m_frame1));
     m_paper[size_t(i)]->installEventFilter(this);
   }
 
-  m_frame2 = new QGroupBox(QString::fromUtf8(kFrame2.caption), this);
-  m_frame2->setObjectName(QString::fromUtf8(kFrame2.name));
-  m_frame2->setGeometry(kFrame2.Rect());
+  m_frame2 = static_cast<QGroupBox*>(MakeControl(kFrame2, this));
   for (int k = 0; k < 8; ++k) {
-    const Control& c = kLayoutOptions[k];
     const LayoutKind layout = *LayoutFromDialogIndex(k);
-    auto* option = new QRadioButton(QString::fromUtf8(Spelling(layout).dialogCaption), m_frame2);
-    option->setObjectName(QString::fromUtf8(c.name));
-    option->setGeometry(c.Rect());
+    auto* option = static_cast<QRadioButton*>(MakeControl(kLayoutOptions[k], m_frame2));
+    option->setText(QString::fromUtf8(Spelling(layout).dialogCaption));
     option->installEventFilter(this);
     m_layout[size_t(k)] = option;
   }
-  for (int j = 0; j < 8; ++j) {
-    const Thumbnail& t = kThumbnails[j];
-    auto* image = new QLabel(m_frame2);
-    image->setObjectName(QStringLiteral("Image1_%1").arg(j));
-    image->setGeometry(qRound(t.left / double(kTwipsPerPixel)),
-                       qRound(t.top / double(kTwipsPerPixel)), kThumbnailWidth, kThumbnailHeight);
+  for (const Thumbnail& t : kThumbnails) {
+    auto* image = static_cast<QLabel*>(MakeControl(t.design, m_frame2));
     image->setPixmap(QPixmap::fromImage(LayoutThumbnail(t.layout)));
   }
 
-  m_ok = new QPushButton(QString::fromUtf8(kOkButton.caption), this);
-  m_ok->setObjectName(QString::fromUtf8(kOkButton.name));
-  m_ok->setGeometry(kOkButton.Rect());
+  // OKButton is named for what it is rather than as a command button.
+  m_ok = static_cast<QPushButton*>(MakeControl(
+      kOkButton, this, [](QWidget* parent) -> QWidget* { return new QPushButton(parent); }));
+  m_ok->setText(QString::fromUtf8(kOkButton.caption));
   m_ok->setDefault(true);
   connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
   m_ok->setFocus();

@@ -2,7 +2,6 @@ target_sources(zunela_model PRIVATE
   app/fonts.cpp
 )
 target_sources(zunela_ui PRIVATE
-  app/legible_while_disabled.cpp
   app/main_window.cpp
   app/main_window_design.cpp
   app/main_window_desktop.cpp
@@ -10,7 +9,6 @@ target_sources(zunela_ui PRIVATE
   app/message_box_messenger.cpp
   app/sheet_slot_button.cpp
   app/termination_signals.cpp
-  app/up_down.cpp
 )
 
 # Settings file, new-sheet dialog and help.

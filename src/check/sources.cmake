@@ -1,5 +1,3 @@
 target_sources(zunela_model PRIVATE
   check/margin_check.cpp
 )
-target_sources(zunela_ui PRIVATE
-)

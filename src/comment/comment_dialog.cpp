@@ -2,7 +2,8 @@
 
 #include "comment/font_dialog.h"
 #include "core/messenger.h"
-#include "core/twips.h"
+#include "widgets/control_design.h"
+#include "widgets/window_design.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,43 +19,25 @@ constexpr Control kControls[] = {
     {"Command2", 3720, 1320, 1095, 375, "フォント", "フォントの変更を行います。"},
 };
 
-template <typename W>
-W* Place(QWidget* parent, const Control& c) {
-  auto* w = new W(parent);
-  w->setObjectName(QString::fromUtf8(c.name));
-  w->setGeometry(c.Rect());
-  w->setToolTip(QString::fromUtf8(c.tooltip));
-  return w;
-}
-
 }  // namespace
 
 CommentDialog::CommentDialog(Messenger& messenger, QWidget* parent)
     : QDialog(parent), m_messenger(messenger), m_chooseFont(&FontDialog::GetStyle) {
-  setObjectName(QStringLiteral("Form4"));
-  setWindowTitle(QStringLiteral("Zunela コメント入力"));
-  setFixedSize(TwipsToPixels(5310), TwipsToPixels(1830));
-  setModal(true);
   // The window's own font is what the width is measured in.
-  QFont own(QStringLiteral("ＭＳ Ｐゴシック"));
-  own.setPointSizeF(27.75);
-  setFont(own);
+  SetUpWindow(*this, {"Form4", "Zunela コメント入力", 5310, 1830, 27.75});
+  setModal(true);
   CreateControls();
   Prepare(Input{});
 }
 
 void CommentDialog::CreateControls() {
-  m_text = Place<QLineEdit>(this, kControls[0]);
-  auto* ok = Place<QPushButton>(this, kControls[1]);
-  auto* fileName = Place<QPushButton>(this, kControls[2]);
-  auto* font = Place<QPushButton>(this, kControls[3]);
+  m_text = static_cast<QLineEdit*>(design::MakeControl(kControls[0], this));
+  auto* ok = static_cast<QPushButton*>(design::MakeControl(kControls[1], this));
+  auto* fileName = static_cast<QPushButton*>(design::MakeControl(kControls[2], this));
+  auto* font = static_cast<QPushButton*>(design::MakeControl(kControls[3], this));
   // The buttons read in the usual dialog size; the big font is only for measuring.
-  QFont buttonFont(QStringLiteral("ＭＳ Ｐゴシック"));
-  buttonFont.setPointSizeF(9);
-  for (auto [button, c] :
-       {std::pair{ok, kControls[1]}, {fileName, kControls[2]}, {font, kControls[3]}}) {
-    button->setText(QString::fromUtf8(c.caption));
-    button->setFont(buttonFont);
+  for (QPushButton* button : {ok, fileName, font}) {
+    button->setFont(DesignFont(9));
     button->setAutoDefault(false);
   }
   connect(m_text, &QLineEdit::textChanged, this, &CommentDialog::Text1_Change);

@@ -1,5 +1,7 @@
 #include "comment/font_dialog.h"
 
+#include "widgets/window_design.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -44,8 +46,8 @@ QIcon Swatch(const QColor& color) {
 
 FontDialog::FontDialog(const CommentStyle& initial, QWidget* parent)
     : QDialog(parent), m_initial(initial) {
-  setObjectName(QStringLiteral("FontDialog"));
-  setWindowTitle(QStringLiteral("フォント"));
+  // Laid out by Qt rather than designed in twips: it takes its size from its contents.
+  SetUpWindow(*this, {"FontDialog", "フォント", 0, 0, 0});
 
   m_name = new QComboBox(this);
   m_name->setObjectName(QStringLiteral("FontName"));

@@ -3,6 +3,8 @@
 target_sources(zunela_model PRIVATE
   core/comment_style.h
   core/messenger.h
+  core/picture_colour.cpp
+  core/picture_colour.h
   core/picture_source.h
   core/printer_caps.h
   core/regular_file.cpp

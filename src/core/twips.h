@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+inline constexpr double kTwipsPerInch = 1440.0;
+// 56.7 rather than 1440 / 25.4 (56.69...): every size, margin and shift on the
+// page is computed with this rounded factor.
+inline constexpr double kTwipsPerMm = 56.7;
+
 // The window is designed in twips; Qt places widgets in logical pixels of a
 // 96-dpi screen and scales those itself on high-dpi screens.
 inline constexpr double kTwipsPerPixel = 15.0;
@@ -17,22 +22,9 @@ inline QRect TwipsRect(double left, double top, double width, double height) {
                TwipsToPixels(height));
 }
 
-// What one device pixel of a screen measures: 1440 twips to the inch over the
-// screen's logical dots per inch times its device pixel ratio.
+// What one device pixel of a screen measures: twips to the inch over the screen's
+// logical dots per inch times its device pixel ratio.
 inline double TwipsPerDevicePixel(double logicalDpi, double devicePixelRatio) {
   const double dots = logicalDpi * devicePixelRatio;
-  return dots > 0 ? 1440.0 / dots : kTwipsPerPixel;
+  return dots > 0 ? kTwipsPerInch / dots : kTwipsPerPixel;
 }
-
-// One row of a window's design table. Texts are UTF-8; null means none.
-struct ControlDesign {
-  const char* name;
-  double left;
-  double top;
-  double width;
-  double height;
-  const char* caption;
-  const char* tooltip;
-
-  QRect Rect() const { return TwipsRect(left, top, width, height); }
-};

@@ -149,7 +149,7 @@ void PictureIntake::DrawPreviews() {
                         ? QImage()
                         : m_loaded.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     // Drawn in device pixels; shown at the box's size in the window's own pixels.
-    m_previews[i].setDevicePixelRatio(kDefaultTwipsPerPixel / m_twipsPerPixel);
+    m_previews[i].setDevicePixelRatio(kTwipsPerPixel / m_twipsPerPixel);
   }
 }
 

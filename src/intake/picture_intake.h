@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/picture_source.h"
+#include "core/twips.h"
 #include "layout/sheet_types.h"
 
 #include <QImage>
@@ -19,7 +20,6 @@ class PictureIntake : public QObject, public PictureSource {
   Q_OBJECT
 
  public:
-  static constexpr double kDefaultTwipsPerPixel = 15;  // 96 dots per inch
   static constexpr double kMaxPreviewTwips = 32767;
 
   PictureIntake(const Sheet& sheet, Messenger& messenger, QObject* parent = nullptr);
@@ -67,7 +67,7 @@ class PictureIntake : public QObject, public PictureSource {
 
   const Sheet& m_sheet;
   Messenger& m_messenger;
-  double m_twipsPerPixel = kDefaultTwipsPerPixel;
+  double m_twipsPerPixel = kTwipsPerPixel;
 
   bool m_rotated = false;
   int m_selectedIndex = -1;

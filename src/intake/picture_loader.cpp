@@ -1,5 +1,6 @@
 #include "intake/picture_loader.h"
 
+#include "core/picture_colour.h"
 #include "core/regular_file.h"
 #include "intake/quarter_turn.h"
 
@@ -104,6 +105,8 @@ PictureLoader::Result Read(QIODevice& file) {
   // A header that hides its size still meets the reader's own limit here.
   if (!reader.read(&image) || image.isNull()) return {{}, Failure::Unreadable};
   if (cleared != nullptr && image.constBits() != cleared) return {{}, Failure::Unreadable};
+  // Once here, so that every view and every print of the picture shares the converted pixels.
+  ConvertToSrgb(image);
   return {image, Failure::None};
 }
 

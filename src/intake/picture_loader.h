@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-// Reads a BMP or JPEG file into memory, upright by its own orientation tag.
+// Reads a BMP or JPEG file into memory, upright by its own orientation tag, in sRGB.
 class PictureLoader {
  public:
   enum class Failure { None, TooLarge, Unreadable, Truncated, NotAFile };

@@ -28,7 +28,7 @@ double LeadingNumber(const QString& text) {
       digits += c;
       seenPoint = true;
     } else if (c == u' ' || c == u'\t') {
-      continue;  // the runtime skips blanks inside a number too
+      continue;  // "1 2" reads as 12: a blank typed inside a number ends nothing
     } else {
       break;
     }

@@ -103,8 +103,6 @@ Sheet::Sheet(const PrinterCaps* printer, QObject* parent) : QObject(parent), m_p
   ResizeAllClasses();
 }
 
-void Sheet::SetPrinter(const PrinterCaps* printer) { m_printer = printer; }
-
 const QImage& Sheet::BlankPicture() {
   static const QImage blank = [] {
     QImage img(76, 76, QImage::Format_RGB32);
@@ -156,8 +154,6 @@ void Sheet::Notify() {
   if (m_batch == 0) Q_EMIT Changed();
 }
 
-// ---------------------------------------------------------------- paper
-
 void Sheet::ApplyPaper(PaperKind paper) {
   {
     Batch batch(m_batch);
@@ -169,7 +165,6 @@ void Sheet::ApplyPaper(PaperKind paper) {
     if (paper == PaperKind::A4) m_page.commentCanvasWidth = 4800;
     if (paper == PaperKind::B5) m_page.commentCanvasWidth = 4400;
     m_page.idTextEnabled = false;
-    m_page.commentWindowPaper = PaperText(paper);
     m_page.small6tEnabled = paper != PaperKind::Hagaki;
     if (paper != PaperKind::Hagaki) m_bmpSaveEnabled = true;
     if (CommentMode()) LeaveCommentMode();
@@ -259,8 +254,6 @@ void Sheet::SetLabel4(int index, const QString& text) {
   Notify();
 }
 
-// ---------------------------------------------------------------- layout
-
 void Sheet::ApplySlotTable(LayoutKind layout) {
   const auto table = SlotTable(layout);
   for (int i = 0; i < kSlots; ++i) {
@@ -315,8 +308,6 @@ void Sheet::ApplyLayout(LayoutKind layout) {
   Notify();
 }
 
-// ---------------------------------------------------------------- sizes
-
 Sheet::KeyVerdict Sheet::FilterSizeKey(int box, QChar key) {
   const bool ok = (key >= u'0' && key <= u'9') || key == QChar(8);
   return {ok, !ok && box == 0};
@@ -348,11 +339,6 @@ void Sheet::SetSizeText(int box, const QString& text) {
     Batch batch(m_batch);
     ChangeSize(box);
   }
-  Notify();
-}
-
-void Sheet::SetSizeMaxLength(int box, int length) {
-  m_page.sizeMaxLength[size_t(box)] = length;
   Notify();
 }
 
@@ -454,8 +440,6 @@ void Sheet::Fit(int classIndex, const PictureSource& picture, Messenger& messeng
   Notify();
 }
 
-// ---------------------------------------------------------------- shift
-
 bool Sheet::FilterShiftKey(QChar key) { return (key >= u'0' && key <= u'9') || key == QChar(8); }
 
 void Sheet::SetShiftText(int axis, const QString& text) {
@@ -472,8 +456,6 @@ void Sheet::SpinShift(int axis, int delta) {
   SetShiftText(axis, QString::number(next));
 }
 
-// ---------------------------------------------------------------- margins
-
 void Sheet::SetMarginText(int i, const QString& text) {
   m_page.marginText[size_t(i)] = text;
   Notify();
@@ -489,8 +471,6 @@ void Sheet::SetMarginFrameCaption(const QString& caption) {
   Notify();
 }
 
-// ---------------------------------------------------------------- slots
-
 void Sheet::SetSlotCaption(int i, const QString& caption) {
   m_page.slots[size_t(i)].caption = caption;
   Notify();
@@ -505,12 +485,6 @@ void Sheet::SetComment(int i, const QString& text, const CommentStyle& style) {
   if (i < 0 || i >= kCommentSlots) return;
   m_page.slots[size_t(i)].comment = text;
   m_page.slots[size_t(i)].commentStyle = style;
-  Notify();
-}
-
-void Sheet::SetCommentText(int i, const QString& text) {
-  if (i < 0 || i >= kCommentSlots) return;
-  m_page.slots[size_t(i)].comment = text;
   Notify();
 }
 

@@ -70,7 +70,6 @@ struct SheetPage {
 
   bool idTextEnabled = false;
   bool small6tEnabled = true;
-  QString commentWindowPaper;
   float commentCanvasWidth = 4800;
   std::array<QString, 2> label4;
 };
@@ -84,13 +83,16 @@ class Sheet : public QObject {
   // The printer may be null (no printer installed): offsets then read as 0.
   explicit Sheet(const PrinterCaps* printer = nullptr, QObject* parent = nullptr);
 
-  void SetPrinter(const PrinterCaps* printer);
   const PrinterCaps* Printer() const { return m_printer; }
 
   // The all-white placeholder that an empty slot holds.
   static const QImage& BlankPicture();
+  // What a slot shows: its picture, or the blank placeholder.
+  static const QImage& ShownPicture(const QImage& picture) {
+    return picture.isNull() ? BlankPicture() : picture;
+  }
 
-  // --- queries ---
+  // Views read these after every Changed.
   QString FrameCaption() const { return m_page.frameCaption; }
   std::optional<PaperKind> Paper() const { return PaperFromText(m_page.frameCaption); }
   float FrameWidth() const { return m_page.frameWidth; }
@@ -127,10 +129,9 @@ class Sheet : public QObject {
 
   bool CommentItemEnabled() const { return m_page.idTextEnabled; }  // IDText
   bool CommentItemVisible() const { return m_idTextVisible; }
-  bool CommentLayoutItemEnabled() const { return m_page.small6tEnabled; }   // IDSmall6t
-  bool BmpSaveEnabled() const { return m_bmpSaveEnabled; }                  // Form3.Command3
-  QString CommentWindowPaper() const { return m_page.commentWindowPaper; }  // Form4.Label2
-  float CommentCanvasWidth() const { return m_page.commentCanvasWidth; }    // Formp0.Picture1
+  bool CommentLayoutItemEnabled() const { return m_page.small6tEnabled; }  // IDSmall6t
+  bool BmpSaveEnabled() const { return m_bmpSaveEnabled; }                 // Form3.Command3
+  float CommentCanvasWidth() const { return m_page.commentCanvasWidth; }   // Formp0.Picture1
   QString PaperLabel() const { return m_page.label4[0]; }
   QString LayoutLabel() const { return m_page.label4[1]; }
   QString FitRatioText() const { return m_page.label6; }
@@ -139,7 +140,7 @@ class Sheet : public QObject {
   // Text10: the printer's paper as last detected; compared with the frame caption.
   QString PrinterPaperText() const { return m_text10; }
 
-  // --- paper and layout commands ---
+  // The commands that rebuild the sheet; only they clear it.
   void ApplyPaper(PaperKind paper);
   void ApplyLayout(LayoutKind layout);
   // Margins from the printer offsets and the shift. Each extent is a list of
@@ -152,7 +153,7 @@ class Sheet : public QObject {
   // Writing into the hidden dispatch labels runs the paper or layout command.
   void SetLabel4(int index, const QString& text);
 
-  // --- one level of undo of the commands that clear the sheet ---
+  // One level of undo of the commands that clear the sheet.
   // Everything run while a group is open is one step: the new-sheet dialog or a
   // settings read runs several paper and layout commands. Those commands open a
   // group of their own, so run alone each is a step too. A group in which no
@@ -175,7 +176,7 @@ class Sheet : public QObject {
   void ForgetUndo();
   SheetPage Snapshot() const;
 
-  // --- sizes (Text1..Text6) ---
+  // Sizes, the texts of Text1..Text6: each write resizes the slots of its class.
   struct KeyVerdict {
     bool accept;
     bool beep;
@@ -191,28 +192,25 @@ class Sheet : public QObject {
   static EditVerdict KeepInsertedDigits(const QString& before, const QString& after, int limit);
   // Runs the change handling when the text changes, as typing does.
   void SetSizeText(int box, const QString& text);
-  void SetSizeMaxLength(int box, int length);
   // A spinner click: +1 or -1 within the spinner's range, then the range update.
   void SpinSize(int box, int delta);
   void FillRatioLabels();
   // FIT for class index 0..2 against the loaded picture.
   void Fit(int classIndex, const PictureSource& picture, Messenger& messenger);
 
-  // --- shift (Text7, Text8) ---
+  // The print shift, Text7 and Text8.
   static bool FilterShiftKey(QChar key);
   void SetShiftText(int axis, const QString& text);
   void SpinShift(int axis, int delta);
 
-  // --- margins ---
+  // Margins are computed and reported, never typed.
   void SetMarginText(int i, const QString& text);
   void SetMarginsEnabled(bool enabled);
   void SetMarginFrameCaption(const QString& caption);
 
-  // --- slots and comments ---
   void SetSlotCaption(int i, const QString& caption);
   void SetSlotPicture(int i, const QImage& picture);
   void SetComment(int i, const QString& text, const CommentStyle& style);
-  void SetCommentText(int i, const QString& text);
   void SetCommentStyle(int i, const CommentStyle& style);
   void SetMeasuredWidth(int i, const QString& text);
   void SetFileLabel(int i, const QString& text);

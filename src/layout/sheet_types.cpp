@@ -50,13 +50,13 @@ std::optional<PaperKind> PaperFromText(const QString& text) {
 double SheetScale(PaperKind paper) {
   switch (paper) {
     case PaperKind::A4:
-      return 4.0;
+      return kA4ScreenReduction;
     case PaperKind::B5:
-      return 3.47;
+      return kB5ScreenReduction;
     case PaperKind::Hagaki:
-      return 1.9;
+      return kHagakiScreenReduction;
   }
-  return 4.0;
+  return kA4ScreenReduction;
 }
 
 QSizeF PaperSizeMm(PaperKind paper) {

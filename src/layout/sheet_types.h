@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/twips.h"
+
 #include <QChar>
 #include <QSizeF>
 #include <QString>
@@ -18,7 +20,17 @@ inline constexpr std::array<PaperKind, 3> kAllPapers{PaperKind::A4, PaperKind::B
 QString PaperText(PaperKind paper);
 // Exact comparison with the three texts; empty for anything else.
 std::optional<PaperKind> PaperFromText(const QString& text);
-// On-screen reduction: on-screen twips = mm x 56.7 / SheetScale.
+// Paper reductions. On screen the sheet frame shows each paper reduced by its
+// SheetScale (on-screen twips = mm x kTwipsPerMm / SheetScale), so that every paper
+// fits the one frame and a slot button's size holds the millimetres typed. Print
+// takes a button back to the page by x 4, the A4 reduction, then divides B5 and
+// はがき by their print reduction: 4 / SheetScale rounded (1.153, 2.1), not the exact
+// ratio, so a picture prints about 0.02 % small on B5 and 0.25 % large on はがき.
+inline constexpr double kA4ScreenReduction = 4.0;
+inline constexpr double kB5ScreenReduction = 3.47;
+inline constexpr double kHagakiScreenReduction = 1.9;
+inline constexpr double kB5PrintReduction = 1.153;
+inline constexpr double kHagakiPrintReduction = 2.1;
 double SheetScale(PaperKind paper);
 // The paper's physical size in millimetres.
 QSizeF PaperSizeMm(PaperKind paper);
@@ -60,7 +72,6 @@ SizeClass ClassFromIndex(int index);
 inline constexpr int kSizeBoxes = 6;
 inline constexpr int kSlots = 8;
 inline constexpr int kCommentSlots = 6;
-inline constexpr double kTwipsPerMm = 56.7;
 
 int DefaultSize(PaperKind paper, int box);  // also the maximum of the box
 int DigitLimit(PaperKind paper, int box);

@@ -1,28 +1,29 @@
 #include "preview/cancel_window.h"
 
+#include "widgets/control_design.h"
+#include "widgets/window_design.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 
-#include "core/twips.h"
+namespace {
+
+constexpr ControlDesign kLabel{"Label1", 240, 240, 3375, 375, "プレビュー処理中・・・", nullptr};
+constexpr ControlDesign kCancel{"Command1", 1320, 720, 1095, 495, "中止", nullptr};
+
+}  // namespace
 
 CancelWindow::CancelWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName(QStringLiteral("Formcancel"));
-  setWindowTitle(QStringLiteral("Zunela "));
-  setFixedSize(TwipsToPixels(3810), TwipsToPixels(1305));
+  SetUpWindow(*this, {"Formcancel", "Zunela ", 3810, 1305, 0});
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
   setAutoFillBackground(true);
 
-  m_label = new QLabel(QStringLiteral("プレビュー処理中・・・"), this);
-  m_label->setObjectName(QStringLiteral("Label1"));
-  m_label->setGeometry(TwipsRect(240, 240, 3375, 375));
-
-  m_cancel = new QPushButton(QStringLiteral("中止"), this);
-  m_cancel->setObjectName(QStringLiteral("Command1"));
-  m_cancel->setGeometry(TwipsRect(1320, 720, 1095, 495));
+  m_label = static_cast<QLabel*>(design::MakeControl(kLabel, this));
+  m_cancel = static_cast<QPushButton*>(design::MakeControl(kCancel, this));
   connect(m_cancel, &QPushButton::clicked, this, &CancelWindow::CancelRequested);
 }
 

@@ -9,15 +9,7 @@
 
 namespace {
 
-int PxAtOne(double twips) { return int(std::lround(twips / PreviewCanvas::kTwipsPerPixel)); }
-
-QRect RoundedEdges(const QRectF& twips, double twipsPerPixel) {
-  const auto px = [twipsPerPixel](double t) { return int(std::lround(t / twipsPerPixel)); };
-  const int left = px(twips.left());
-  const int top = px(twips.top());
-  return QRect(left, top, px(twips.left() + twips.width()) - left,
-               px(twips.top() + twips.height()) - top);
-}
+int PxAtOne(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
 
 // 96 dpi, the screen resolution that 15 twips per pixel stands for.
 constexpr int kDotsPerMeter = 3780;
@@ -47,7 +39,7 @@ void PreviewCanvas::SetBoxSize(double widthTwips, double heightTwips) {
 }
 
 QRect PreviewCanvas::ToPixels(const QRectF& twips, double ratio) {
-  return RoundedEdges(twips, kTwipsPerPixel / ratio);
+  return PreviewDeviceRect(twips, ratio);
 }
 
 QRect PreviewCanvas::ToDevicePixels(const QRectF& twips) const { return ToPixels(twips, m_ratio); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/twips.h"
 #include "print/sheet_geometry.h"
 
 #include <QColor>
@@ -11,8 +12,6 @@
 // is shown, what the red lines mark and what is saved are one and the same bitmap.
 class PreviewCanvas {
  public:
-  static constexpr double kTwipsPerPixel = 15;
-
   explicit PreviewCanvas(QColor background = Qt::lightGray);
 
   // Device pixels per window pixel of the screen that shows the picture; set before

@@ -2,6 +2,7 @@
 
 #include "check/margin_check.h"
 #include "core/messenger.h"
+#include "core/twips.h"
 #include "layout/sheet.h"
 #include "preview/cancel_window.h"
 #include "preview/preview_renderer.h"
@@ -90,9 +91,8 @@ void PreviewCommand::ShowPreview() {
   renderer.DrawSheet();
   if (const auto paper = m_sheet.Paper()) m_window->setWindowTitle(WindowCaption(*paper));
   const QSizeF picture = m_window->Canvas().Image().deviceIndependentSize();
-  m_window->SetClientSizeTwips(
-      picture.width() * PreviewCanvas::kTwipsPerPixel + kWindowExtraWidth,
-      picture.height() * PreviewCanvas::kTwipsPerPixel + kWindowExtraHeight);
+  m_window->SetClientSizeTwips(picture.width() * kTwipsPerPixel + kWindowExtraWidth,
+                               picture.height() * kTwipsPerPixel + kWindowExtraHeight);
   m_window->Refresh();
   m_window->show();
   m_cancel->show();

@@ -1,5 +1,6 @@
 #include "preview/preview_renderer.h"
 
+#include "core/twips.h"
 #include "layout/sheet.h"
 #include "preview/preview_canvas.h"
 #include "print/derived_pictures.h"
@@ -11,10 +12,6 @@
 PreviewRenderer::PreviewRenderer(PreviewCanvas& canvas, const Sheet& sheet,
                                  const PreviewGeometry& geometry, DerivedPictures* pictures)
     : m_canvas(canvas), m_sheet(sheet), m_geometry(geometry), m_pictures(pictures) {}
-
-const QImage& PreviewRenderer::SlotPicture(const QImage& picture) {
-  return picture.isNull() ? Sheet::BlankPicture() : picture;
-}
 
 void PreviewRenderer::DrawSheet() {
   m_canvas.Clear();
@@ -28,7 +25,7 @@ bool PreviewRenderer::DrawSlots(const SlotHooks& hooks) {
   for (int i = 0; i < kSlots; ++i) {
     if (hooks.before && !hooks.before(i)) return false;
     if (m_geometry.inLayout[size_t(i)]) {
-      const QImage& picture = SlotPicture(m_sheet.SlotAt(i).picture);
+      const QImage& picture = Sheet::ShownPicture(m_sheet.SlotAt(i).picture);
       const QRectF twips = Twips(m_geometry.rects[size_t(i)]);
       const QSize size = PreviewCanvas::ToPixels(twips, m_canvas.PixelRatio()).size();
       // The prepared picture is already at the target size, so drawing only copies it.
@@ -56,7 +53,7 @@ void PreviewRenderer::DrawComments() {
 
 QImage PreviewRenderer::CommentCanvas(double widthTwips, const QString& text,
                                       const CommentStyle& style, double pixelRatio) {
-  const double perPixel = PreviewCanvas::kTwipsPerPixel / pixelRatio;
+  const double perPixel = kTwipsPerPixel / pixelRatio;
   const int w = std::max(1, int(std::lround(widthTwips / perPixel)));
   const int h = int(std::lround(kCommentCanvasHeight / perPixel));
   QImage canvas(w, h, QImage::Format_RGB32);

@@ -42,8 +42,6 @@ class PreviewRenderer {
   // screen shows it.
   static QImage CommentCanvas(double widthTwips, const QString& text, const CommentStyle& style,
                               double pixelRatio = 1);
-  // What a slot shows: its picture, or the blank placeholder.
-  static const QImage& SlotPicture(const QImage& picture);
   static QRectF Twips(const Rect16& r) { return QRectF(r.x, r.y, r.width, r.height); }
 
  private:

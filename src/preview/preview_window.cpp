@@ -1,5 +1,9 @@
 #include "preview/preview_window.h"
 
+#include "core/twips.h"
+#include "widgets/control_design.h"
+#include "widgets/window_design.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -9,53 +13,37 @@
 
 namespace {
 
-int Px(double twips) { return int(std::lround(twips / PreviewCanvas::kTwipsPerPixel)); }
-
-QRect ToPixels(const QRect& twips) {
-  return QRect(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height()));
-}
-
-struct Control {
-  const char* name;
-  const char* caption;  // UTF-8
-  const char* tip;      // UTF-8
-  QRect twips;
-};
-
-// Picture1 sits at 120, 120; the buttons keep their places whatever the paper.
-constexpr QPoint kPictureAt{120, 120};
-const Control kPrint{"Command1", "印刷開始", "印刷を開始します。", QRect(5400, 3600, 1100, 500)};
-const Control kSave{"Command3", "BMP保存", "プレビュー画面をBMP保存します。",
-                    QRect(5400, 4320, 1100, 495)};
-const Control kOverflow{"Command4", "はみだしCheck",
-                        "プリンタの物理的な印刷不可範囲を赤線で表示します。",
-                        QRect(5400, 5040, 1095, 495)};
-const Control kClose{"Command2", "終了", "プレビューを終了します。", QRect(5400, 5760, 1100, 500)};
+// Picture1 sits at 120, 120 and takes the preview's size; the buttons keep their places
+// whatever the paper.
+constexpr ControlDesign kPicture{"Picture1", 120, 120, 0, 0, nullptr, "プレビュー画面"};
+constexpr ControlDesign kPrint{"Command1", 5400, 3600, 1100, 500, "印刷開始", "印刷を開始します。"};
+constexpr ControlDesign kSave{
+    "Command3", 5400, 4320, 1100, 495, "BMP保存", "プレビュー画面をBMP保存します。"};
+constexpr ControlDesign kOverflow{"Command4",
+                                  5400,
+                                  5040,
+                                  1095,
+                                  495,
+                                  "はみだしCheck",
+                                  "プリンタの物理的な印刷不可範囲を赤線で表示します。"};
+constexpr ControlDesign kClose{
+    "Command2", 5400, 5760, 1100, 500, "終了", "プレビューを終了します。"};
 
 }  // namespace
 
 PreviewWindow::PreviewWindow(QColor background, QWidget* parent)
     : QWidget(parent, Qt::Window), m_canvas(background) {
-  setObjectName(QStringLiteral("Form3"));
-  setWindowTitle(QStringLiteral("印刷プレビュー"));
   // The buttons are sized for this font; a wider system font would clip はみだしCheck.
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPointSizeF(9);
-  setFont(font);
+  SetUpWindow(*this, {"Form3", "印刷プレビュー", 0, 0, 9});
 
-  m_picture = new QLabel(this);
-  m_picture->setObjectName(QStringLiteral("Picture1"));
-  m_picture->setToolTip(QStringLiteral("プレビュー画面"));
+  m_picture = static_cast<QLabel*>(design::MakeControl(
+      kPicture, this, [](QWidget* parent) -> QWidget* { return new QLabel(parent); }));
   m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  m_picture->move(Px(kPictureAt.x()), Px(kPictureAt.y()));
 
-  auto add = [this](const Control& c) {
-    return AddButton(c.name, QString::fromUtf8(c.caption), QString::fromUtf8(c.tip), c.twips);
-  };
-  m_print = add(kPrint);
-  m_save = add(kSave);
-  m_overflow = add(kOverflow);
-  m_close = add(kClose);
+  m_print = AddButton(kPrint);
+  m_save = AddButton(kSave);
+  m_overflow = AddButton(kOverflow);
+  m_close = AddButton(kClose);
   setTabOrder(m_print, m_close);
   setTabOrder(m_close, m_save);
   setTabOrder(m_save, m_overflow);
@@ -67,12 +55,9 @@ PreviewWindow::PreviewWindow(QColor background, QWidget* parent)
   Refresh();
 }
 
-QPushButton* PreviewWindow::AddButton(const char* name, const QString& caption, const QString& tip,
-                                      const QRect& twips) {
-  auto* b = new QPushButton(caption, this);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setToolTip(tip);
-  b->setGeometry(ToPixels(twips));
+QPushButton* PreviewWindow::AddButton(const ControlDesign& design) {
+  auto* b = static_cast<QPushButton*>(design::MakeControl(design, this));
+  const QString caption = b->text();
   // The layout was drawn for a narrower font; a caption must stay readable.
   const int needed = b->fontMetrics().horizontalAdvance(caption) + 12;
   if (needed > b->width()) b->resize(needed, b->height());
@@ -86,7 +71,7 @@ void PreviewWindow::Refresh() {
 }
 
 void PreviewWindow::SetClientSizeTwips(double width, double height) {
-  resize(Px(width), Px(height));
+  resize(TwipsToPixels(width), TwipsToPixels(height));
 }
 
 void PreviewWindow::SetBmpSaveEnabled(bool enabled) { m_save->setEnabled(enabled); }

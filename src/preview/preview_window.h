@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+struct ControlDesign;
 
 // The preview window: the preview picture and its four commands. It only shows the
 // canvas and reports clicks; the preview command acts on them.
@@ -31,8 +32,7 @@ class PreviewWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QPushButton* AddButton(const char* name, const QString& caption, const QString& tip,
-                         const QRect& twips);
+  QPushButton* AddButton(const ControlDesign& design);
 
   PreviewCanvas m_canvas;
   QLabel* m_picture;

@@ -2,7 +2,6 @@ target_sources(zunela_model PRIVATE
   preview/preview_canvas.cpp
   preview/preview_renderer.cpp
   preview/save_folder.cpp
-  preview/slot_picture_preparer.cpp
 )
 target_sources(zunela_ui PRIVATE
   preview/qt_save_file_dialog.cpp

@@ -136,8 +136,8 @@ QString CupsSpooler::Submit(const QList<QByteArray>& pdf, const QString& title,
       cupsCreateJob(http.get(), queue.constData(), name.constData(), int(list.size()), list.data());
   if (job <= 0) return refused();
   // Large pieces: the scheduler takes each in one go, where the library's own file
-  // copy would send it in small chunks. The scheduler tells the type, as it did when
-  // Qt handed the file on.
+  // copy would send it in small chunks. The scheduler detects the type from the
+  // data, as for a file printed with lp, so the queue runs the same filters.
   constexpr qsizetype kPiece = 1 << 20;
   bool sent = cupsStartDocument(http.get(), queue.constData(), job, name.constData(),
                                 CUPS_FORMAT_AUTO, 1) == HTTP_STATUS_CONTINUE;

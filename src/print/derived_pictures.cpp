@@ -1,15 +1,13 @@
 #include "print/derived_pictures.h"
 
+#include "core/twips.h"
+
 #include <QtConcurrent/qtconcurrenttask.h>
 #include <QBuffer>
 #include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-constexpr double kTwipsPerInch = 1440.0;
-}
 
 DerivedPictures::DerivedPictures(int threads) {
   // A few threads at most: the scaling is memory-bound, and each job is one slot.
@@ -53,7 +51,7 @@ DerivedPictures::Derived DerivedPictures::DeriveAll(Use use, const QImage& sourc
 }
 
 void DerivedPictures::Anticipate(Use use, int slot, const QImage& source, QSize size) {
-  if (slot < 0 || slot >= kSlotCount) return;
+  if (slot < 0 || slot >= kSlots) return;
   Entry& e = At(use, slot);
   if (source.isNull() || size.isEmpty()) {
     Forget(use, slot);
@@ -65,7 +63,6 @@ void DerivedPictures::Anticipate(Use use, int slot, const QImage& source, QSize 
   e.future.cancel();
   e.key = source.cacheKey();
   e.size = size;
-  ++m_jobsStarted;
   // The preview is wanted first and costs little; it goes ahead of the print sizes.
   e.future = QtConcurrent::task([use, source, size] { return DeriveAll(use, source, size); })
                  .onThreadPool(m_pool)
@@ -74,7 +71,7 @@ void DerivedPictures::Anticipate(Use use, int slot, const QImage& source, QSize 
 }
 
 void DerivedPictures::Forget(Use use, int slot) {
-  if (slot < 0 || slot >= kSlotCount) return;
+  if (slot < 0 || slot >= kSlots) return;
   Entry& e = At(use, slot);
   e.future.cancel();
   e = Entry();
@@ -83,8 +80,8 @@ void DerivedPictures::Forget(Use use, int slot) {
 DerivedPictures::Derived DerivedPictures::GetAll(Use use, const QImage& source, QSize size) {
   if (!source.isNull() && !size.isEmpty()) {
     const qint64 key = source.cacheKey();
-    const size_t first = use == Use::Print ? kSlotCount : 0;
-    for (size_t i = first; i < first + kSlotCount; ++i) {
+    const size_t first = use == Use::Print ? kSlots : 0;
+    for (size_t i = first; i < first + kSlots; ++i) {
       Entry& e = m_entries[i];
       // A job that has not started yet is run here rather than waited for.
       if (e.future.isValid() && !e.future.isCanceled() && e.key == key && e.size == size)
@@ -120,4 +117,13 @@ QRect PrintDeviceRect(const Rect16& twips, double dpiX, double dpiY) {
   const int right = int(std::lround((double(twips.x) + twips.width) * sx));
   const int bottom = int(std::lround((double(twips.y) + twips.height) * sy));
   return QRect(left, top, right - left, bottom - top);
+}
+
+QRect PreviewDeviceRect(const QRectF& twips, double ratio) {
+  const double twipsPerPixel = kTwipsPerPixel / ratio;
+  const auto px = [twipsPerPixel](double t) { return int(std::lround(t / twipsPerPixel)); };
+  const int left = px(twips.left());
+  const int top = px(twips.top());
+  return QRect(left, top, px(twips.left() + twips.width()) - left,
+               px(twips.top() + twips.height()) - top);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "layout/sheet_types.h"
 #include "print/sheet_geometry.h"
 
 #include <QByteArray>
 #include <QFuture>
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QThreadPool>
 
@@ -18,7 +20,6 @@
 class DerivedPictures {
  public:
   enum class Use { Preview, Print };
-  static constexpr int kSlotCount = 8;
 
   // A picture ready to draw, and for printing also its page's image data: what the
   // PDF engine would compress it to, made here so that the job only copies it.
@@ -59,7 +60,6 @@ class DerivedPictures {
   void WaitForAll();
   // How many pictures Get had to make itself.
   int MadeOnDemand() const { return m_madeOnDemand; }
-  int JobsStarted() const { return m_jobsStarted; }
   // Bytes of the finished pictures held.
   qint64 HeldBytes() const;
 
@@ -70,15 +70,21 @@ class DerivedPictures {
     QFuture<Derived> future;
   };
   Entry& At(Use use, int slot) {
-    return m_entries[size_t(use == Use::Print) * kSlotCount + size_t(slot)];
+    return m_entries[size_t(use == Use::Print) * kSlots + size_t(slot)];
   }
 
   QThreadPool m_pool;
-  std::array<Entry, 2 * kSlotCount> m_entries;
+  std::array<Entry, 2 * kSlots> m_entries;
   int m_madeOnDemand = 0;
-  int m_jobsStarted = 0;
 };
 
 // The device pixels a print rectangle covers at the given resolution: edges rounded,
 // not the size, so neighbouring rectangles keep their gaps exact.
 QRect PrintDeviceRect(const Rect16& twips, double dpiX, double dpiY);
+// The device pixels a preview rectangle covers on a screen of `ratio` device pixels
+// per window pixel: edges rounded, so that neighbours share their edges without
+// gaps or overlaps.
+QRect PreviewDeviceRect(const QRectF& twips, double ratio = 1);
+inline QRect PreviewDeviceRect(const Rect16& twips, double ratio = 1) {
+  return PreviewDeviceRect(QRectF(twips.x, twips.y, twips.width, twips.height), ratio);
+}

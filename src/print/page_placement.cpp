@@ -1,10 +1,11 @@
 #include "print/page_placement.h"
 
+#include "core/twips.h"
+
 #include <cmath>
 
 namespace {
 
-constexpr double kTwipsPerInch = 1440.0;
 constexpr double kPointsPerInch = 72.0;
 
 double OnGrid(double exact, double line) { return line + std::round(exact - line); }

@@ -1,6 +1,7 @@
 #include "print/progress_window.h"
 
-#include "core/twips.h"
+#include "widgets/control_design.h"
+#include "widgets/window_design.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,22 +18,20 @@ const QColor kDesignColour(192, 192, 192);
 constexpr int kExposeWaitMs = 500;
 constexpr int kWakeMs = 10;
 
+constexpr ControlDesign kLabel{
+    "Label1", 120, 360, 4935, 300, "印刷処理中です。しばらくお待ち下さい。", nullptr};
+
 }  // namespace
 
 ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent, Qt::Dialog) {
-  setObjectName(QStringLiteral("Formprogres"));
-  setWindowTitle(QStringLiteral("印刷処理中・・・"));
-  setFixedSize(TwipsToPixels(5070), TwipsToPixels(1200));
+  SetUpWindow(*this, {"Formprogres", "印刷処理中・・・", 5070, 1200, 0});
   setAutoFillBackground(true);
   QPalette windowPalette = palette();
   windowPalette.setColor(QPalette::Window, kDesignColour);
   setPalette(windowPalette);
 
-  m_label = new QLabel(QStringLiteral("印刷処理中です。しばらくお待ち下さい。"), this);
-  m_label->setObjectName(QStringLiteral("Label1"));
-  m_label->setGeometry(TwipsRect(120, 360, 4935, 300));
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPointSize(12);
+  m_label = static_cast<QLabel*>(design::MakeControl(kLabel, this));
+  QFont font = DesignFont(12);
   font.setBold(true);
   m_label->setFont(font);
   m_label->setAutoFillBackground(true);

@@ -46,7 +46,7 @@ double ToPreview(PaperKind paper, double twips) {
     case PaperKind::A4:
       return twips / 2.5;
     case PaperKind::B5:
-      return twips * 1.153 / 2.5;
+      return twips * kB5PrintReduction / 2.5;
     case PaperKind::Hagaki:
       return twips / 2.5 * 2;
   }
@@ -68,22 +68,22 @@ std::optional<PrintGeometry> PrintLayout(const Sheet& sheet) {
     std::array<int16_t, 2> x{};
     std::array<int16_t, 4> y{};
     if (paper) {
-      x = {R(sx * 56.7), R(sx * 56.7 + grid.c)};
-      y = {R(sy * 56.7), R(sy * 56.7 + grid.t[1]), R(sy * 56.7 + grid.t[2]),
-           R(sy * 56.7 + grid.t[3])};
+      x = {R(sx * kTwipsPerMm), R(sx * kTwipsPerMm + grid.c)};
+      y = {R(sy * kTwipsPerMm), R(sy * kTwipsPerMm + grid.t[1]), R(sy * kTwipsPerMm + grid.t[2]),
+           R(sy * kTwipsPerMm + grid.t[3])};
     }
     g.commentMode = sheet.CommentMode();
     std::array<int16_t, 8> h{};
     for (int i = 0; i < kSlots; ++i) {
       const Slot& s = sheet.SlotAt(i);
-      int16_t w = R(double(s.width) * 4);
-      h[size_t(i)] = R(double(s.height) * 4);
+      int16_t w = R(double(s.width) * kA4ScreenReduction);
+      h[size_t(i)] = R(double(s.height) * kA4ScreenReduction);
       if (paper == PaperKind::B5) {
-        w = R(w / 1.153);
-        h[size_t(i)] = R(h[size_t(i)] / 1.153);
+        w = R(w / kB5PrintReduction);
+        h[size_t(i)] = R(h[size_t(i)] / kB5PrintReduction);
       } else if (paper == PaperKind::Hagaki) {
-        w = R(w / 2.1);
-        h[size_t(i)] = R(h[size_t(i)] / 2.1);
+        w = R(w / kHagakiPrintReduction);
+        h[size_t(i)] = R(h[size_t(i)] / kHagakiPrintReduction);
       }
       const int r = i / 2;
       const int d = g.commentMode && r < 3 ? r * 1134 : 0;
@@ -118,13 +118,13 @@ std::optional<PreviewGeometry> PreviewLayout(const Sheet& sheet, const PrinterCa
     const Extent mm = p == PaperKind::A4   ? Extent{210, 297, 297}
                       : p == PaperKind::B5 ? Extent{182, 257, 257}
                                            : Extent{100, 148, 147};
-    g.boxWidth = float(ToPreview(p, mm.w * 56.7) + 50);
-    g.boxHeight = float(ToPreview(p, mm.h * 56.7) + 50);
-    g.sheetWidth = float(ToPreview(p, mm.w * 56.7));
-    g.sheetHeight = float(ToPreview(p, mm.sheetH * 56.7));
+    g.boxWidth = float(ToPreview(p, mm.w * kTwipsPerMm) + 50);
+    g.boxHeight = float(ToPreview(p, mm.h * kTwipsPerMm) + 50);
+    g.sheetWidth = float(ToPreview(p, mm.w * kTwipsPerMm));
+    g.sheetHeight = float(ToPreview(p, mm.sheetH * kTwipsPerMm));
 
-    const int16_t oxt = R(PrinterOffsetMm(printer, Axis::Horizontal) * 56.7);
-    const int16_t oyt = R(PrinterOffsetMm(printer, Axis::Vertical) * 56.7);
+    const int16_t oxt = R(PrinterOffsetMm(printer, Axis::Horizontal) * kTwipsPerMm);
+    const int16_t oyt = R(PrinterOffsetMm(printer, Axis::Vertical) * kTwipsPerMm);
     const int16_t ox = R(ToPreview(p, oxt));
     const int16_t oy = R(ToPreview(p, oyt));
 
@@ -132,21 +132,22 @@ std::optional<PreviewGeometry> PreviewLayout(const Sheet& sheet, const PrinterCa
     const auto [sx, sy] = Shift(sheet);
     // Only the right column on A4 carries the extra 50 printer twips.
     const double extra = p == PaperKind::A4 ? 20 : 0;
-    const std::array<int16_t, 2> px{R(ToPreview(p, sx * 56.7) + ox),
-                                    R(ToPreview(p, sx * 56.7 + grid.c) + ox + extra)};
+    const std::array<int16_t, 2> px{R(ToPreview(p, sx * kTwipsPerMm) + ox),
+                                    R(ToPreview(p, sx * kTwipsPerMm + grid.c) + ox + extra)};
     std::array<int16_t, 4> py{};
-    py[0] = R(ToPreview(p, sy * 56.7) + oy);
-    for (int r = 1; r < 4; ++r) py[size_t(r)] = R(ToPreview(p, sy * 56.7 + grid.t[size_t(r)]) + oy);
+    py[0] = R(ToPreview(p, sy * kTwipsPerMm) + oy);
+    for (int r = 1; r < 4; ++r)
+      py[size_t(r)] = R(ToPreview(p, sy * kTwipsPerMm + grid.t[size_t(r)]) + oy);
 
     g.hasBands = sheet.CommentMode() && p != PaperKind::Hagaki;
     std::array<int16_t, 8> ph{};
     for (int i = 0; i < kSlots; ++i) {
       const Slot& s = sheet.SlotAt(i);
-      int16_t pw = R(double(s.width) * 4 / 2.5);
-      ph[size_t(i)] = R(double(s.height) * 4 / 2.5);
+      int16_t pw = R(double(s.width) * kA4ScreenReduction / 2.5);
+      ph[size_t(i)] = R(double(s.height) * kA4ScreenReduction / 2.5);
       if (p == PaperKind::Hagaki) {
-        pw = R(pw / 2.1 * 2);
-        ph[size_t(i)] = R(ph[size_t(i)] / 2.1 * 2);
+        pw = R(pw / kHagakiPrintReduction * 2);
+        ph[size_t(i)] = R(ph[size_t(i)] / kHagakiPrintReduction * 2);
       }
       const int r = i / 2;
       const int e = g.hasBands && r < 3 ? r * 454 : 0;
@@ -179,25 +180,25 @@ std::optional<OverflowLineSet> OverflowLines(const Sheet& sheet, const PrinterCa
     const double ry = PrinterOffsetMmExact(printer, Axis::Vertical);
     const double rmm = numbers::RoundEven(pw - (rx + printer->HorzSizeMm()));
     const double bmm = numbers::RoundEven((ph - printer->VertSizeMm()) - ry);
-    int16_t rp = R(rmm * 56.7 / 2.5);
-    int16_t bp = R(bmm * 56.7 / 2.5);
+    int16_t rp = R(rmm * kTwipsPerMm / 2.5);
+    int16_t bp = R(bmm * kTwipsPerMm / 2.5);
     double paperW = 0, paperH = 0, right = 0, bottom = 0;
     switch (p) {
       case PaperKind::A4:
-        paperW = pw * 56.7 / 2.5;
-        paperH = ph * 56.7 / 2.5;
+        paperW = pw * kTwipsPerMm / 2.5;
+        paperH = ph * kTwipsPerMm / 2.5;
         right = rp;
         bottom = bp;
         break;
       case PaperKind::B5:
-        paperW = pw * 56.7 * 1.153 / 2.5;
-        paperH = ph * 56.7 * 1.153 / 2.5;
-        right = rp * 1.153;
-        bottom = bp * 1.153;
+        paperW = pw * kTwipsPerMm * kB5PrintReduction / 2.5;
+        paperH = ph * kTwipsPerMm * kB5PrintReduction / 2.5;
+        right = rp * kB5PrintReduction;
+        bottom = bp * kB5PrintReduction;
         break;
       case PaperKind::Hagaki:
-        paperW = pw * 56.7 / 2.5 * 2;
-        paperH = ph * 56.7 / 2.5 * 2;
+        paperW = pw * kTwipsPerMm / 2.5 * 2;
+        paperH = ph * kTwipsPerMm / 2.5 * 2;
         rp = Add(rp, rp);
         bp = Add(bp, bp);
         right = rp;

@@ -7,6 +7,7 @@ target_sources(zunela_model PRIVATE
   print/plain_paper_marks.cpp
   print/calibration_sheet.cpp
   print/sheet_geometry.cpp
+  print/slot_picture_preparer.cpp
 )
 target_sources(zunela_ui PRIVATE
   print/cups_spooler.cpp

@@ -1,39 +1,27 @@
-#include "fake_printer.h"
-#include "scripted_messenger.h"
+#include "main_window_fixture.h"
 
 #include "app/fonts.h"
-#include "app/legible_while_disabled.h"
 #include "app/main_window.h"
+#include "widgets/legible_while_disabled.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A shown main window over a fake A4 printer, with an empty settings file.
-struct Fixture {
-  QTemporaryDir folder;
-  FakePrinter printer = FakePrinter::WithOffsetsMm(5);
-  ScriptedMessenger messenger;
-  std::unique_ptr<MainWindow> window;
-
+// The shown main window over the fake A4 printer.
+struct Fixture : MainWindowFixture {
   Fixture() {
-    QFile settings(folder.filePath(u"zunela.set"_s));
-    settings.open(QIODevice::WriteOnly);
-    window = std::make_unique<MainWindow>(folder.path(), &printer, messenger);
+    Build();
     window->SetBeep([] {});
-    window->show();
+    Show();
   }
 
   QWidget* Widget(const QString& name) const {

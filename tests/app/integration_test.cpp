@@ -1,3 +1,4 @@
+#include "main_window_fixture.h"
 #include "scripted_messenger.h"
 #include "scripted_printer_dialog.h"
 #include "window_driving.h"
@@ -82,63 +83,36 @@ int PdfPages(const QString& path) {
 
 // The real main window as the program builds it, on a real printer that writes a
 // PDF file, with every dialog and message answered by the test and written down.
-struct Fixture {
-  QTemporaryDir program;
+struct Fixture : MainWindowFixture {
   QTemporaryDir pictures;
-  QtPrinter printer;
-  ScriptedMessenger messenger;
   ScriptedPrinterDialog* printerDialog = nullptr;
-  std::unique_ptr<MainWindow> window;
-  QStringList dialogs;                  // objectName of every dialog run
-  std::function<int(QDialog&)> answer;  // the user in the dialog; Rejected when unset
   std::function<void(QMenu&)> onPopup;  // the user in the pop-up; it just closes when unset
   QStringList popups;                   // visible items of every pop-up shown
 
-  explicit Fixture(bool settingsFile = true) {
-    if (settingsFile) {
-      QFile empty(program.filePath(u"zunela.set"_s));
-      empty.open(QIODevice::WriteOnly);
-    }
-    printer.Device().setOutputFormat(QPrinter::PdfFormat);
-    printer.Device().setOutputFileName(PdfPath());
-    printer.Device().setPageSize(QPageSize(QPageSize::A4));
-
-    window = std::make_unique<MainWindow>(program.path(), &printer, messenger);
+  explicit Fixture(bool settingsFile = true) : MainWindowFixture(settingsFile) {
+    QtPrinter& printer = PdfPrinter(PdfPath());
+    Build(&printer);
     window->SetSessionPrinter(&printer);
     auto dialog = std::make_unique<ScriptedPrinterDialog>();
     printerDialog = dialog.get();
     window->SetPrinterDialog(std::move(dialog));
     window->SetBeep([] {});
-    window->SetDialogRunner([this](QDialog& d) {
-      dialogs << d.objectName();
-      return answer ? answer(d) : int(QDialog::Rejected);
-    });
+    RecordDialogs();
     window->SetPopupRunner([this](QMenu& menu, QPoint) {
       popups << VisibleItems(menu).join(u' ');
       if (onPopup) onPopup(menu);
     });
-    window->show();
+    Show();
     window->activateWindow();
   }
 
   QString PdfPath() const { return program.filePath(u"sheet.pdf"_s); }
-  QString SettingsPath() const { return program.filePath(u"zunela.set"_s); }
-  QAction* Item(const QString& name) const { return window->Item(name); }
   template <typename T = QWidget>
   T* Find(const QString& name) const {
     return window->findChild<T*>(name);
   }
-  QLineEdit* Box(const QString& name) const { return Find<QLineEdit>(name); }
   QCheckBox* Check2() const { return Find<QCheckBox>(u"Check2"_s); }
   PreviewWindow* Preview() const { return window->Preview().Window(); }
-
-  void Type(const QString& box, const QString& keys) const {
-    QLineEdit* edit = Box(box);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, keys);
-  }
 
   // A click on the tick box itself: a check box ignores clicks on the rest of its rectangle.
   void Tick(QCheckBox* box) const {
@@ -216,7 +190,7 @@ void IntegrationTest::toolbarRouting() {
   f.window->Form_Load();
   QVERIFY(f.messenger.shown.isEmpty());
 
-  Sheet twin(&f.printer);
+  Sheet twin(f.realPrinter.get());
   twin.SetPrinterPaperText(f.window->Page().PrinterPaperText());
   const QString verdict = CheckMargins(twin).message;
   seen.replaceInStrings(u"%verdict%"_s, verdict);

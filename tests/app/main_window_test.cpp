@@ -1,47 +1,33 @@
-#include "fake_printer.h"
-#include "fixed_picture_source.h"
-#include "scripted_messenger.h"
+#include "main_window_fixture.h"
+#include "window_driving.h"
 
 #include "app/fonts.h"
 #include "app/main_window.h"
-#include "app/up_down.h"
+#include "widgets/up_down.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
-#include <memory>
-
 namespace {
 
-// A shown main window over a fake printer, with an empty settings file in its
-// program folder so that start-up runs to the end.
-struct Fixture {
-  QTemporaryDir folder;
-  FakePrinter printer = FakePrinter::WithOffsetsMm(5);
-  ScriptedMessenger messenger;
-  std::unique_ptr<MainWindow> window;
+// The shown main window; the beeps it gives are counted.
+struct Fixture : MainWindowFixture {
   int beeps = 0;
 
   Fixture() {
-    QFile settings(folder.filePath(QStringLiteral("zunela.set")));
-    settings.open(QIODevice::WriteOnly);
-    window = std::make_unique<MainWindow>(folder.path(), &printer, messenger);
+    Build();
     window->SetBeep([this] { ++beeps; });
-    window->show();
+    Show();
   }
-
-  QLineEdit* Box(const QString& name) const { return window->findChild<QLineEdit*>(name); }
-  QAction* Item(const QString& name) const { return window->Item(name); }
 
   void Trigger(const QString& items) const {
     for (const QString& name : items.split(u' ', Qt::SkipEmptyParts)) Item(name)->trigger();
@@ -433,8 +419,10 @@ void MainWindowTest::messages() {
 
 void MainWindowTest::fitUsesTheLoadedPicture() {
   Fixture f;
-  FixedPictureSource picture(true, QSize(640, 480));
-  f.window->SetPictureSource(&picture);
+  QImage photo(640, 480, QImage::Format_RGB32);
+  photo.fill(Qt::gray);
+  QVERIFY(photo.save(f.program.filePath(QStringLiteral("photo.jpg")), "JPEG"));
+  QVERIFY(ClickFile(*f.window, f.program.path(), QStringLiteral("photo.jpg")));
   QTest::mouseClick(f.window->findChild<QPushButton*>(QStringLiteral("Command7_1")),
                     Qt::LeftButton);
   QCOMPARE(f.Box(QStringLiteral("Text3"))->text(), QStringLiteral("90"));

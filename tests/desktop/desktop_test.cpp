@@ -1,5 +1,4 @@
-#include "fake_printer.h"
-#include "scripted_messenger.h"
+#include "main_window_fixture.h"
 
 #include "app/command_line.h"
 #include "app/fonts.h"
@@ -33,27 +32,20 @@
 
 namespace {
 
-// A shown main window over a fake printer with an empty settings file, and a
-// folder of photos made for the test.
-struct Fixture {
-  QTemporaryDir programFolder;
+// The shown main window, started up, and a folder of photos made for the test.
+struct Fixture : MainWindowFixture {
   QTemporaryDir photos;
-  FakePrinter printer = FakePrinter::WithOffsetsMm(5);
-  ScriptedMessenger messenger;
-  std::unique_ptr<MainWindow> window;
   int popups = 0;
   QList<QUrl> opened;
 
   Fixture() {
-    QFile settings(programFolder.filePath(QStringLiteral("zunela.set")));
-    settings.open(QIODevice::WriteOnly);
-    window = std::make_unique<MainWindow>(programFolder.path(), &printer, messenger);
+    Build();
     window->SetPopupRunner([this](QMenu&, QPoint) { ++popups; });
     window->SetUrlOpener([this](const QUrl& url) {
       opened << url;
       return true;
     });
-    window->show();
+    Show();
     window->Form_Load();
   }
 

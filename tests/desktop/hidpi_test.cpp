@@ -1,5 +1,4 @@
-#include "fake_printer.h"
-#include "scripted_messenger.h"
+#include "main_window_fixture.h"
 
 #include "app/fonts.h"
 #include "app/main_window.h"
@@ -12,15 +11,11 @@
 #include "preview/preview_window.h"
 
 #include <QAction>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
-
-#include <memory>
 
 // The window on a screen scaled by QT_SCALE_FACTOR, which main() sets before the
 // application starts: the device pixel ratio the tests see is the screen's own.
@@ -30,7 +25,7 @@ class HighDpiTest : public QObject {
  private Q_SLOTS:
   void initTestCase();
   void init();
-  void cleanup() { m_window.reset(); }
+  void cleanup() { m_main.window.reset(); }
   void twipsPerPixelIsTheScreens();
   void largePhotosPreviewInDevicePixels_data();
   void largePhotosPreviewInDevicePixels();
@@ -42,40 +37,37 @@ class HighDpiTest : public QObject {
   QString Photo(const QString& name, QSize size);
 
   double m_scale = 1;
-  QTemporaryDir m_folder;
-  FakePrinter m_printer = FakePrinter::WithOffsetsMm(5);
-  ScriptedMessenger m_messenger;
-  std::unique_ptr<MainWindow> m_window;
+  // One program folder for every test, a new window in each.
+  MainWindowFixture m_main;
 };
 
 void HighDpiTest::initTestCase() {
   InstallFontSubstitutions();
   m_scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
   QVERIFY(m_scale >= 1);
-  QFile settings(m_folder.filePath(QStringLiteral("zunela.set")));
-  QVERIFY(settings.open(QIODevice::WriteOnly));
+  QVERIFY(m_main.settingsWritten);
 }
 
 void HighDpiTest::init() {
-  m_messenger.shown.clear();
-  m_window = std::make_unique<MainWindow>(m_folder.path(), &m_printer, m_messenger);
-  m_window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-  m_window->Form_Load();
+  m_main.messenger.shown.clear();
+  m_main.Build();
+  m_main.Show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_main.window.get()));
+  m_main.window->Form_Load();
 }
 
 QString HighDpiTest::Photo(const QString& name, QSize size) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::darkCyan);
-  const QString path = m_folder.filePath(name);
+  const QString path = m_main.program.filePath(name);
   return image.save(path) ? path : QString();
 }
 
 void HighDpiTest::twipsPerPixelIsTheScreens() {
-  QCOMPARE(m_window->devicePixelRatioF(), m_scale);
-  const double expected = 1440.0 / (m_window->screen()->logicalDotsPerInch() * m_scale);
-  QCOMPARE(m_window->ScreenTwipsPerPixel(), expected);
-  QCOMPARE(m_window->Intake().TwipsPerPixel(), expected);
+  QCOMPARE(m_main.window->devicePixelRatioF(), m_scale);
+  const double expected = 1440.0 / (m_main.window->screen()->logicalDotsPerInch() * m_scale);
+  QCOMPARE(m_main.window->ScreenTwipsPerPixel(), expected);
+  QCOMPARE(m_main.window->Intake().TwipsPerPixel(), expected);
 }
 
 void HighDpiTest::largePhotosPreviewInDevicePixels_data() {
@@ -93,24 +85,24 @@ void HighDpiTest::largePhotosPreviewInDevicePixels_data() {
 void HighDpiTest::largePhotosPreviewInDevicePixels() {
   QFETCH(int, width);
   QFETCH(bool, previewed);
-  QVERIFY(m_window->OpenPhoto(Photo(QStringLiteral("wide%1.bmp").arg(width), {width, 200})));
-  QCOMPARE(m_window->Intake().LoadedSize(), QSize(width, 200));
-  const QImage& preview = m_window->Intake().PreviewImage(SizeClass::Large);
+  QVERIFY(m_main.window->OpenPhoto(Photo(QStringLiteral("wide%1.bmp").arg(width), {width, 200})));
+  QCOMPARE(m_main.window->Intake().LoadedSize(), QSize(width, 200));
+  const QImage& preview = m_main.window->Intake().PreviewImage(SizeClass::Large);
   QCOMPARE(!preview.isNull(), previewed);
-  QCOMPARE(m_messenger.shown.isEmpty(), previewed);
+  QCOMPARE(m_main.messenger.shown.isEmpty(), previewed);
   if (!previewed) return;
   // In device pixels: the box's size in twips over the screen's twips per pixel.
-  const QSizeF twips = m_window->Page().SampleBox(SizeClass::Large);
-  const double perPixel = m_window->ScreenTwipsPerPixel();
+  const QSizeF twips = m_main.window->Page().SampleBox(SizeClass::Large);
+  const double perPixel = m_main.window->ScreenTwipsPerPixel();
   QCOMPARE(preview.size(),
            QSize(qRound(twips.width() / perPixel), qRound(twips.height() / perPixel)));
   QCOMPARE(preview.devicePixelRatio(), m_scale);
-  const PicturePreviewBox* box = m_window->SampleBox(SizeClass::Large);
+  const PicturePreviewBox* box = m_main.window->SampleBox(SizeClass::Large);
   QVERIFY(qAbs(preview.deviceIndependentSize().width() - box->width()) <= 1);
 }
 
 void HighDpiTest::pictogramsDrawnAtThePixelRatio() {
-  auto* toolbar = m_window->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+  auto* toolbar = m_main.window->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
   QVERIFY(toolbar);
   for (QAction* action : toolbar->actions()) {
     const QPixmap pixmap = action->icon().pixmap(QSize(16, 15), m_scale);
@@ -129,19 +121,19 @@ void HighDpiTest::pictogramsDrawnAtThePixelRatio() {
 }
 
 void HighDpiTest::thumbnailsInDevicePixels() {
-  QVERIFY(m_window->OpenPhoto(Photo(QStringLiteral("thumb.jpg"), {800, 600})));
-  SheetSlotButton* slot = m_window->SlotButton(4);
+  QVERIFY(m_main.window->OpenPhoto(Photo(QStringLiteral("thumb.jpg"), {800, 600})));
+  SheetSlotButton* slot = m_main.window->SlotButton(4);
   QTest::mouseClick(slot, Qt::LeftButton);
   QCOMPARE(slot->Thumbnail().devicePixelRatio(), m_scale);
   QCOMPARE(slot->Thumbnail().size(), (QSizeF(slot->size() - QSize(6, 6)) * m_scale).toSize());
 }
 
 void HighDpiTest::previewDrawnInDevicePixels() {
-  QVERIFY(m_window->OpenPhoto(Photo(QStringLiteral("preview.jpg"), {800, 600})));
-  QTest::mouseClick(m_window->SlotButton(0), Qt::LeftButton);
-  m_messenger.fallback = Messenger::Answer::No;  // no printer set-up first
-  m_window->Command5_Click();
-  PreviewWindow* preview = m_window->Preview().Window();
+  QVERIFY(m_main.window->OpenPhoto(Photo(QStringLiteral("preview.jpg"), {800, 600})));
+  QTest::mouseClick(m_main.window->SlotButton(0), Qt::LeftButton);
+  m_main.messenger.fallback = Messenger::Answer::No;  // no printer set-up first
+  m_main.window->Command5_Click();
+  PreviewWindow* preview = m_main.window->Preview().Window();
   QVERIFY(preview && preview->isVisible());
   const QImage& picture = preview->Canvas().Image();
   QCOMPARE(picture.devicePixelRatio(), m_scale);
@@ -149,8 +141,8 @@ void HighDpiTest::previewDrawnInDevicePixels() {
   QCOMPARE(shown->size(), picture.deviceIndependentSize().toSize());
   // The same sheet at scale 1 would be drawn in m_scale times fewer pixels.
   PreviewCanvas plain;
-  plain.SetBoxSize(picture.deviceIndependentSize().width() * PreviewCanvas::kTwipsPerPixel,
-                   picture.deviceIndependentSize().height() * PreviewCanvas::kTwipsPerPixel);
+  plain.SetBoxSize(picture.deviceIndependentSize().width() * kTwipsPerPixel,
+                   picture.deviceIndependentSize().height() * kTwipsPerPixel);
   QVERIFY(qAbs(picture.width() - plain.Image().width() * m_scale) <= 1);
   preview->close();
 }

@@ -136,7 +136,8 @@ void SheetTest::invariantsAfterCommands() {
   QImage red(4, 4, QImage::Format_RGB32);
   red.fill(Qt::red);
   for (int i = 0; i < kSlots; ++i) sheet.SetSlotPicture(i, red);
-  for (int i = 0; i < kCommentSlots; ++i) sheet.SetCommentText(i, QStringLiteral("x"));
+  for (int i = 0; i < kCommentSlots; ++i)
+    sheet.SetComment(i, QStringLiteral("x"), sheet.CurrentStyle());
   sheet.SetShiftText(0, QStringLiteral("7"));
   sheet.ApplyLayout(LayoutKind(layout));
 

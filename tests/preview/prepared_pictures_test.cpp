@@ -6,13 +6,13 @@
 #include "layout/sheet.h"
 #include "preview/preview_canvas.h"
 #include "preview/preview_renderer.h"
-#include "preview/slot_picture_preparer.h"
 #include "print/derived_pictures.h"
 #include "print/print_job.h"
 #include "print/print_progress.h"
 #include "print/printer_target.h"
 #include "print/qt_printer.h"
 #include "print/sheet_geometry.h"
+#include "print/slot_picture_preparer.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -204,7 +204,7 @@ void PreparedPicturesTest::ChangedSlotIsPreparedAgain() {
   } else {
     f.sheet.ApplyPaper(PaperKind::B5);
     // A new paper starts the sheet afresh: the slot holds the blank placeholder.
-    now = PreviewRenderer::SlotPicture(f.sheet.SlotAt(0).picture);
+    now = Sheet::ShownPicture(f.sheet.SlotAt(0).picture);
   }
   pictures.WaitForAll();
   const QSize newSize =

@@ -1,5 +1,5 @@
 #include "page_measure.h"
-#include "private_cups_server.h"
+#include "private_scheduler_main.h"
 #include "scripted_messenger.h"
 #include "scripted_printer_dialog.h"
 #include "window_driving.h"
@@ -14,11 +14,9 @@
 #include "print/qt_printer.h"
 #include "print/sheet_geometry.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPageSize>
 #include <QPrintEngine>
 #include <QProcess>
@@ -29,13 +27,10 @@
 #include <cups/cups.h>
 
 #include <csignal>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-PrivateCupsServer* g_server = nullptr;
 
 // The queue's unprintable border in points, different on every side so that a
 // swapped or doubled offset shows.
@@ -84,7 +79,7 @@ bool Dark(QRgb p) { return qRed(p) < 200 || qGreen(p) < 200 || qBlue(p) < 200; }
 // images by a pixel.
 QImage Rasterise(const QString& pdf) {
   return page_measure::Rasterise(pdf, kDpi, QStringLiteral("gs"),
-                                 g_server->Folder() + QStringLiteral("/out"));
+                                 PrivateScheduler()->Folder() + QStringLiteral("/out"));
 }
 
 // Every slot a picture of its own colour, of the given shape.
@@ -176,13 +171,14 @@ std::optional<PpdPaper> PaperInPpd(const QByteArray& ppd, const QString& key) {
 }  // namespace
 
 void SpoolerTest::initTestCase() {
-  if (g_server == nullptr) QSKIP("no private scheduler");
+  if (PrivateScheduler() == nullptr) QSKIP("no private scheduler");
   if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
     QSKIP("ghostscript not installed");
   QString why;
-  if (!g_server->Start(&why)) QSKIP(qPrintable(QStringLiteral("scheduler cannot run: ") + why));
-  m_output = g_server->Folder() + QStringLiteral("/out/job.pdf");
-  QVERIFY2(g_server->AddQueue(m_queue, Ppd(), m_output, &why), qPrintable(why));
+  if (!PrivateScheduler()->Start(&why))
+    QSKIP(qPrintable(QStringLiteral("scheduler cannot run: ") + why));
+  m_output = PrivateScheduler()->Folder() + QStringLiteral("/out/job.pdf");
+  QVERIFY2(PrivateScheduler()->AddQueue(m_queue, Ppd(), m_output, &why), qPrintable(why));
   for (const VendorQueue& vendor : kVendorQueues) {
     QProcess driver;
     driver.start(
@@ -198,11 +194,13 @@ void SpoolerTest::initTestCase() {
       ppd = page_measure::MediaQueuePpd(papers).toLatin1();
     }
     const QString name = QString::fromLatin1(vendor.name);
-    QVERIFY2(g_server->AddQueue(name, QString::fromLatin1(ppd), m_output, &why), qPrintable(why));
+    QVERIFY2(PrivateScheduler()->AddQueue(name, QString::fromLatin1(ppd), m_output, &why),
+             qPrintable(why));
     m_vendorPpds[name] = ppd;
   }
   // Added last, so it is the default queue a fresh printer starts on.
-  QVERIFY2(g_server->AddQueue(m_papersQueue, Ppd(kPaperBorders), m_output, &why), qPrintable(why));
+  QVERIFY2(PrivateScheduler()->AddQueue(m_papersQueue, Ppd(kPaperBorders), m_output, &why),
+           qPrintable(why));
 }
 
 void SpoolerTest::sheetOnPaper_data() {
@@ -263,7 +261,8 @@ void SpoolerTest::sheetOnPaper() {
   ScriptedMessenger messenger;
   messenger.answers = {Messenger::Answer::Ok};
   QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
-  QTRY_VERIFY_WITH_TIMEOUT(!g_server->JobsPending() && QFileInfo(m_output).size() > 0, 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0,
+                           60000);
   qInfo("spool file %lld bytes", QFileInfo(m_output).size());
 
   const QImage page = Rasterise(m_output);
@@ -467,7 +466,8 @@ void SpoolerTest::picturesOnQueueMedia() {
   ScriptedMessenger messenger;
   messenger.answers = {Messenger::Answer::Ok};
   QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
-  QTRY_VERIFY_WITH_TIMEOUT(!g_server->JobsPending() && QFileInfo(m_output).size() > 0, 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0,
+                           60000);
   const QString description = PageDescription(m_output);
   QVERIFY(!description.isEmpty());
   const QImage page = Rasterise(description);
@@ -548,7 +548,7 @@ void SpoolerTest::jobCarriesItsName() {
   run(enable, {m_queue});
   QCOMPARE(outcome, PrintOutcome::Printed);
   QVERIFY2(listing.contains(name), qPrintable(listing));
-  QTRY_VERIFY_WITH_TIMEOUT(!g_server->JobsPending(), 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending(), 60000);
 }
 
 namespace {
@@ -607,7 +607,7 @@ void SpoolerTest::dialogChoicesReachTheQueue() {
   sheet.ApplyLayout(LayoutKind::Small8);
   ColourSlots(sheet, QSize(300, 200));
 
-  QVERIFY(g_server->Tool(u"cupsdisable"_s, {m_queue}));
+  QVERIFY(PrivateScheduler()->Tool(u"cupsdisable"_s, {m_queue}));
   PrinterTarget target(printer);
   ProgressWindow progress;
   ScriptedMessenger messenger;
@@ -623,8 +623,8 @@ void SpoolerTest::dialogChoicesReachTheQueue() {
     cupsFreeJobs(count, list);
   };
   if (queueOptions.contains(u"job-hold-until"_s)) cancelActive();  // held jobs never print
-  QVERIFY(g_server->Tool(u"cupsenable"_s, {m_queue}));
-  QTRY_VERIFY_WITH_TIMEOUT(!g_server->JobsPending(), 60000);
+  QVERIFY(PrivateScheduler()->Tool(u"cupsenable"_s, {m_queue}));
+  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending(), 60000);
 
   QCOMPARE(outcome, PrintOutcome::Printed);
   QCOMPARE(held.value(u"media"_s), u"A4"_s);  // the queue's own name for the paper
@@ -644,8 +644,9 @@ QRectF SpoolerTest::PrintSlot0(QtPrinter& printer, PaperKind paper) {
   ScriptedMessenger messenger;
   messenger.answers = {Messenger::Answer::Ok};
   if (PrintSheet(sheet, messenger, target, progress) != PrintOutcome::Printed) return {};
-  if (!QTest::qWaitFor([&] { return !g_server->JobsPending() && QFileInfo(m_output).size() > 0; },
-                       60000))
+  if (!QTest::qWaitFor(
+          [&] { return !PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0; },
+          60000))
     return {};
   return ColourBoxMm(Rasterise(m_output), kSlotColours[0]);
 }
@@ -740,9 +741,9 @@ void SpoolerTest::spoolerFaults() {
   QFETCH(QString, fault);
   QFETCH(QString, reason);
   const QString queue = u"zunela-fault"_s;
-  const QString output = g_server->Folder() + u"/out/fault.pdf"_s;
+  const QString output = PrivateScheduler()->Folder() + u"/out/fault.pdf"_s;
   QString why;
-  QVERIFY2(g_server->AddQueue(queue, Ppd(), output, &why), qPrintable(why));
+  QVERIFY2(PrivateScheduler()->AddQueue(queue, Ppd(), output, &why), qPrintable(why));
 
   QtPrinter printer;
   printer.Device().setPrinterName(queue);
@@ -759,16 +760,16 @@ void SpoolerTest::spoolerFaults() {
   const QString before = state();
 
   struct Resume {
-    ~Resume() { g_server->Signal(SIGCONT); }
+    ~Resume() { PrivateScheduler()->Signal(SIGCONT); }
   } resume;
   if (fault == u"reject") {
-    QVERIFY(g_server->Tool(u"cupsreject"_s, {u"-r"_s, u"点検中です"_s, queue}));
+    QVERIFY(PrivateScheduler()->Tool(u"cupsreject"_s, {u"-r"_s, u"点検中です"_s, queue}));
   } else if (fault == u"delete") {
-    QVERIFY(g_server->Tool(u"lpadmin"_s, {u"-x"_s, queue}));
+    QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-x"_s, queue}));
   } else if (fault == u"freeze") {
-    g_server->Signal(SIGSTOP);
+    PrivateScheduler()->Signal(SIGSTOP);
   } else {
-    g_server->Signal(SIGKILL);
+    PrivateScheduler()->Signal(SIGKILL);
   }
 
   PrinterTarget target(printer);
@@ -788,23 +789,9 @@ void SpoolerTest::spoolerFaults() {
   QVERIFY(!progress.isVisible());
   QCOMPARE(state(), before);
   QVERIFY(!QFileInfo::exists(output));
-  if (fault == u"reject") QVERIFY(g_server->Tool(u"lpadmin"_s, {u"-x"_s, queue}));
+  if (fault == u"reject") QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-x"_s, queue}));
 }
 
-int main(int argc, char** argv) {
-  // Clients read CUPS_SERVER once, on the first printer lookup: set it first.
-  auto server = std::make_unique<PrivateCupsServer>();
-  server->Export();
-  g_server = server.get();
-  QApplication app(argc, argv);
-  QImageReader::setAllocationLimit(512);  // an A4 page at 600 dpi
-  QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-  QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
-  SpoolerTest test;
-  const int rc = QTest::qExec(&test, argc, argv);
-  g_server = nullptr;
-  server.reset();  // stops the scheduler before the application goes
-  return rc;
-}
+PRIVATE_SCHEDULER_TEST_MAIN(SpoolerTest)
 
 #include "spooler_test.moc"

@@ -1,6 +1,6 @@
+#include "main_window_fixture.h"
 #include "page_measure.h"
-#include "private_cups_server.h"
-#include "scripted_messenger.h"
+#include "private_scheduler_main.h"
 #include "window_driving.h"
 
 #include "app/fonts.h"
@@ -13,18 +13,15 @@
 #include "print/sheet_geometry.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPageSize>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -34,8 +31,6 @@ namespace pm = page_measure;
 using pm::Distance;
 
 namespace {
-
-PrivateCupsServer* g_server = nullptr;
 
 // The queue's unprintable border in points, different on every side.
 constexpr double kLeftPt = 17, kBottomPt = 20, kRightPt = 15, kTopPt = 24;
@@ -78,7 +73,7 @@ void KeepForDocs(const QImage& page, const QString& name) {
 Q_DECLARE_METATYPE(PaperKind)
 Q_DECLARE_METATYPE(LayoutKind)
 
-class ExtrasSpoolerTest : public QObject {
+class PlainPaperSheetsSpoolerTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
@@ -97,58 +92,56 @@ class ExtrasSpoolerTest : public QObject {
 
   QString m_output;
   QString m_queue = u"zunela-measure"_s;
-  std::unique_ptr<QtPrinter> m_printer;
-  std::unique_ptr<ScriptedMessenger> m_messenger;
-  std::unique_ptr<MainWindow> m_window;
-  std::unique_ptr<QTemporaryDir> m_folder;
+  std::unique_ptr<MainWindowFixture> m_main;
 };
 
-void ExtrasSpoolerTest::initTestCase() {
+void PlainPaperSheetsSpoolerTest::initTestCase() {
   QStandardPaths::setTestModeEnabled(true);
   InstallFontSubstitutions();
-  if (g_server == nullptr) QSKIP("no private scheduler");
+  if (PrivateScheduler() == nullptr) QSKIP("no private scheduler");
   if (QStandardPaths::findExecutable(u"gs"_s).isEmpty()) QSKIP("ghostscript not installed");
   QString why;
-  if (!g_server->Start(&why)) QSKIP(qPrintable(u"scheduler cannot run: "_s + why));
-  m_output = g_server->Folder() + u"/out/job.pdf"_s;
-  QVERIFY2(g_server->AddQueue(m_queue, pm::MarginQueuePpd(kLeftPt, kBottomPt, kRightPt, kTopPt),
-                              m_output, &why),
+  if (!PrivateScheduler()->Start(&why)) QSKIP(qPrintable(u"scheduler cannot run: "_s + why));
+  m_output = PrivateScheduler()->Folder() + u"/out/job.pdf"_s;
+  QVERIFY2(PrivateScheduler()->AddQueue(
+               m_queue, pm::MarginQueuePpd(kLeftPt, kBottomPt, kRightPt, kTopPt), m_output, &why),
            qPrintable(why));
 }
 
-void ExtrasSpoolerTest::init() {
-  m_window.reset();
-  m_folder = std::make_unique<QTemporaryDir>();
-  QFile settings(m_folder->filePath(u"zunela.set"_s));
-  QVERIFY(settings.open(QIODevice::WriteOnly));
+void PlainPaperSheetsSpoolerTest::init() {
+  m_main = std::make_unique<MainWindowFixture>();
+  QVERIFY(m_main->settingsWritten);
 }
 
-void ExtrasSpoolerTest::OpenWindow(PaperKind paper) {
+void PlainPaperSheetsSpoolerTest::OpenWindow(PaperKind paper) {
   const PaperRow row = RowFor(paper);
-  m_printer = std::make_unique<QtPrinter>();
-  m_printer->Device().setPrinterName(m_queue);
-  QVERIFY(m_printer->Device().setPageSize(QPageSize(row.pageSize)));
-  m_messenger = std::make_unique<ScriptedMessenger>();
-  m_window = std::make_unique<MainWindow>(m_folder->path(), m_printer.get(), *m_messenger);
-  m_window->SetSessionPrinter(m_printer.get());
-  m_window->SetBeep([] {});
-  m_window->show();
-  m_window->Form_Load();
-  m_window->Item(QString::fromLatin1(row.item))->trigger();
+  QtPrinter& printer = m_main->RealPrinter();
+  printer.Device().setPrinterName(m_queue);
+  QVERIFY(printer.Device().setPageSize(QPageSize(row.pageSize)));
+  m_main->Build(&printer);
+  m_main->window->SetSessionPrinter(&printer);
+  m_main->window->SetBeep([] {});
+  m_main->Show();
+  m_main->window->Form_Load();
+  m_main->window->Item(QString::fromLatin1(row.item))->trigger();
 }
 
-void ExtrasSpoolerTest::FillSlots() { FillSlotsWithColours(*m_window, m_folder->path()); }
+void PlainPaperSheetsSpoolerTest::FillSlots() {
+  FillSlotsWithColours(*m_main->window, m_main->program.path());
+}
 
-QImage ExtrasSpoolerTest::SpooledPage() {
+QImage PlainPaperSheetsSpoolerTest::SpooledPage() {
   const bool done = QTest::qWaitFor(
-      [this] { return !g_server->JobsPending() && QFileInfo(m_output).size() > 0; }, 60000);
+      [this] { return !PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0; },
+      60000);
   if (!done) return {};
-  const QImage page = pm::Rasterise(m_output, kDpi, u"gs"_s, g_server->Folder() + u"/out"_s);
+  const QImage page =
+      pm::Rasterise(m_output, kDpi, u"gs"_s, PrivateScheduler()->Folder() + u"/out"_s);
   QFile::remove(m_output);
   return page;
 }
 
-void ExtrasSpoolerTest::dryRunOverThePrint_data() {
+void PlainPaperSheetsSpoolerTest::dryRunOverThePrint_data() {
   QTest::addColumn<PaperKind>("paper");
   QTest::addColumn<QString>("layoutItem");
   QTest::addColumn<QString>("shift");
@@ -162,28 +155,28 @@ void ExtrasSpoolerTest::dryRunOverThePrint_data() {
 
 // The same sheet printed, then dry-run: every outline's edges lie on the printed
 // picture's edges, and the dry run carries no picture pixels.
-void ExtrasSpoolerTest::dryRunOverThePrint() {
+void PlainPaperSheetsSpoolerTest::dryRunOverThePrint() {
   QFETCH(PaperKind, paper);
   QFETCH(QString, layoutItem);
   QFETCH(QString, shift);
   OpenWindow(paper);
-  m_window->Item(layoutItem)->trigger();
+  m_main->window->Item(layoutItem)->trigger();
   FillSlots();
-  m_window->findChild<QLineEdit*>(u"Text7"_s)->setText(shift.section(u' ', 0, 0));
-  m_window->findChild<QLineEdit*>(u"Text8"_s)->setText(shift.section(u' ', 1, 1));
-  const PrintGeometry g = *PrintLayout(m_window->Page());
+  m_main->window->findChild<QLineEdit*>(u"Text7"_s)->setText(shift.section(u' ', 0, 0));
+  m_main->window->findChild<QLineEdit*>(u"Text8"_s)->setText(shift.section(u' ', 1, 1));
+  const PrintGeometry g = *PrintLayout(m_main->window->Page());
   QFile::remove(m_output);
 
-  m_messenger->answers = {Messenger::Answer::Ok};
-  QTest::mouseClick(m_window->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
-  QCOMPARE(m_messenger->shown, QStringList{kPrintQuestion});
+  m_main->messenger.answers = {Messenger::Answer::Ok};
+  QTest::mouseClick(m_main->window->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+  QCOMPARE(m_main->messenger.shown, QStringList{kPrintQuestion});
   const QImage printed = SpooledPage();
   QVERIFY(!printed.isNull());
 
-  m_messenger->shown.clear();
-  m_messenger->answers = {Messenger::Answer::Ok};
-  m_window->Item(u"ID_DryRun"_s)->trigger();
-  QCOMPARE(m_messenger->shown, QStringList{kDryRunQuestion});
+  m_main->messenger.shown.clear();
+  m_main->messenger.answers = {Messenger::Answer::Ok};
+  m_main->window->Item(u"ID_DryRun"_s)->trigger();
+  QCOMPARE(m_main->messenger.shown, QStringList{kDryRunQuestion});
   const QImage dry = SpooledPage();
   QVERIFY(!dry.isNull());
   if (paper == PaperKind::A4 && layoutItem == u"IDSmall6t")
@@ -256,7 +249,7 @@ void ExtrasSpoolerTest::dryRunOverThePrint() {
   }
 }
 
-void ExtrasSpoolerTest::calibrationSheet_data() {
+void PlainPaperSheetsSpoolerTest::calibrationSheet_data() {
   QTest::addColumn<PaperKind>("paper");
   QTest::newRow("A4") << PaperKind::A4;
   QTest::newRow("B5") << PaperKind::B5;
@@ -265,17 +258,17 @@ void ExtrasSpoolerTest::calibrationSheet_data() {
 
 // The marks land at their labelled distances from the paper's edges; measured off the
 // page and typed into the dialog, they propose no shift and a scale of 100 %.
-void ExtrasSpoolerTest::calibrationSheet() {
+void PlainPaperSheetsSpoolerTest::calibrationSheet() {
   QFETCH(PaperKind, paper);
   OpenWindow(paper);
-  m_window->findChild<QLineEdit*>(u"Text7"_s)->setText(u"4"_s);
+  m_main->window->findChild<QLineEdit*>(u"Text7"_s)->setText(u"4"_s);
   QFile::remove(m_output);
   const CalibrationMarks m = CalibrationMarksFor(paper);
 
   QImage page;
   QStringList measured;
   QString shown;
-  m_window->SetDialogRunner([&](QDialog& d) {
+  m_main->window->SetDialogRunner([&](QDialog& d) {
     page = SpooledPage();
     if (page.isNull()) return int(QDialog::Rejected);
     d.show();
@@ -304,9 +297,9 @@ void ExtrasSpoolerTest::calibrationSheet() {
     QTest::mouseClick(d.findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
     return d.result();
   });
-  m_messenger->answers = {Messenger::Answer::Yes};
-  m_window->Item(u"ID_Calibrate"_s)->trigger();
-  QCOMPARE(m_messenger->shown, QStringList{kCalibrationQuestion});
+  m_main->messenger.answers = {Messenger::Answer::Yes};
+  m_main->window->Item(u"ID_Calibrate"_s)->trigger();
+  QCOMPARE(m_main->messenger.shown, QStringList{kCalibrationQuestion});
   QVERIFY(!page.isNull());
   if (paper == PaperKind::A4) KeepForDocs(page, u"calibration_sheet.png"_s);
   QCOMPARE(page.width(), qRound(pm::MmToPx(m.paperWidth, kDpi)));
@@ -329,25 +322,10 @@ void ExtrasSpoolerTest::calibrationSheet() {
   QVERIFY2(shown.contains(u"右へ 0 mm、下へ 0 mm シフトすると、正しい位置に印刷されます。"_s),
            qPrintable(shown));
   QVERIFY2(!shown.contains(u"拡大・縮小しています"_s), qPrintable(shown));
-  QCOMPARE(m_window->findChild<QLineEdit*>(u"Text7"_s)->text(), u"0"_s);
-  QCOMPARE(m_window->findChild<QLineEdit*>(u"Text8"_s)->text(), u"0"_s);
+  QCOMPARE(m_main->window->findChild<QLineEdit*>(u"Text7"_s)->text(), u"0"_s);
+  QCOMPARE(m_main->window->findChild<QLineEdit*>(u"Text8"_s)->text(), u"0"_s);
 }
 
-int main(int argc, char** argv) {
-  // Clients read CUPS_SERVER once, on the first printer lookup: set it first.
-  auto server = std::make_unique<PrivateCupsServer>();
-  server->Export();
-  g_server = server.get();
-  QApplication app(argc, argv);
-  QImageReader::setAllocationLimit(512);  // an A4 page at 600 dpi
-  int rc = 0;
-  {
-    ExtrasSpoolerTest test;
-    rc = QTest::qExec(&test, argc, argv);
-  }
-  g_server = nullptr;
-  server.reset();  // stops the scheduler before the application goes
-  return rc;
-}
+PRIVATE_SCHEDULER_TEST_MAIN(PlainPaperSheetsSpoolerTest)
 
-#include "extras_spooler_test.moc"
+#include "plain_paper_sheets_spooler_test.moc"

@@ -1,4 +1,4 @@
-#include "app/legible_while_disabled.h"
+#include "widgets/legible_while_disabled.h"
 
 #include <QVariant>
 #include <QWidget>

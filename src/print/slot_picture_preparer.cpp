@@ -1,9 +1,7 @@
-#include "preview/slot_picture_preparer.h"
+#include "print/slot_picture_preparer.h"
 
 #include "core/printer_caps.h"
 #include "layout/sheet.h"
-#include "preview/preview_canvas.h"
-#include "preview/preview_renderer.h"
 #include "print/sheet_geometry.h"
 
 SlotPicturePreparer::SlotPicturePreparer(const Sheet& sheet, int threads, QObject* parent)
@@ -28,9 +26,8 @@ void SlotPicturePreparer::Update() {
   for (int i = 0; i < kSlots; ++i) {
     const QImage& picture = m_sheet.SlotAt(i).picture;
     if (preview && preview->inLayout[size_t(i)]) {
-      const QRect target =
-          PreviewCanvas::ToPixels(PreviewRenderer::Twips(preview->rects[size_t(i)]), m_ratio);
-      m_pictures.Anticipate(Use::Preview, i, PreviewRenderer::SlotPicture(picture), target.size());
+      const QRect target = PreviewDeviceRect(preview->rects[size_t(i)], m_ratio);
+      m_pictures.Anticipate(Use::Preview, i, Sheet::ShownPicture(picture), target.size());
     } else {
       m_pictures.Forget(Use::Preview, i);
     }

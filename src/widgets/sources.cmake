@@ -1,0 +1,7 @@
+# What every window is built with: design rows, the window's opening, shared controls.
+target_sources(zunela_ui PRIVATE
+  widgets/control_design.cpp
+  widgets/legible_while_disabled.cpp
+  widgets/up_down.cpp
+  widgets/window_design.cpp
+)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFont>
+
+class QWidget;
+
+// The family the windows are designed in.
+inline constexpr char kDesignFamily[] = "ＭＳ Ｐゴシック";
+
+// What a window opens with before its controls are made: the controls are measured in
+// its font, and most windows do not stretch.
+struct WindowDesign {
+  const char* name;
+  const char* title;  // UTF-8
+  double width;       // twips; 0 leaves the size to the window
+  double height;      // twips
+  double fontPoints;  // 0 keeps the font the window inherits
+  const char* fontFamily = kDesignFamily;
+};
+
+QFont DesignFont(double points, const char* family = kDesignFamily);
+void SetUpWindow(QWidget& window, const WindowDesign& design);

@@ -1,0 +1,116 @@
+#include "printing_window_fixture.h"
+
+#include "app/fonts.h"
+#include "app/main_window.h"
+#include "print/calibration_sheet.h"
+#include "print/print_job.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+using Fixture = PrintingWindowFixture;
+
+// The dry run and the calibration sheet, printed on plain paper from the main window,
+// and what the calibration dialog makes of the marks measured on it.
+class PlainPaperSheetsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    InstallFontSubstitutions();
+  }
+  void calibrationDialogProposesTheShift_data();
+  void calibrationDialogProposesTheShift();
+  void cancelledPlainPaperSheets_data();
+  void cancelledPlainPaperSheets();
+};
+
+void PlainPaperSheetsTest::calibrationDialogProposesTheShift_data() {
+  QTest::addColumn<bool>("print");
+  QTest::addColumn<QStringList>("typed");  // left, top, horizontal span, vertical span
+  QTest::addColumn<bool>("applies");
+  QTest::addColumn<QString>("shift");  // Text7 Text8 afterwards
+  QTest::addColumn<QString>("says");
+  QTest::newRow("printed, 1.6 mm left and 0.5 mm high")
+      << true << QStringList{u"18.4"_s, u"19.5"_s, u"150"_s, u"250"_s} << true << u"2 0"_s
+      << u"右へ 2 mm、下へ 0 mm シフトすると、正しい位置に印刷されます。"_s;
+  QTest::newRow("measuring a sheet printed before")
+      << false << QStringList{u"17"_s, u"16.6"_s, u"150.2"_s, u"249.8"_s} << true << u"3 3"_s
+      << u"倍率：横 100.1 %、縦 99.9 %"_s;
+  QTest::newRow("a correction to the left cannot be written")
+      << false << QStringList{u"22.1"_s, u"20"_s, u"150"_s, u"250"_s} << false << u"9 9"_s
+      << u"印刷が右へ約 2.1 mm ずれています。左へはシフトできないので、プリンタの設定で印刷位置（余白）を調整してください。"_s;
+  QTest::newRow("a scaling printer is told how to stop it")
+      << false << QStringList{u"19.8"_s, u"19.8"_s, u"148.8"_s, u"248"_s} << true << u"0 0"_s
+      << u"プリンタまたはドライバが印刷を拡大・縮小しています。プリンタの設定で「用紙に合わせる」「フチなし」などの拡大・縮小を切り、倍率を 100 % にしてください。"_s;
+}
+
+void PlainPaperSheetsTest::calibrationDialogProposesTheShift() {
+  QFETCH(bool, print);
+  QFETCH(QStringList, typed);
+  QFETCH(bool, applies);
+  QFETCH(QString, shift);
+  QFETCH(QString, says);
+  Fixture f;
+  f.Type(u"Text7"_s, u"9"_s);
+  f.Type(u"Text8"_s, u"9"_s);
+  QString shown;
+  bool applyEnabled = false;
+  f.answer = [&](QDialog& d) {
+    d.show();
+    const char* names[4] = {"TextLeft", "TextTop", "TextSpanX", "TextSpanY"};
+    for (int i = 0; i < 4; ++i) {
+      auto* box = d.findChild<QLineEdit*>(QString::fromLatin1(names[i]));
+      box->setFocus();
+      QTest::keyClicks(box, typed[i]);
+      if (box->text() != typed[i]) return int(QDialog::Rejected);
+    }
+    shown = d.findChild<QLabel*>(u"Label5"_s)->text();
+    auto* apply = d.findChild<QPushButton*>(u"Command1"_s);
+    applyEnabled = apply->isEnabled();
+    QTest::mouseClick(applyEnabled ? apply : d.findChild<QPushButton*>(u"Command2"_s),
+                      Qt::LeftButton);
+    return d.result();
+  };
+  f.messenger.answers = {print ? Messenger::Answer::Yes : Messenger::Answer::No};
+  f.Item(u"ID_Calibrate"_s)->trigger();
+  QCOMPARE(f.messenger.shown, QStringList{kCalibrationQuestion});
+  QCOMPARE(f.dialogs, QStringList{u"FormCalibrate"_s});
+  QCOMPARE(QFile::exists(f.program.filePath(u"printed.pdf"_s)), print);
+  QVERIFY2(shown.split(u'\n').contains(says), qPrintable(shown));
+  QCOMPARE(applyEnabled, applies);
+  QCOMPARE(f.Box(u"Text7"_s)->text() + u' ' + f.Box(u"Text8"_s)->text(), shift);
+}
+
+void PlainPaperSheetsTest::cancelledPlainPaperSheets_data() {
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("question");
+  QTest::newRow("試し印刷") << u"ID_DryRun"_s << kDryRunQuestion;
+  QTest::newRow("印刷位置の調整") << u"ID_Calibrate"_s << kCalibrationQuestion;
+}
+
+// Cancel at the question: nothing printed, no dialog, the shift as it was.
+void PlainPaperSheetsTest::cancelledPlainPaperSheets() {
+  QFETCH(QString, item);
+  QFETCH(QString, question);
+  Fixture f;
+  f.Type(u"Text7"_s, u"6"_s);
+  f.messenger.answers = {Messenger::Answer::Cancel};
+  f.Item(item)->trigger();
+  QCOMPARE(f.messenger.shown, QStringList{question});
+  QVERIFY(f.dialogs.isEmpty());
+  QVERIFY(!QFile::exists(f.program.filePath(u"printed.pdf"_s)));
+  QCOMPARE(f.Box(u"Text7"_s)->text(), u"6"_s);
+}
+
+QTEST_MAIN(PlainPaperSheetsTest)
+#include "plain_paper_sheets_test.moc"
