@@ -634,6 +634,14 @@ std::unique_ptr<PrinterTarget> MainWindow::JobTarget(const QString& documentName
     m_messenger.Inform(kNoPrinterMessage);
     return nullptr;
   }
+  // The paper the job will go out on against the sheet's, as the preview compares
+  // them; a printer that is not there is told at the job's start.
+  const std::optional<QString> printerPaper = DetectPaper(m_sessionPrinter);
+  const QString sheetPaper = m_sheet.FrameCaption();
+  if (printerPaper && m_sheet.Paper() && *printerPaper != sheetPaper &&
+      !m_messenger.AskYesNo(PaperMismatchQuestion(*printerPaper, sheetPaper))) {
+    return nullptr;
+  }
   auto target = std::make_unique<PrinterTarget>(*m_sessionPrinter);
   target->SetDocumentName(documentName);
   return target;

@@ -131,7 +131,8 @@ class MainWindow : public QMainWindow {
 
  private:
   // The session printer's target for a job of this name; null, once the user has
-  // been told, without a printer.
+  // been told, without a printer, and when the user will not print on a paper
+  // other than the sheet's.
   std::unique_ptr<PrinterTarget> JobTarget(const QString& documentName);
   void CreateClientArea();
   void CreateMenus();

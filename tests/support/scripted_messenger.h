@@ -22,6 +22,10 @@ class ScriptedMessenger : public Messenger {
     shown << text;
     return Next();
   }
+  bool AskYesNo(const QString& text) override {
+    shown << text;
+    return Next() == Answer::Yes;
+  }
   bool AskRetryCancel(const QString& text) override {
     shown << text;
     return Next() == Answer::Retry;
