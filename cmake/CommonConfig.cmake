@@ -15,3 +15,7 @@ if(ZUNELA_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(zunela_config INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzz targets learn which branches an input reaches in everything they call.
+if(ZUNELA_FUZZ)
+  target_compile_options(zunela_config INTERFACE -fsanitize=fuzzer-no-link)
+endif()

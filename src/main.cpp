@@ -2,6 +2,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/message_box_messenger.h"
+#include "app/photo_list_message.h"
 #include "app/qt_translation.h"
 #include "app/termination_signals.h"
 #include "print/qt_printer.h"
@@ -9,29 +10,61 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <QWindow>
+
 #include <cstdio>
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Runs `start` from the event loop once the window is on the screen, or after a while
+// on a platform that never says so.
+void RunWhenExposed(QWidget& window, std::function<void()> start) {
+  struct Once : QObject {
+    std::function<void()> run;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) Fire();
+      return false;
+    }
+    void Fire() {
+      if (!run) return;
+      QTimer::singleShot(0, parent(), std::exchange(run, {}));
+      deleteLater();
+    }
+  };
+  auto* once = new Once;
+  once->setParent(&window);
+  once->run = std::move(start);
+  if (QWindow* handle = window.windowHandle(); handle && !handle->isExposed()) {
+    handle->installEventFilter(once);
+    QTimer::singleShot(2000, once, [once] { once->Fire(); });
+  } else {
+    once->Fire();
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before the application object exists: it would need a display, and a
+  // terminal or an ssh session has none.
+  const CommandLine line = CommandLine::Parse(argc, argv);
+  if (!line.error.isEmpty()) {
+    std::fprintf(stderr, "zunela: %s\n%s", qPrintable(line.error),
+                 qPrintable(CommandLine::Usage()));
+    return CommandLine::kExitWrongOption;
+  }
+  if (line.help || line.version) {
+    std::fputs(qPrintable(line.help ? CommandLine::Usage() : CommandLine::Version()), stdout);
+    return 0;
+  }
+
   QApplication app(argc, argv);
   // The user configuration folder, used when the program folder is read-only, is ~/.config/zunela.
   QCoreApplication::setApplicationName(QStringLiteral("zunela"));
   InstallFontSubstitutions();
   InstallQtTranslation(app);
-
-  const CommandLine line = CommandLine::Parse(QCoreApplication::arguments());
-  if (!line.error.isEmpty()) {
-    std::fprintf(stderr, "zunela: %s\n%s", qPrintable(line.error),
-                 qPrintable(CommandLine::Usage()));
-    return 2;
-  }
-  if (line.help || line.version) {
-    std::fputs(qPrintable(line.help ? CommandLine::Usage() : QStringLiteral("Zunela Ver2.0\n")),
-               stdout);
-    return 0;
-  }
-  if (!line.unreadable.isEmpty()) {
-    std::fprintf(stderr, "zunela: %s\n", qPrintable(line.UnreadableMessage()));
-  }
 
   QtPrinter printer;  // one printer for the whole session
   MessageBoxMessenger messenger;
@@ -45,13 +78,12 @@ int main(int argc, char** argv) {
   HandleTerminationSignals([&window] { window.close(); });
   window.show();
   // Start-up may show a message box: run it inside the event loop, so that closing
-  // the window from there ends the program too.
-  QTimer::singleShot(0, &window, [&window, &messenger, &line] {
+  // the window from there ends the program too, and once the window manager has placed
+  // the window, so that the box opens centred on it.
+  RunWhenExposed(window, [&window, &messenger, &line] {
+    WarnWithoutJapaneseFont(messenger);  // first: without it no other message can be read
     window.Form_Load();
-    if (!line.unreadable.isEmpty()) messenger.Inform(line.UnreadableMessage());
-    window.OpenPhotos(line.photos);
+    window.OpenPhotos(line.photos, line.unreadable);
   });
-  std::puts("Zunela started");
-  std::fflush(stdout);
   return app.exec();
 }

@@ -1,16 +1,32 @@
 #include "app/command_line.h"
 
+#include "app/photo_list_message.h"
+
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-const QString kProgramFolderOption = QStringLiteral("--program-folder");
+const QByteArray kProgramFolderOption = "--program-folder";
 
-QString Reason(const QFileInfo& file) {
-  if (!file.exists()) return QStringLiteral("ファイルがありません");
-  if (!file.isFile()) return QStringLiteral("ファイルではありません");
-  return QStringLiteral("読み取りできません");
+// Qt's own options, which the application object takes out of the arguments later.
+const QList<QByteArray> kQtOptionsWithValue{"-platform",        "-platformpluginpath",
+                                            "-platformtheme",   "-plugin",
+                                            "-qwindowgeometry", "-qwindowtitle",
+                                            "-qwindowicon",     "-style",
+                                            "-stylesheet",      "-session",
+                                            "-display",         "-geometry"};
+const QList<QByteArray> kQtFlags{"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+
+// The path as bytes, absolute and without "." and doubled slashes; Latin-1 carries
+// every byte through the cleaning unchanged.
+QByteArray AbsoluteNative(const QByteArray& path) {
+  QByteArray absolute = path;
+  if (!path.startsWith('/')) absolute = QFile::encodeName(QDir::currentPath()) + '/' + path;
+  return QDir::cleanPath(QString::fromLatin1(absolute)).toLatin1();
 }
 
 }  // namespace
@@ -19,59 +35,73 @@ QString CommandLine::Usage() {
   return QStringLiteral(
       "使い方: zunela [--program-folder フォルダ] [フォルダ] [写真…]\n"
       "  --program-folder フォルダ  設定ファイルとヘルプのあるフォルダ\n"
-      "  写真                       最初の写真のフォルダを開いて読み込みます\n"
+      "  写真                       シートの空いているスロットに順に置きます\n"
       "  --help                     この説明\n"
       "  --version                  バージョン\n");
 }
 
-QString CommandLine::UnreadableMessage() const {
-  if (unreadable.isEmpty()) return {};
-  return QStringLiteral("次のファイルを開けません。\n") + unreadable.join(u'\n');
+QString CommandLine::Version() { return QStringLiteral("Zunela Ver2.0\n"); }
+
+CommandLine CommandLine::Parse(int argc, char** argv) {
+  QList<QByteArray> arguments;
+  arguments.reserve(argc);
+  for (int i = 0; i < argc; ++i) arguments.append(QByteArray(argv[i]));
+  return Parse(arguments);
 }
 
-CommandLine CommandLine::Parse(const QStringList& arguments) {
+CommandLine CommandLine::Parse(const QList<QByteArray>& arguments) {
   CommandLine line;
   bool optionsEnd = false;
-  const auto setFolder = [&line](const QString& folder) {
+  const auto setFolder = [&line](const QByteArray& native) {
+    const QString folder = QFile::decodeName(native);
     if (!line.programFolder.isEmpty()) {
       line.error = QStringLiteral("プログラムフォルダは 1 つだけ指定できます: %1").arg(folder);
       return;
     }
-    if (!QFileInfo(folder).isDir()) {
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
       line.error = QStringLiteral("プログラムフォルダがありません: %1").arg(folder);
       return;
     }
     line.programFolder = folder;
   };
   for (qsizetype i = 1; i < arguments.size() && line.error.isEmpty(); ++i) {
-    const QString& arg = arguments.at(i);
-    if (!optionsEnd && arg.startsWith(u'-') && arg.size() > 1) {
-      if (arg == u"--") {
+    const QByteArray& arg = arguments.at(i);
+    if (!optionsEnd && arg.startsWith('-') && arg.size() > 1) {
+      const QByteArray key = arg.left(arg.indexOf('='));
+      if (arg == "--") {
         optionsEnd = true;
-      } else if (arg == u"--help" || arg == u"-h") {
+      } else if (arg == "--help" || arg == "-h") {
         line.help = true;
-      } else if (arg == u"--version") {
+      } else if (arg == "--version") {
         line.version = true;
       } else if (arg == kProgramFolderOption) {
         if (i + 1 >= arguments.size()) {
-          line.error = QStringLiteral("%1 にはフォルダを続けてください").arg(arg);
+          line.error =
+              QStringLiteral("%1 にはフォルダを続けてください").arg(QString::fromLatin1(arg));
         } else {
           setFolder(arguments.at(++i));
         }
-      } else if (arg.startsWith(kProgramFolderOption + u'=')) {
+      } else if (key == kProgramFolderOption) {
         setFolder(arg.mid(kProgramFolderOption.size() + 1));
-      } else {
-        line.error = QStringLiteral("不明なオプションです: %1").arg(arg);
+      } else if (kQtOptionsWithValue.contains(key)) {
+        if (key == arg) ++i;
+      } else if (!kQtFlags.contains(arg)) {
+        line.error = QStringLiteral("不明なオプションです: %1").arg(QFile::decodeName(arg));
       }
       continue;
     }
-    const QFileInfo file(arg);
-    if (file.isDir()) {
+    struct stat info {};
+    const bool exists = ::stat(arg.constData(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) {
       setFolder(arg);
-    } else if (file.isFile() && file.isReadable()) {
-      line.photos.append(QDir::cleanPath(file.absoluteFilePath()));
+    } else if (exists && S_ISREG(info.st_mode) && ::access(arg.constData(), R_OK) == 0) {
+      line.photos.append(AbsoluteNative(arg));
     } else {
-      line.unreadable.append(QStringLiteral("%1: %2").arg(arg, Reason(file)));
+      const QString reason = !exists ? QStringLiteral("ファイルがありません")
+                             : !S_ISREG(info.st_mode) ? QStringLiteral("ファイルではありません")
+                                                      : QStringLiteral("読み取りできません");
+      line.unreadable.append(PhotoListLine(QFile::decodeName(arg), reason));
     }
   }
   return line;

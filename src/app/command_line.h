@@ -1,22 +1,27 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 // What the program was started with: `zunela [--program-folder DIR] [DIR] [PHOTO…]`.
 // A folder stays the program folder; files are photos to open, as a file manager's
-// "Open with" passes them.
+// "Open with" passes them. Read from the raw arguments before Qt starts, so that a
+// terminal without a display still gets its answer, and names are kept as bytes.
 struct CommandLine {
-  QString programFolder;   // empty: the executable's folder decides
-  QStringList photos;      // absolute paths of readable files, in the given order
-  QStringList unreadable;  // one line per file that cannot be opened, with the reason
-  QString error;           // a wrong option: the program does not start
+  QString programFolder;     // empty: the executable's folder decides
+  QList<QByteArray> photos;  // absolute paths of readable files as bytes, in the given order
+  QStringList unreadable;    // one line per file that cannot be opened, with the reason
+  QString error;             // a wrong option: the program does not start
   bool help = false;
   bool version = false;
 
-  // `arguments` as QCoreApplication::arguments() gives them, the program first.
-  static CommandLine Parse(const QStringList& arguments);
+  static constexpr int kExitWrongOption = 2;
+
+  // `arguments` as the system passes them, the program first.
+  static CommandLine Parse(const QList<QByteArray>& arguments);
+  static CommandLine Parse(int argc, char** argv);
   static QString Usage();
-  // The message shown after start-up for the files that could not be opened.
-  QString UnreadableMessage() const;
+  static QString Version();
 };

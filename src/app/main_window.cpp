@@ -65,7 +65,6 @@ using namespace design;
 
 namespace {
 
-const QColor kLightGrey(192, 192, 192);
 constexpr int kShiftDigits = 2;
 // What each menu item and command button runs; docs/commands.md lists them by caption.
 // The toolbar's pictograms carry their own handler in their design row.
@@ -141,6 +140,7 @@ MainWindow::MainWindow(const QString& programFolder, PrinterCaps* printer, Messe
   CreateCommands();
   CreateDesktopLinks();
   CreateKeyboard();
+  CreateAccessibility();
   connect(&m_sheet, &Sheet::Changed, this, &MainWindow::ShowSheet);
   ShowSheet();
 }
@@ -189,10 +189,8 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateClientArea() {
   SetUpWindow(*this, {"form1", "Zunela Ver2.0", 0, 0, 9.75, "ＭＳ ゴシック"});
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, kLightGrey);
-  setPalette(palette);
-  m_designPalette = palette;
+  m_designPalette = DesignPalette();
+  setPalette(m_designPalette);
 
   m_area = new QWidget(this);
   m_area->setObjectName(QStringLiteral("ClientArea"));
@@ -388,6 +386,7 @@ void MainWindow::ShowSheet() {
     button->setVisible(slot.visible);
   }
   ShowSlotPictures();
+  DescribeSlots();
 
   for (int box = 0; box < kSizeBoxes; ++box) {
     ShowBoxText(m_sizeBox[size_t(box)], s.SizeText(box), s.SizeMaxLength(box));
@@ -433,6 +432,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (const auto* widget = qobject_cast<QWidget*>(watched); widget && !widget->isEnabled()) {
     return QMainWindow::eventFilter(watched, event);
   }
+  if (StepBox(watched, event)) return true;
   if (const auto slot = std::find(m_slot.begin(), m_slot.end(), watched); slot != m_slot.end()) {
     if (SlotKey(int(slot - m_slot.begin()), event)) return true;
   }

@@ -93,13 +93,21 @@ class MainWindow : public QMainWindow {
   // Opens the photo's folder in the browser and loads the photo as a click on it
   // would; false, with a message, when it cannot be shown in the file list.
   bool OpenPhoto(const QString& path);
-  // The photos given at start-up: the first one is opened.
-  void OpenPhotos(const QStringList& paths);
-  // The mount table the place list follows; the kernel's unless a test gives its own.
+  // Photos given at start-up or dropped together, by their own bytes: each is loaded and
+  // placed in the next empty slot of the layout, from `firstSlot` on (which is taken even
+  // when full); the last one placed stays loaded. Those that find no slot or cannot be
+  // loaded are told in one message, after the `refused` ones the caller already knows.
+  void OpenPhotos(const QList<QByteArray>& photos, const QStringList& refused = {},
+                  int firstSlot = -1);
+  // The mount table the place list follows, and lists the volumes of; the kernel's
+  // table and the system's volumes unless a test gives a table of its own.
   void SetMountTable(const QString& path);
   BrowserWatch& Watch() const { return *m_watch; }
   // Twips per device pixel of the screen the window is on.
   double ScreenTwipsPerPixel() const;
+
+  // The colours the window is drawn in, whatever the desktop's theme.
+  static QPalette DesignPalette();
 
   // The handlers of menu items, buttons and pictograms (docs/commands.md).
   void Form_Load();
@@ -154,8 +162,14 @@ class MainWindow : public QMainWindow {
   void ShowSlotPictures();
   void ApplyScreen();
   void FollowScreen();
-  void TakeDroppedPhoto(QWidget* target, const QString& path);
+  void TakeDroppedPhotos(QWidget* target, const QList<QByteArray>& photos,
+                         const QStringList& refused);
+  // Loads a photo as a click on it in the file list would; why not, empty on success.
+  QString LoadPhoto(const QByteArray& nativePath);
   bool SlotKey(int index, QEvent* event);
+  void CreateAccessibility();
+  void DescribeSlots();
+  bool StepBox(QObject* watched, QEvent* event);
 
   bool FilterKey(QObject* watched, QKeyEvent* event);
   static bool InsertsText(QEvent* event);
@@ -205,4 +219,5 @@ class MainWindow : public QMainWindow {
   PhotoDrop* m_drop = nullptr;
   bool m_keyPopupShown = false;
   bool m_followingScreen = false;
+  int m_wheelRest = 0;  // eighths of a degree not yet stepped
 };

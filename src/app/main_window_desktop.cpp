@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/photo_drop.h"
+#include "app/photo_list_message.h"
 #include "app/sheet_slot_button.h"
 #include "core/messenger.h"
 #include "core/twips.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
@@ -31,6 +34,7 @@ namespace {
 
 const QString kPhotoNotListed = QStringLiteral("JPEG または BMP の写真ではないため開けません。");
 const QString kFolderNotOpened = QStringLiteral("フォルダを開けません。");
+const QString kNoEmptySlot = QStringLiteral("空いているスロットがありません");
 
 QIcon ProgramIcon() {
   const QIcon icon(QStringLiteral(":/zunela/zunela.svg"));
@@ -46,44 +50,105 @@ void MainWindow::CreateDesktopLinks() {
   setWindowIcon(ProgramIcon());
   m_watch = std::make_unique<BrowserWatch>(*m_browser);
   m_drop = new PhotoDrop(
-      [this](QWidget* target, const QString& path) { TakeDroppedPhoto(target, path); }, this);
+      [this](QWidget* target, const PhotoDrop::Dropped& dropped) {
+        TakeDroppedPhotos(target, dropped.photos, dropped.refused);
+      },
+      this);
   for (SheetSlotButton* slot : m_slot) m_drop->Watch(slot);
   m_drop->Watch(Control(QStringLiteral("File1")));
   m_drop->Watch(Control(QStringLiteral("Frame7")));
 }
 
 void MainWindow::SetMountTable(const QString& path) {
-  m_watch = std::make_unique<BrowserWatch>(*m_browser, path);
+  m_watch = std::make_unique<BrowserWatch>(*m_browser, path, [path] {
+    QFile table(path);
+    return table.open(QIODevice::ReadOnly) ? BrowserWatch::MountEntries(table.readAll())
+                                           : QList<FileBrowser::MountedVolume>();
+  });
+}
+
+QString MainWindow::LoadPhoto(const QByteArray& nativePath) {
+  const qsizetype slash = nativePath.lastIndexOf('/');
+  const QByteArray folder = slash <= 0 ? QByteArray("/") : nativePath.left(slash);
+  const QByteArray name = nativePath.mid(slash + 1);
+  auto* list = qobject_cast<QListWidget*>(Control(QStringLiteral("File1")));
+  const auto find = [this, list, &name] {
+    for (int i = 0; i < list->count(); ++i) {
+      const QByteArray listed = m_browser->NativeFilePath(i);
+      if (listed.mid(listed.lastIndexOf('/') + 1) == name) return i;
+    }
+    return -1;
+  };
+  // Photos given together mostly share a folder: it is listed again only when the
+  // photo is not in the list already.
+  int row = folder == m_browser->NativeFolderPath() ? find() : -1;
+  if (row < 0) {
+    const QString error = m_browser->OpenNativeFolder(folder);
+    if (!error.isEmpty()) return kFolderNotOpened + u' ' + error;
+    row = find();
+  }
+  if (row < 0) return kPhotoNotListed;
+  list->setCurrentRow(row);
+  list->scrollToItem(list->item(row));
+  const bool loaded =
+      m_intake->HasSelection() && m_intake->SelectedFileName() == list->item(row)->text();
+  return loaded ? QString() : QStringLiteral("読み込めません");
 }
 
 bool MainWindow::OpenPhoto(const QString& path) {
-  const QFileInfo photo(path);
-  const QString error = m_browser->OpenFolder(photo.absolutePath());
-  if (!error.isEmpty()) {
-    m_messenger.Inform(kFolderNotOpened + u'\n' + error);
-    return false;
-  }
-  auto* list = qobject_cast<QListWidget*>(Control(QStringLiteral("File1")));
-  const QList<QListWidgetItem*> found = list->findItems(photo.fileName(), Qt::MatchExactly);
-  if (found.isEmpty()) {
-    m_messenger.Inform(kPhotoNotListed + u'\n' + photo.fileName());
-    return false;
-  }
-  list->setCurrentItem(found.first());
-  list->scrollToItem(found.first());
-  return m_intake->HasSelection() && m_intake->SelectedFileName() == photo.fileName();
+  const QByteArray native = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+  const QString why = LoadPhoto(native);
+  if (!why.isEmpty()) m_messenger.Inform(why + u'\n' + QFileInfo(path).fileName());
+  return why.isEmpty();
 }
 
-void MainWindow::OpenPhotos(const QStringList& paths) {
-  if (!paths.isEmpty()) OpenPhoto(paths.first());
+void MainWindow::OpenPhotos(const QList<QByteArray>& photos, const QStringList& refused,
+                            int firstSlot) {
+  QStringList untaken = refused;
+  int next = std::max(firstSlot, 0);
+  const auto empty = [this](int i) {
+    const Slot& slot = m_sheet.SlotAt(i);
+    return slot.visible && slot.picture.cacheKey() == Sheet::BlankPicture().cacheKey();
+  };
+  bool forced = firstSlot >= 0;  // the slot dropped onto takes the first photo as it is
+  for (const QByteArray& photo : photos) {
+    const QString name = QFile::decodeName(photo.mid(photo.lastIndexOf('/') + 1));
+    while (!forced && next < kSlots && !empty(next)) ++next;
+    if (next >= kSlots) {
+      untaken.append(PhotoListLine(name, kNoEmptySlot));
+      continue;
+    }
+    const QString why = LoadPhoto(photo);
+    if (!why.isEmpty()) {
+      untaken.append(PhotoListLine(name, why));
+      continue;
+    }
+    Command2_Click(next);
+    forced = false;
+    ++next;
+  }
+  if (!untaken.isEmpty()) m_messenger.Inform(PhotoListMessage(untaken));
 }
 
-// Onto a slot: as a click on the file, then on the slot. Elsewhere: the click on the file.
-void MainWindow::TakeDroppedPhoto(QWidget* target, const QString& path) {
+// Onto a slot: as a click on the file, then on the slot, and the next empty slots for
+// the other photos. Elsewhere one photo is the click on the file; several fill the sheet.
+void MainWindow::TakeDroppedPhotos(QWidget* target, const QList<QByteArray>& photos,
+                                   const QStringList& refused) {
   activateWindow();
-  if (!OpenPhoto(path)) return;
   const auto slot = std::find(m_slot.begin(), m_slot.end(), target);
-  if (slot != m_slot.end()) Command2_Click(int(slot - m_slot.begin()));
+  if (slot != m_slot.end()) {
+    OpenPhotos(photos, refused, int(slot - m_slot.begin()));
+  } else if (photos.size() == 1) {
+    const QByteArray& photo = photos.first();
+    const QString why = LoadPhoto(photo);
+    QStringList untaken = refused;
+    if (!why.isEmpty()) {
+      untaken.append(PhotoListLine(QFile::decodeName(photo.mid(photo.lastIndexOf('/') + 1)), why));
+    }
+    if (!untaken.isEmpty()) m_messenger.Inform(PhotoListMessage(untaken));
+  } else {
+    OpenPhotos(photos, refused);
+  }
 }
 
 void MainWindow::ShowSlotPictures() {

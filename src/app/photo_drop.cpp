@@ -1,13 +1,18 @@
 #include "app/photo_drop.h"
 
+#include "app/photo_list_message.h"
+#include "core/regular_file.h"
 #include "intake/file_browser.h"
 
 #include <QAbstractScrollArea>
+#include <QDir>
 #include <QDropEvent>
-#include <QFileInfo>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+
+#include <algorithm>
 
 PhotoDrop::PhotoDrop(Taker take, QObject* parent) : QObject(parent), m_take(std::move(take)) {}
 
@@ -21,17 +26,42 @@ void PhotoDrop::Watch(QWidget* widget) {
   }
 }
 
-QString PhotoDrop::DroppedPhoto(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls()) return {};
+QByteArray PhotoDrop::NativePath(const QUrl& url) {
+  // toLocalFile() decodes as UTF-8 and would turn other bytes into replacement marks.
+  const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  return QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
+}
+
+bool PhotoDrop::HasPhotoName(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return false;
+  const QList<QUrl> urls = data->urls();
+  return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) {
+    return url.isLocalFile() && FileBrowser::IsPictureName(url.fileName());
+  });
+}
+
+PhotoDrop::Dropped PhotoDrop::DroppedPhotos(const QMimeData* data) {
+  Dropped dropped;
+  if (data == nullptr || !data->hasUrls()) return dropped;
   const QList<QUrl> urls = data->urls();
   for (const QUrl& url : urls) {
-    if (!url.isLocalFile()) continue;
-    const QFileInfo file(url.toLocalFile());
-    if (file.isFile() && FileBrowser::IsPictureName(file.fileName())) {
-      return file.absoluteFilePath();
+    if (!url.isLocalFile()) {
+      dropped.refused.append(
+          PhotoListLine(url.toDisplayString(), QStringLiteral("ローカルのファイルではありません")));
+      continue;
+    }
+    const QByteArray native = NativePath(url);
+    const QString name = QFile::decodeName(native.mid(native.lastIndexOf('/') + 1));
+    if (!FileBrowser::IsPictureName(name)) {
+      dropped.refused.append(
+          PhotoListLine(name, QStringLiteral("JPEG または BMP の写真ではありません")));
+    } else if (!IsRegularFile(native)) {
+      dropped.refused.append(PhotoListLine(name, QStringLiteral("ファイルではありません")));
+    } else {
+      dropped.photos.append(native);
     }
   }
-  return {};
+  return dropped;
 }
 
 bool PhotoDrop::eventFilter(QObject* watched, QEvent* event) {
@@ -45,15 +75,17 @@ bool PhotoDrop::eventFilter(QObject* watched, QEvent* event) {
     if (area && area->viewport() == widget) widget = area;  // the list, not its viewport
   }
   auto* drop = static_cast<QDropEvent*>(event);
-  const QString photo = DroppedPhoto(drop->mimeData());
+  // While the pointer moves only the names are looked at; the drop looks at the files.
+  const bool taken = type == QEvent::Drop ? true : HasPhotoName(drop->mimeData());
+  const Dropped dropped = type == QEvent::Drop ? DroppedPhotos(drop->mimeData()) : Dropped();
   // A disabled window (the preview is open) takes nothing.
-  if (photo.isEmpty() || widget == nullptr || !widget->isEnabled() ||
-      !widget->window()->isEnabled()) {
+  if (!taken || (type == QEvent::Drop && dropped.photos.isEmpty()) || widget == nullptr ||
+      !widget->isEnabled() || !widget->window()->isEnabled()) {
     drop->ignore();
     return true;
   }
   drop->setDropAction(Qt::CopyAction);
   drop->accept();
-  if (type == QEvent::Drop) m_take(widget, photo);
+  if (type == QEvent::Drop) m_take(widget, dropped);
   return true;
 }

@@ -4,6 +4,7 @@ target_sources(zunela_model PRIVATE
 target_sources(zunela_ui PRIVATE
   app/main_window.cpp
   app/main_window_design.cpp
+  app/main_window_access.cpp
   app/main_window_desktop.cpp
   app/photo_drop.cpp
   app/message_box_messenger.cpp
@@ -19,6 +20,7 @@ target_sources(zunela_model PRIVATE
   app/help.cpp
   app/program_place.cpp
   app/command_line.cpp
+  app/photo_list_message.cpp
   app/qt_translation.cpp
 )
 target_sources(zunela_ui PRIVATE

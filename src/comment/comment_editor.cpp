@@ -32,7 +32,7 @@ CommentEditor::CommentEditor(QString paper) : m_paper(std::move(paper)) {
 
 double CommentEditor::MeasureTwips(const QFont& font, const QString& text) {
   const QFontMetricsF metrics(font, &MeasureDevice());
-  return metrics.horizontalAdvance(text) * 1440.0 / kMeasureDpi;
+  return metrics.horizontalAdvance(text) * kTwipsPerInch / kMeasureDpi;
 }
 
 QString CommentEditor::WidthText(double twips) { return numbers::DecimalText(twips / kTwipsPerMm); }

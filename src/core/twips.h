@@ -13,6 +13,11 @@ inline constexpr double kTwipsPerMm = 56.7;
 // 96-dpi screen and scales those itself on high-dpi screens.
 inline constexpr double kTwipsPerPixel = 15.0;
 
+// Qt keeps an image's resolution in whole dots per metre.
+inline constexpr int DotsPerMeter(double dotsPerInch) { return int(dotsPerInch / 0.0254 + 0.5); }
+// 96 dpi, the screen that 15 twips per pixel stands for.
+inline constexpr int kScreenDotsPerMeter = DotsPerMeter(kTwipsPerInch / kTwipsPerPixel);
+
 inline int TwipsToPixels(double twips) {
   return static_cast<int>(std::lround(twips / kTwipsPerPixel));
 }

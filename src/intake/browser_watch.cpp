@@ -6,6 +6,8 @@
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,12 +15,6 @@ namespace {
 
 // A copy of many photos changes the folder many times; one rescan after it settles.
 constexpr int kSettleMs = 150;
-
-const QSet<QByteArray> kPseudoTypes{
-    "proc",    "sysfs",    "devpts",     "devtmpfs",  "tmpfs",    "cgroup",
-    "cgroup2", "mqueue",   "securityfs", "debugfs",   "tracefs",  "pstore",
-    "bpf",     "configfs", "fusectl",    "hugetlbfs", "autofs",   "binfmt_misc",
-    "nsfs",    "efivarfs", "rpc_pipefs", "overlay",   "squashfs", "ramfs"};
 
 // mountinfo writes space, tab, newline and backslash as \ooo.
 QString Unescape(const QByteArray& field) {
@@ -35,15 +31,6 @@ QString Unescape(const QByteArray& field) {
   return QFile::decodeName(out);
 }
 
-bool Worth(const QString& root) {
-  if (root == u"/" || root == QDir::homePath()) return false;  // always listed first
-  for (const char* skip : {"/proc", "/sys", "/dev", "/run/user", "/boot", "/snap"}) {
-    const QString s = QString::fromLatin1(skip);
-    if (root == s || root.startsWith(s + u'/')) return false;
-  }
-  return true;
-}
-
 QByteArray ReadAll(int fd) {
   QByteArray table;
   if (::lseek(fd, 0, SEEK_SET) < 0) return table;
@@ -58,11 +45,13 @@ QByteArray ReadAll(int fd) {
 
 }  // namespace
 
-BrowserWatch::BrowserWatch(FileBrowser& browser, const QString& mountTable, QObject* parent)
+BrowserWatch::BrowserWatch(FileBrowser& browser, const QString& mountTable, VolumeSource source,
+                           QObject* parent)
     : QObject(parent),
       m_browser(browser),
       m_mountTable(mountTable),
-      m_files(new QFileSystemWatcher(this)) {
+      m_files(new QFileSystemWatcher(this)),
+      m_source(std::move(source)) {
   m_folderSettle.setSingleShot(true);
   m_folderSettle.setInterval(kSettleMs);
   connect(&m_folderSettle, &QTimer::timeout, this, &BrowserWatch::RescanFolder);
@@ -73,7 +62,9 @@ BrowserWatch::BrowserWatch(FileBrowser& browser, const QString& mountTable, QObj
 
   m_tableFd = ::open(QFile::encodeName(m_mountTable).constData(), O_RDONLY | O_CLOEXEC);
   if (m_tableFd >= 0) {
-    m_lastTable = ReadAll(m_tableFd);
+    const QByteArray table = ReadAll(m_tableFd);
+    m_tableHash = qHash(table);
+    m_tableSize = table.size();
     if (m_mountTable.startsWith(u"/proc/")) {
       m_kernelNotifier = new QSocketNotifier(m_tableFd, QSocketNotifier::Exception, this);
       connect(m_kernelNotifier, &QSocketNotifier::activated, this, &BrowserWatch::ReadMountTable);
@@ -81,8 +72,7 @@ BrowserWatch::BrowserWatch(FileBrowser& browser, const QString& mountTable, QObj
       m_files->addPath(m_mountTable);
     }
   }
-  const QStringList points = MountPoints(m_lastTable);
-  m_lastPoints = QSet<QString>(points.begin(), points.end());
+  ApplyVolumes();
   FollowFolder();
 }
 
@@ -90,23 +80,26 @@ BrowserWatch::~BrowserWatch() {
   if (m_tableFd >= 0) ::close(m_tableFd);
 }
 
-QStringList BrowserWatch::MountPoints(const QByteArray& table) {
-  QStringList points;
+QList<FileBrowser::MountedVolume> BrowserWatch::MountEntries(const QByteArray& table) {
+  QList<FileBrowser::MountedVolume> entries;
   for (const QByteArray& line : table.split('\n')) {
     // id parent major:minor root mount-point options [optional…] - type source super-options
     const QList<QByteArray> fields = line.split(' ');
     const qsizetype dash = fields.indexOf(QByteArray("-"));
     if (fields.size() < 5 || dash < 6 || dash + 1 >= fields.size()) continue;
-    if (kPseudoTypes.contains(fields.at(dash + 1))) continue;
-    const QString root = Unescape(fields.at(4));
-    if (Worth(root) && !points.contains(root)) points.append(root);
+    entries.append({Unescape(fields.at(4)), fields.at(dash + 1), QString()});
   }
-  return points;
+  return entries;
 }
 
-QString BrowserWatch::VolumeLabel(const QString& root) {
-  const QString name = QFileInfo(root).fileName();
-  return name.isEmpty() ? root : QStringLiteral("%1 (%2)").arg(name, root);
+QStringList BrowserWatch::MountPoints(const QByteArray& table) {
+  QStringList points;
+  const QList<FileBrowser::Volume> places = FileBrowser::PlaceList(MountEntries(table));
+  // Past the home folder and the root, which lead every list.
+  for (const FileBrowser::Volume& v : places) {
+    if (v.rootPath != u"/" && v.rootPath != QDir::homePath()) points.append(v.rootPath);
+  }
+  return points;
 }
 
 void BrowserWatch::Check() {
@@ -148,30 +141,28 @@ void BrowserWatch::ReadMountTable() {
     // An editor or a test may replace the file: watch the new one.
     if (!m_files->files().contains(m_mountTable)) m_files->addPath(m_mountTable);
   }
-  if (table == m_lastTable) return;
-  m_lastTable = table;
-  ApplyMountPoints(MountPoints(table));
+  const size_t hash = qHash(table);
+  if (hash == m_tableHash && table.size() == m_tableSize) return;
+  m_tableHash = hash;
+  m_tableSize = table.size();
+  ApplyVolumes();
 }
 
-void BrowserWatch::ApplyMountPoints(const QStringList& points) {
-  const QSet<QString> now(points.begin(), points.end());
-  if (now == m_lastPoints) return;
-  const QSet<QString> removed = m_lastPoints - now;
-  m_lastPoints = now;
-
+void BrowserWatch::ApplyVolumes() {
+  const QList<FileBrowser::Volume> volumes = FileBrowser::PlaceList(m_source());
+  QSet<QString> roots;
+  for (const FileBrowser::Volume& v : volumes) roots.insert(v.rootPath);
+  const bool sameLabels =
+      volumes.size() == m_browser.Volumes().size() &&
+      std::equal(volumes.begin(), volumes.end(), m_browser.Volumes().begin(),
+                 [](const FileBrowser::Volume& a, const FileBrowser::Volume& b) {
+                   return a.label == b.label && a.rootPath == b.rootPath;
+                 });
+  if (sameLabels) return;
   const QString currentRoot = m_browser.DriveIndex() >= 0
                                   ? m_browser.Volumes().at(m_browser.DriveIndex()).rootPath
                                   : QString();
-  QList<FileBrowser::Volume> volumes;
-  QSet<QString> listed;
-  for (const FileBrowser::Volume& v : m_browser.Volumes()) {
-    if (removed.contains(v.rootPath)) continue;
-    volumes.append(v);
-    listed.insert(v.rootPath);
-  }
-  for (const QString& root : points) {
-    if (!listed.contains(root)) volumes.append({VolumeLabel(root), root});
-  }
   m_browser.SetVolumes(volumes);
-  if (removed.contains(currentRoot)) m_browser.OpenFolder(QDir::homePath());
+  if (!currentRoot.isEmpty() && !roots.contains(currentRoot))
+    m_browser.OpenFolder(QDir::homePath());
 }

@@ -8,38 +8,43 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class QFileSystemWatcher;
 class QSocketNotifier;
 
 // Keeps the browser's lists current while the program runs: photos and folders that
-// appear in the open folder, and cards or sticks mounted and removed. Nothing here
-// waits on a device: the mount table is read, not the mounted volumes.
+// appear in the open folder, and cards or sticks mounted and removed. The mount table
+// only says when to look: the place list comes from the volume source, through the
+// browser's one rule, at start and after every change of the table.
 class BrowserWatch : public QObject {
   Q_OBJECT
 
  public:
   static inline const QString kSystemMountTable = QStringLiteral("/proc/self/mountinfo");
 
-  // `mountTable` is in the kernel's mountinfo form; tests give a file of their own.
+  using VolumeSource = std::function<QList<FileBrowser::MountedVolume>()>;
+
+  // `mountTable` is in the kernel's mountinfo form; tests give a file of their own and
+  // a source that reads it. By default the volumes are the system's.
   BrowserWatch(FileBrowser& browser, const QString& mountTable = kSystemMountTable,
-               QObject* parent = nullptr);
+               VolumeSource source = &FileBrowser::MountedVolumes, QObject* parent = nullptr);
   ~BrowserWatch() override;
 
   // Reads the mount table and the open folder again; the window calls this when it
   // gains focus, in case a change slipped by unnoticed.
   void Check();
 
-  // The mount points worth browsing in a mountinfo table, with escapes decoded.
+  // Every mount of a mountinfo table, with escapes decoded; damaged lines are skipped.
+  static QList<FileBrowser::MountedVolume> MountEntries(const QByteArray& table);
+  // The mount points of a table that the place list shows.
   static QStringList MountPoints(const QByteArray& table);
-  // How a newly mounted volume is listed: its folder name (the card's label where the
-  // system mounts cards under their label), then its path.
-  static QString VolumeLabel(const QString& root);
 
  private:
   void FollowFolder();
   void RescanFolder();
   void ReadMountTable();
-  void ApplyMountPoints(const QStringList& points);
+  void ApplyVolumes();
 
   FileBrowser& m_browser;
   QString m_mountTable;
@@ -48,6 +53,9 @@ class BrowserWatch : public QObject {
   int m_tableFd = -1;
   QTimer m_folderSettle;
   QString m_watchedFolder;
-  QByteArray m_lastTable;
-  QSet<QString> m_lastPoints;
+  VolumeSource m_source;
+  // The table is compared whole by its hash: a long table costs one pass, not one
+  // lookup per entry, at every activation of the window.
+  size_t m_tableHash = 0;
+  qsizetype m_tableSize = -1;
 };

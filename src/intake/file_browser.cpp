@@ -3,6 +3,7 @@
 #include "core/messenger.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QStorageInfo>
 
@@ -111,26 +112,49 @@ bool FileBrowser::IsPictureName(const QString& fileName) {
          fileName.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive);
 }
 
-QList<FileBrowser::Volume> FileBrowser::SystemVolumes() {
+QList<FileBrowser::Volume> FileBrowser::SystemVolumes() { return PlaceList(MountedVolumes()); }
+
+QList<FileBrowser::MountedVolume> FileBrowser::MountedVolumes() {
+  QList<MountedVolume> mounted;
+  for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
+    if (s.isValid()) mounted.append({s.rootPath(), s.fileSystemType(), s.name()});
+  }
+  return mounted;
+}
+
+bool FileBrowser::IsPlace(const MountedVolume& volume) {
   static const QSet<QByteArray> kPseudo{
-      "proc",    "sysfs",    "devpts",     "devtmpfs",  "tmpfs",   "cgroup",
-      "cgroup2", "mqueue",   "securityfs", "debugfs",   "tracefs", "pstore",
-      "bpf",     "configfs", "fusectl",    "hugetlbfs", "autofs",  "binfmt_misc",
-      "nsfs",    "efivarfs", "rpc_pipefs", "overlay"};
+      "proc",    "sysfs",    "devpts",     "devtmpfs",  "tmpfs",    "cgroup",
+      "cgroup2", "mqueue",   "securityfs", "debugfs",   "tracefs",  "pstore",
+      "bpf",     "configfs", "fusectl",    "hugetlbfs", "autofs",   "binfmt_misc",
+      "nsfs",    "efivarfs", "rpc_pipefs", "overlay",   "squashfs", "ramfs"};
+  const QString& root = volume.rootPath;
+  if (root.isEmpty() || root == u"/" || root == QDir::homePath()) return false;
+  if (kPseudo.contains(volume.fileSystemType)) return false;
+  for (const char* skip : {"/proc", "/sys", "/dev", "/run/user", "/boot", "/snap"}) {
+    const QString s = QString::fromLatin1(skip);
+    if (root == s || root.startsWith(s + u'/')) return false;
+  }
+  // A single file bound over another (containers do this for /etc/hosts) holds no folders.
+  const QFileInfo info(root);
+  return !info.exists() || info.isDir();
+}
+
+QString FileBrowser::VolumeLabel(const MountedVolume& volume) {
+  const QString name = volume.name.isEmpty() ? QFileInfo(volume.rootPath).fileName() : volume.name;
+  return name.isEmpty() ? volume.rootPath : QStringLiteral("%1 (%2)").arg(name, volume.rootPath);
+}
+
+QList<FileBrowser::Volume> FileBrowser::PlaceList(const QList<MountedVolume>& mounted) {
   QList<Volume> volumes;
   const QString home = QDir::homePath();
   volumes.append({QStringLiteral("ホーム (%1)").arg(home), home});
   if (home != QStringLiteral("/")) volumes.append({QStringLiteral("/"), QStringLiteral("/")});
-  for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
-    const QString root = s.rootPath();
-    if (!s.isValid() || root == QStringLiteral("/") || root == home) continue;
-    if (kPseudo.contains(s.fileSystemType())) continue;
-    if (root.startsWith(QStringLiteral("/proc")) || root.startsWith(QStringLiteral("/sys")) ||
-        root.startsWith(QStringLiteral("/dev")) || root.startsWith(QStringLiteral("/run/user"))) {
-      continue;
-    }
-    const QString name = s.displayName();
-    volumes.append({name == root ? root : QStringLiteral("%1 (%2)").arg(name, root), root});
+  QSet<QString> listed;
+  for (const MountedVolume& v : mounted) {
+    if (!IsPlace(v) || listed.contains(v.rootPath)) continue;
+    listed.insert(v.rootPath);
+    volumes.append({VolumeLabel(v), v.rootPath});
   }
   return volumes;
 }

@@ -28,6 +28,13 @@ class FileBrowser : public QObject {
     bool open = false;  // on the way down to the current folder, or the current one
   };
 
+  // A mounted file system as the system reports it.
+  struct MountedVolume {
+    QString rootPath;
+    QByteArray fileSystemType;
+    QString name;  // the file system's own label; may be empty
+  };
+
   enum class DriveOutcome { Changed, Cancelled, Fatal };
 
   explicit FileBrowser(Messenger& messenger, QObject* parent = nullptr);
@@ -36,6 +43,16 @@ class FileBrowser : public QObject {
   static QString JoinPath(const QString& folder, const QString& fileName);
   // The home folder and the root first, then the mounted volumes worth browsing.
   static QList<Volume> SystemVolumes();
+  // What the system has mounted now.
+  static QList<MountedVolume> MountedVolumes();
+  // The place list made from `mounted` by the one rule, whenever it is made.
+  static QList<Volume> PlaceList(const QList<MountedVolume>& mounted);
+  // Whether a mounted volume is listed: real file systems holding folders, outside the
+  // system's own trees, and not the root or home folder, which are always listed first.
+  static bool IsPlace(const MountedVolume& volume);
+  // A volume's label, the same whenever it was mounted: its file system's label, else the
+  // name of the folder it is mounted on, then its path.
+  static QString VolumeLabel(const MountedVolume& volume);
   // File names listed for the pattern *.bmp;*.jpg;*.jpeg, in any letter case.
   static bool IsPictureName(const QString& fileName);
 
@@ -51,10 +68,13 @@ class FileBrowser : public QObject {
   // Opens a folder without asking anything; the system's description of the error
   // when it cannot be read, empty on success.
   QString OpenFolder(const QString& path);
+  // The same for a folder given by its own bytes, which need not be UTF-8.
+  QString OpenNativeFolder(const QByteArray& path);
   // Double click on a row of the folder list; an unreadable folder is reported.
   void Dir1_DoubleClick(int row);
 
   QString FolderPath() const { return m_folder; }
+  const QByteArray& NativeFolderPath() const { return m_nativeFolder; }
   const QList<FolderEntry>& FolderEntries() const { return m_entries; }
   int CurrentFolderRow() const { return m_currentRow; }
   // Names as shown; a name that is not valid UTF-8 shows as Qt decodes it.
@@ -69,7 +89,6 @@ class FileBrowser : public QObject {
 
  private:
   void Dir1_Change();
-  QString OpenNativeFolder(const QByteArray& path);
 
   Messenger& m_messenger;
   QList<Volume> m_volumes;

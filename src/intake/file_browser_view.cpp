@@ -69,6 +69,9 @@ void FileBrowserView::Refresh() {
     auto* item =
         new QListWidgetItem(e.open ? open : closed, QString(e.depth * 2, u' ') + e.name, m_dir1);
     item->setData(Qt::UserRole, e.path);
+    // Said without the indent that draws the tree.
+    item->setData(Qt::AccessibleTextRole, e.name);
+    if (e.open) item->setData(Qt::AccessibleDescriptionRole, QStringLiteral("開いているフォルダ"));
   }
   if (m_browser.CurrentFolderRow() >= 0) m_dir1->setCurrentRow(m_browser.CurrentFolderRow());
 

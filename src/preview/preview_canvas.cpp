@@ -11,13 +11,10 @@ namespace {
 
 int PxAtOne(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
 
-// 96 dpi, the screen resolution that 15 twips per pixel stands for.
-constexpr int kDotsPerMeter = 3780;
-
 QImage MakeImage(int w, int h, QColor fill) {
   QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
-  img.setDotsPerMeterX(kDotsPerMeter);
-  img.setDotsPerMeterY(kDotsPerMeter);
+  img.setDotsPerMeterX(kScreenDotsPerMeter);
+  img.setDotsPerMeterY(kScreenDotsPerMeter);
   img.fill(fill);
   return img;
 }

@@ -58,8 +58,8 @@ QImage PreviewRenderer::CommentCanvas(double widthTwips, const QString& text,
   const int h = int(std::lround(kCommentCanvasHeight / perPixel));
   QImage canvas(w, h, QImage::Format_RGB32);
   // Point sizes are meant for the screen the canvas stands for.
-  canvas.setDotsPerMeterX(int(std::lround(3780 * pixelRatio)));
-  canvas.setDotsPerMeterY(int(std::lround(3780 * pixelRatio)));
+  canvas.setDotsPerMeterX(int(std::lround(kScreenDotsPerMeter * pixelRatio)));
+  canvas.setDotsPerMeterY(int(std::lround(kScreenDotsPerMeter * pixelRatio)));
   canvas.fill(Qt::white);
   if (!text.isEmpty()) {
     QPainter p(&canvas);

@@ -1,5 +1,6 @@
 #include "print/plain_paper_marks.h"
 
+#include "core/twips.h"
 #include "print/print_target.h"
 
 #include <QFontMetricsF>
@@ -60,8 +61,8 @@ QSizeF TextCellTwips(const QString& text, const CommentStyle& style) {
   // A device of 1440 dots per inch measures in twips.
   static const QImage twipsDevice = [] {
     QImage image(1, 1, QImage::Format_RGB32);
-    image.setDotsPerMeterX(56693);
-    image.setDotsPerMeterY(56693);
+    image.setDotsPerMeterX(DotsPerMeter(kTwipsPerInch));
+    image.setDotsPerMeterY(DotsPerMeter(kTwipsPerInch));
     return image;
   }();
   const QFontMetricsF metrics(style.Font(), &twipsDevice);

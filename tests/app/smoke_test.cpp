@@ -1,3 +1,5 @@
+#include "program_ready.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,12 +49,11 @@ void SmokeTest::startsAndStopsCleanly() {
   program.start(QStringLiteral(ZUNELA_EXECUTABLE), {folder.path()});
   QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
 
-  QByteArray out;
-  while (!out.contains("Zunela started") && program.waitForReadyRead(20000)) {
-    out += program.readAllStandardOutput();
+  QTRY_VERIFY_WITH_TIMEOUT(
+      HandlesTermination(program.processId()) || program.state() == QProcess::NotRunning, 20000);
+  if (program.state() == QProcess::NotRunning) {
+    QFAIL(program.readAllStandardError().constData());
   }
-  if (!out.contains("Zunela started")) program.kill();
-  QVERIFY2(out.contains("Zunela started"), program.readAllStandardError().constData());
 
   ::kill(pid_t(program.processId()), signal);
   const bool finished = program.waitForFinished(20000);
@@ -60,6 +61,8 @@ void SmokeTest::startsAndStopsCleanly() {
   QVERIFY(finished);
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
   QCOMPARE(program.exitCode(), 0);
+  // A normal start and end say nothing.
+  QCOMPARE(program.readAllStandardOutput(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(SmokeTest)

@@ -1,8 +1,10 @@
 #include "main_window_fixture.h"
+#include "program_ready.h"
 
 #include "app/command_line.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
+#include "app/photo_list_message.h"
 #include "app/sheet_slot_button.h"
 #include "core/twips.h"
 #include "intake/browser_watch.h"
@@ -15,20 +17,29 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -56,6 +67,50 @@ struct Fixture : MainWindowFixture {
     const QString path = photos.filePath(name);
     const bool saved = image.save(path);
     return saved ? path : QString();
+  }
+
+  ~Fixture() {
+    // The folder's own clean-up goes by UTF-8 names and would leave this one behind.
+    ::unlink((QFile::encodeName(photos.path()) + "/caf\xe9.jpg").constData());
+  }
+
+  // The photo a row's letter stands for, made on first use, by its bytes: "-" is a
+  // missing file, "é" a photo whose name is Latin-1, not UTF-8.
+  QByteArray NativePhoto(const QString& letter) const {
+    const QByteArray folder = QFile::encodeName(photos.path());
+    if (letter == u"-") return folder + "/gone.jpg";
+    const QByteArray path =
+        folder + '/' + (letter == u"é" ? QByteArray("caf\xe9.jpg") : letter.toLatin1() + ".jpg");
+    if (!QFileInfo::exists(QFile::decodeName(path))) {
+      QImage image(40, 30, QImage::Format_RGB32);
+      image.fill(Qt::gray);
+      QFile file(QFile::decodeName(path));
+      if (letter == u"é") {
+        // Not reachable through a QString path: written by its bytes.
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFile::AutoCloseHandle))
+          image.save(&file, "JPG");
+      } else {
+        image.save(&file, "JPG");
+      }
+    }
+    return path;
+  }
+  // The name as the file list shows it, for a row's letter.
+  QString ShownName(const QString& letter) const {
+    const QByteArray path = NativePhoto(letter);
+    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+  }
+  // The letter of the photo in a slot, "" when it is empty.
+  QString SlotPhoto(int slot) const {
+    const QString caption = window->Page().SlotAt(slot).caption;
+    if (window->Page().SlotAt(slot).picture.cacheKey() == Sheet::BlankPicture().cacheKey())
+      return {};
+    for (const QString& letter :
+         {u"é"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s, u"x"_s}) {
+      if (caption.contains(ShownName(letter))) return letter;
+    }
+    return caption;
   }
 
   QListWidget* File1() const { return window->findChild<QListWidget*>(QStringLiteral("File1")); }
@@ -128,9 +183,15 @@ class DesktopTest : public QObject {
   void initTestCase() { InstallFontSubstitutions(); }
   void commandLine_data();
   void commandLine();
-  void photoOnTheCommandLineIsLoaded();
+  void photosOnTheCommandLineFillTheSlots_data();
+  void photosOnTheCommandLineFillTheSlots();
+  void dropOfSeveralFillsTheSlots_data();
+  void dropOfSeveralFillsTheSlots();
+  void manyUnreadablePhotosMakeAScreenSizedMessage();
   void programAnswersItsOptions_data();
   void programAnswersItsOptions();
+  void missingJapaneseFontIsTold_data();
+  void missingJapaneseFontIsTold();
   void dropOntoSlotAssignsThePhoto_data();
   void dropOntoSlotAssignsThePhoto();
   void dropOntoListOrPreviewLoads_data();
@@ -142,6 +203,9 @@ class DesktopTest : public QObject {
   void mountedCardAppearsAndGoes();
   void mountTableLines_data();
   void mountTableLines();
+  void placeRule_data();
+  void placeRule();
+  void tenThousandMounts();
   void slotShowsAThumbnail();
   void slotPopupFromTheKeyboard_data();
   void slotPopupFromTheKeyboard();
@@ -189,12 +253,12 @@ void DesktopTest::commandLine() {
   const QString photo = dir.filePath(QStringLiteral("a.jpg"));
   QVERIFY(image.save(photo));
   const QString missing = dir.filePath(QStringLiteral("-gone.jpg"));
-  QStringList args{QStringLiteral("zunela")};
+  QList<QByteArray> args{"zunela"};
   for (QString a : arguments) {
     a.replace(QStringLiteral("%D"), dir.path())
         .replace(QStringLiteral("%F"), photo)
         .replace(QStringLiteral("%M"), missing);
-    args << a;
+    args << QFile::encodeName(a);
   }
   error.replace(QStringLiteral("%M"), missing);
 
@@ -203,22 +267,124 @@ void DesktopTest::commandLine() {
   QCOMPARE(line.programFolder.isEmpty(), !folderGiven);
   QCOMPARE(line.photos.size(), photos);
   QCOMPARE(line.unreadable.size(), unreadable);
-  for (const QString& p : line.photos) QCOMPARE(p, photo);
-  if (unreadable > 0) QVERIFY(line.UnreadableMessage().contains(missing));
+  for (const QByteArray& p : line.photos) QCOMPARE(p, QFile::encodeName(photo));
+  if (unreadable > 0) QVERIFY(PhotoListMessage(line.unreadable).contains(missing));
 }
 
-void DesktopTest::photoOnTheCommandLineIsLoaded() {
-  Fixture f;
-  const QString first = f.Photo(QStringLiteral("first.jpg"), {640, 480});
-  const QString second = f.Photo(QStringLiteral("second.jpg"), {200, 300});
-  const CommandLine line = CommandLine::Parse({QStringLiteral("zunela"), first, second});
-  f.window->OpenPhotos(line.photos);
+// Rows name photos by letter; "-" is a missing file, "é" a name that is not UTF-8.
+void DesktopTest::photosOnTheCommandLineFillTheSlots_data() {
+  QTest::addColumn<QStringList>("given");
+  QTest::addColumn<QStringList>("placed");   // slot by slot, "" for an empty slot
+  QTest::addColumn<QStringList>("untaken");  // names listed in the message
+  QTest::addColumn<QString>("loaded");
+  QTest::newRow("three photos, the last stays loaded")
+      << Words("a b c") << QStringList{u"a"_s, u"b"_s, u"c"_s, {}, {}, {}} << QStringList{} << "c";
+  QTest::newRow("a missing one is listed, the next takes its slot")
+      << Words("a - b") << QStringList{u"a"_s, u"b"_s, {}, {}, {}, {}} << Words("-") << "b";
+  QTest::newRow("more photos than slots")
+      << Words("a b c d e f g h") << Words("a b c d e f") << Words("g h") << "f";
+  QTest::newRow("a name that is not UTF-8")
+      << Words("é a") << QStringList{u"é"_s, u"a"_s, {}, {}, {}, {}} << QStringList{} << "a";
+}
 
-  QCOMPARE(f.window->Browser().FolderPath(), QDir::cleanPath(f.photos.path()));
-  QCOMPARE(f.File1()->currentItem()->text(), QStringLiteral("first.jpg"));
-  QCOMPARE(f.window->Intake().SelectedFileName(), QStringLiteral("first.jpg"));
-  QCOMPARE(f.window->Intake().LoadedSize(), QSize(640, 480));
-  QVERIFY(f.messenger.shown.isEmpty());
+void DesktopTest::photosOnTheCommandLineFillTheSlots() {
+  QFETCH(QStringList, given);
+  QFETCH(QStringList, placed);
+  QFETCH(QStringList, untaken);
+  QFETCH(QString, loaded);
+  Fixture f;
+  f.window->Page().ApplyLayout(LayoutKind::S4m2);  // six slots
+  QList<QByteArray> args{"zunela"};
+  for (const QString& g : given) args << f.NativePhoto(g);
+  const CommandLine line = CommandLine::Parse(args);
+  f.window->OpenPhotos(line.photos, line.unreadable);
+
+  for (int slot = 0; slot < placed.size(); ++slot) {
+    QCOMPARE(f.SlotPhoto(slot), placed.at(slot));
+  }
+  QCOMPARE(f.window->Intake().SelectedFileName(), f.ShownName(loaded));
+  QCOMPARE(f.messenger.shown.size(), untaken.isEmpty() ? 0 : 1);
+  for (const QString& u : untaken) {
+    QVERIFY2(f.messenger.shown.first().contains(f.ShownName(u)),
+             qPrintable(f.messenger.shown.first()));
+  }
+}
+
+void DesktopTest::dropOfSeveralFillsTheSlots_data() {
+  QTest::addColumn<QString>("target");  // a slot's or a list's name
+  QTest::addColumn<QStringList>("before");
+  QTest::addColumn<QStringList>("dropped");
+  QTest::addColumn<QStringList>("placed");
+  QTest::addColumn<int>("untaken");
+  QTest::newRow("onto the file list") << "File1" << QStringList{} << Words("a b c")
+                                      << QStringList{u"a"_s, u"b"_s, u"c"_s, {}, {}, {}} << 0;
+  QTest::newRow("onto slot 3, a full slot skipped")
+      << "Command2_2" << QStringList{{}, {}, {}, u"x"_s} << Words("a b c")
+      << QStringList{{}, {}, u"a"_s, u"x"_s, u"b"_s, u"c"_s} << 0;
+  QTest::newRow("onto a full slot, which takes the first")
+      << "Command2_4" << QStringList{{}, {}, {}, {}, u"x"_s} << Words("a b c")
+      << QStringList{{}, {}, {}, {}, u"a"_s, u"b"_s} << 1;
+  QTest::newRow("a name that is not UTF-8 and a missing one")
+      << "Command2_0" << QStringList{} << Words("é - a")
+      << QStringList{u"é"_s, u"a"_s, {}, {}, {}, {}} << 1;
+}
+
+void DesktopTest::dropOfSeveralFillsTheSlots() {
+  QFETCH(QString, target);
+  QFETCH(QStringList, before);
+  QFETCH(QStringList, dropped);
+  QFETCH(QStringList, placed);
+  QFETCH(int, untaken);
+  Fixture f;
+  f.window->Page().ApplyLayout(LayoutKind::S4m2);
+  for (int slot = 0; slot < before.size(); ++slot) {
+    if (before.at(slot).isEmpty()) continue;
+    QVERIFY(f.window->OpenPhoto(QFile::decodeName(f.NativePhoto(before.at(slot)))));
+    QTest::mouseClick(f.Slot(slot), Qt::LeftButton);
+  }
+  // As a file manager writes the list: percent-encoded bytes, whatever they are.
+  QByteArray uris;
+  for (const QString& d : dropped) {
+    uris += "file://" + f.NativePhoto(d).toPercentEncoding("/") + "\r\n";
+  }
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("text/uri-list"), uris);
+  QWidget* widget = f.window->Control(target);
+  if (auto* list = qobject_cast<QListWidget*>(widget)) widget = list->viewport();
+  QVERIFY(DragAndDrop(widget, data.get()));
+
+  for (int slot = 0; slot < placed.size(); ++slot) QCOMPARE(f.SlotPhoto(slot), placed.at(slot));
+  QCOMPARE(f.messenger.shown.size(), untaken > 0 ? 1 : 0);
+}
+
+// Tens of thousands of names, as a shell's wildcard over a wrong folder gives them.
+void DesktopTest::manyUnreadablePhotosMakeAScreenSizedMessage() {
+  QTemporaryDir dir;
+  QList<QByteArray> args{"zunela"};
+  constexpr int kMissing = 60000;
+  for (int i = 0; i < kMissing; ++i) {
+    args << QFile::encodeName(
+        dir.filePath(QStringLiteral("IMG_%1.JPG").arg(i, 5, 10, QChar(u'0'))));
+  }
+  QElapsedTimer clock;
+  clock.start();
+  const CommandLine line = CommandLine::Parse(args);
+  const QString text = PhotoListMessage(line.unreadable);
+  QMessageBox box(QMessageBox::NoIcon, kAppTitle, text, QMessageBox::Ok);
+  const QSize size = box.sizeHint();
+  const qint64 ms = clock.elapsed();
+
+  QCOMPARE(line.unreadable.size(), kMissing);
+  QVERIFY(text.contains(u"IMG_00000.JPG"_s));
+  QVERIFY(text.contains(u"IMG_00009.JPG"_s));
+  QVERIFY(!text.contains(u"IMG_00010.JPG"_s));
+  QVERIFY2(text.contains(QStringLiteral("ほか %1 件").arg(kMissing - 10)), qPrintable(text));
+  const QSize screen = box.screen()->availableSize();
+  QVERIFY2(size.height() <= screen.height() && size.width() <= screen.width(),
+           qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+  QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+  qInfo("60000 unreadable arguments: parsed and laid out in %lld ms, box %dx%d", ms, size.width(),
+        size.height());
 }
 
 void DesktopTest::programAnswersItsOptions_data() {
@@ -235,9 +401,14 @@ void DesktopTest::programAnswersItsOptions_data() {
                           << "";
   QTest::newRow("--version") << Words("--version") << 0 << "Zunela Ver2.0"
                              << "";
+  QTest::newRow("-h") << Words("-h") << 0 << "--program-folder フォルダ"
+                      << "";
+  QTest::newRow("a wrong option after a photo") << Words("/nonexistent/a.jpg -x") << 2 << ""
+                                                << "不明なオプションです: -x\n使い方: zunela";
 }
 
-// The real program, as a shell starts it: a wrong option stops it with a message.
+// The real program, as a shell over ssh starts it, without any display: it answers
+// its options and a wrong one stops it with a message, before any window system.
 void DesktopTest::programAnswersItsOptions() {
   QFETCH(QStringList, arguments);
   QFETCH(int, exitCode);
@@ -245,7 +416,9 @@ void DesktopTest::programAnswersItsOptions() {
   QFETCH(QString, stderrHas);
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    env.remove(QString::fromLatin1(name));
+  }
   program.setProcessEnvironment(env);
   program.start(QStringLiteral(ZUNELA_EXECUTABLE), arguments);
   QVERIFY(program.waitForFinished(20000));
@@ -256,6 +429,58 @@ void DesktopTest::programAnswersItsOptions() {
   QVERIFY2(out.contains(stdoutHas), qPrintable(out));
   QVERIFY2(err.contains(stderrHas), qPrintable(err));
   QVERIFY(!out.contains(QStringLiteral("Zunela started")));
+}
+
+void DesktopTest::missingJapaneseFontIsTold_data() {
+  QTest::addColumn<bool>("noFonts");
+  QTest::newRow("no font installed") << true;
+  QTest::newRow("the system's fonts") << false;
+}
+
+// The real program started with a font configuration of its own: without any font that
+// draws Japanese it says so, in both languages, naming the packages to install.
+void DesktopTest::missingJapaneseFontIsTold() {
+  QFETCH(bool, noFonts);
+  QTemporaryDir fonts;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+  env.insert(u"XDG_CONFIG_HOME"_s, fonts.filePath(u"config"_s));
+  if (noFonts) {
+    QVERIFY(QDir().mkpath(fonts.filePath(u"none"_s)));
+    QFile conf(fonts.filePath(u"fonts.conf"_s));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><dir>" +
+        QFile::encodeName(fonts.filePath(u"none"_s)) + "</dir><cachedir>" +
+        QFile::encodeName(fonts.filePath(u"cache"_s)) + "</cachedir></fontconfig>\n");
+    conf.close();
+    env.insert(u"FONTCONFIG_FILE"_s, conf.fileName());
+  }
+  QTemporaryDir folder;
+  QFile settings(folder.filePath(u"zunela.set"_s));
+  QVERIFY(settings.open(QIODevice::WriteOnly));
+  settings.close();
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(ZUNELA_EXECUTABLE), {folder.path()});
+  QVERIFY(program.waitForStarted(10000));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      HandlesTermination(program.processId()) || program.state() == QProcess::NotRunning, 20000);
+  QVERIFY(program.state() == QProcess::Running);
+  // Told once the window is up; the message waits for a click, the signal ends it.
+  QByteArray err;
+  if (noFonts) {
+    QTRY_VERIFY_WITH_TIMEOUT((err += program.readAllStandardError()).contains("fonts-noto-cjk"),
+                             20000);
+  }
+  ::kill(pid_t(program.processId()), SIGTERM);
+  QVERIFY(program.waitForFinished(20000));
+  err += program.readAllStandardError();
+  const QString told = QString::fromUtf8(err);
+  QCOMPARE(told.contains(u"日本語を表示できるフォント"_s), noFonts);
+  QCOMPARE(told.contains(u"No installed font can display Japanese"_s), noFonts);
+  QCOMPARE(told.count(u"fonts-ipafont-gothic"_s), noFonts ? 2 : 0);
+  QCOMPARE(program.readAllStandardOutput(), QByteArray());
 }
 
 void DesktopTest::dropOntoSlotAssignsThePhoto_data() {
@@ -427,6 +652,89 @@ void DesktopTest::mountTableLines() {
   QFETCH(QByteArray, table);
   QFETCH(QStringList, points);
   QCOMPARE(BrowserWatch::MountPoints(table), points);
+}
+
+void DesktopTest::placeRule_data() {
+  QTest::addColumn<QString>("root");  // %F is a file the test makes
+  QTest::addColumn<QByteArray>("type");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("label");  // empty: not listed
+  QTest::newRow("a card with its file system's label")
+      << "/media/u/CARD" << QByteArray("vfat") << "EOS_DIGITAL"
+      << "EOS_DIGITAL (/media/u/CARD)";
+  QTest::newRow("no label: the folder's name") << "/mnt/sd card" << QByteArray("exfat") << ""
+                                               << "sd card (/mnt/sd card)";
+  QTest::newRow("a file bound over another") << "%F" << QByteArray("ext4") << ""
+                                             << "";
+  QTest::newRow("memory file system") << "/mnt/scratch" << QByteArray("tmpfs") << ""
+                                      << "";
+  QTest::newRow("the user's runtime folder") << "/run/user/1000" << QByteArray("ext4") << ""
+                                             << "";
+  QTest::newRow("the root, listed first anyway") << "/" << QByteArray("ext4") << ""
+                                                 << "";
+}
+
+// At start-up and after a change of the mount table the same volume is listed alike.
+void DesktopTest::placeRule() {
+  QFETCH(QString, root);
+  QFETCH(QByteArray, type);
+  QFETCH(QString, name);
+  QFETCH(QString, label);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(u"hosts"_s);
+  QFile made(file);
+  QVERIFY(made.open(QIODevice::WriteOnly));
+  made.close();
+  root.replace(u"%F"_s, file);
+  const FileBrowser::MountedVolume volume{root, type, name};
+  const QList<FileBrowser::Volume> atStart = FileBrowser::PlaceList({volume});
+
+  ScriptedMessenger messenger;
+  FileBrowser browser(messenger);
+  browser.SetVolumes(FileBrowser::PlaceList({}));
+  QList<FileBrowser::MountedVolume> mounted;
+  const QString table = dir.filePath(u"mountinfo"_s);
+  QVERIFY(WriteTable(table, kBaseTable));
+  BrowserWatch watch(browser, table, [&mounted] { return mounted; });
+  mounted = {volume};
+  QVERIFY(WriteTable(table, kBaseTable + CardLine(40, root)));
+  watch.Check();
+
+  const qsizetype fixed = FileBrowser::PlaceList({}).size();  // home and root
+  QCOMPARE(atStart.size(), fixed + (label.isEmpty() ? 0 : 1));
+  QCOMPARE(browser.Volumes().size(), atStart.size());
+  if (!label.isEmpty()) {
+    QCOMPARE(atStart.last().label, label);
+    QCOMPARE(browser.Volumes().last().label, label);
+  }
+}
+
+// A container or a busy server mounts thousands of things; activating the window reads
+// the table each time.
+void DesktopTest::tenThousandMounts() {
+  Fixture f;
+  QTemporaryDir media;
+  QByteArray table = kBaseTable;
+  constexpr int kMounts = 10000;
+  for (int i = 0; i < kMounts; ++i) {
+    table += CardLine(100 + i, media.filePath(QStringLiteral("card%1").arg(i)));
+  }
+  const QString path = media.filePath(u"mountinfo"_s);
+  QVERIFY(WriteTable(path, kBaseTable));
+  f.window->SetMountTable(path);
+  const qsizetype before = f.Places().size();
+  QElapsedTimer clock;
+  clock.start();
+  QVERIFY(WriteTable(path, table));
+  f.window->Watch().Check();
+  const qint64 changed = clock.restart();
+  QCOMPARE(f.Places().size(), before + kMounts);
+  constexpr int kActivations = 20;
+  for (int i = 0; i < kActivations; ++i) f.window->Watch().Check();
+  const double activation = double(clock.elapsed()) / kActivations;
+  QCOMPARE(f.Places().size(), before + kMounts);
+  QVERIFY2(activation < 50, qPrintable(QString::number(activation)));
+  qInfo("10000 mounts: listed in %lld ms, then %.1f ms per activation", changed, activation);
 }
 
 void DesktopTest::slotShowsAThumbnail() {

@@ -1,4 +1,5 @@
 #include "fake_printer.h"
+#include "program_ready.h"
 #include "scripted_messenger.h"
 
 #include "app/main_window.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -25,6 +27,9 @@ class InstallTest : public QObject {
   void initTestCase();
   void installedLayout_data();
   void installedLayout();
+  void pngIcons_data();
+  void pngIcons();
+  void licence();
   void validators_data();
   void validators();
   void installedProgramFindsItsHelpPage();
@@ -71,6 +76,34 @@ void InstallTest::installedLayout() {
   QFETCH(bool, present);
   QCOMPARE(QFileInfo::exists(Installed(path)), present);
   if (path == u"bin/zunela") QVERIFY(QFileInfo(Installed(path)).isExecutable());
+}
+
+void InstallTest::pngIcons_data() {
+  QTest::addColumn<int>("size");
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    QTest::newRow(qPrintable(QStringLiteral("%1 px").arg(size))) << size;
+  }
+}
+
+void InstallTest::pngIcons() {
+  QFETCH(int, size);
+  const QString path =
+      Installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/zunela.png").arg(size));
+  QImage icon;
+  QVERIFY2(icon.load(path, "PNG"), qPrintable(path));
+  QCOMPARE(icon.size(), QSize(size, size));
+  QVERIFY(icon.hasAlphaChannel());
+  // Drawn, not blank: the middle of the picture is opaque.
+  QCOMPARE(icon.pixelColor(size / 2, size / 2).alpha(), 255);
+}
+
+void InstallTest::licence() {
+  QFile metainfo(Installed(QStringLiteral("share/metainfo/org.zunela.Zunela.metainfo.xml")));
+  QVERIFY(metainfo.open(QIODevice::ReadOnly));
+  QVERIFY(metainfo.readAll().contains("<project_license>GPL-3.0-or-later</project_license>"));
+  QFile text(QStringLiteral(ZUNELA_SOURCE_DIR "/LICENSE"));
+  QVERIFY(text.open(QIODevice::ReadOnly));
+  QVERIFY(text.readAll().contains("GNU GENERAL PUBLIC LICENSE\n                       Version 3"));
 }
 
 void InstallTest::validators_data() {
@@ -122,15 +155,15 @@ void InstallTest::installedProgramStartsFromAnotherFolder() {
   program.setWorkingDirectory(elsewhere.path());
   program.start(Installed(QStringLiteral("bin/zunela")), QStringList());
   QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
-  QByteArray out;
-  while (!out.contains("Zunela started") && program.waitForReadyRead(20000)) {
-    out += program.readAllStandardOutput();
-  }
-  ::kill(pid_t(program.processId()), SIGTERM);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      HandlesTermination(program.processId()) || program.state() == QProcess::NotRunning, 20000);
+  const bool started = program.state() == QProcess::Running;
+  if (started) ::kill(pid_t(program.processId()), SIGTERM);
   const bool finished = program.waitForFinished(20000);
   if (!finished) program.kill();
-  QVERIFY2(out.contains("Zunela started"), program.readAllStandardError().constData());
+  QVERIFY2(started, program.readAllStandardError().constData());
   QVERIFY(finished);
+  QCOMPARE(program.readAllStandardOutput(), QByteArray());
   QCOMPARE(program.exitCode(), 0);
   QVERIFY(QDir(elsewhere.path()).isEmpty());
   QVERIFY(!QFileInfo::exists(Installed(QStringLiteral("bin/zunela.set"))));
