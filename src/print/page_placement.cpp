@@ -8,7 +8,10 @@ namespace {
 
 constexpr double kPointsPerInch = 72.0;
 
-double OnGrid(double exact, double line) { return line + std::round(exact - line); }
+// To the nearest grid line, a tie to the lower one: a rasteriser paints the pixels whose
+// centres lie inside, a centre on the edge counting as inside on the top and left
+// edges, so that an edge then falls where the device puts it.
+double OnGrid(double exact, double line) { return line + std::ceil(exact - line - 0.5); }
 
 }  // namespace
 

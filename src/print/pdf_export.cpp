@@ -1,7 +1,7 @@
 #include "print/pdf_export.h"
 
 #include "core/messenger.h"
-#include "layout/printer_offset.h"
+#include "core/printer_caps.h"
 #include "layout/sheet.h"
 #include "print/page_output.h"
 #include "print/pdf_pictures.h"
@@ -35,6 +35,8 @@ QPageSize::PageSizeId PageSizeId(PaperKind paper) {
   }
   return QPageSize::A4;
 }
+
+int PaperCode(PaperKind paper) { return QPageSize::windowsId(PageSizeId(paper)); }
 
 QPDFObjectHandle Real(double v) { return QPDFObjectHandle::newReal(v, 4); }
 
@@ -86,9 +88,11 @@ bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
   device.setOutputFormat(QPrinter::PdfFormat);
   device.setPageSize(QPageSize(PageSizeId(*paper)));
   device.setPageOrientation(QPageLayout::Portrait);
-  // The printable corner of the sheet's printer, unrounded, as it really prints.
-  const QPointF corner(PrinterOffsetMmExact(sheet.Printer(), Axis::Horizontal),
-                       PrinterOffsetMmExact(sheet.Printer(), Axis::Vertical));
+  // Where the sheet's printer prints this paper, whatever paper it is set to now; the
+  // paper's own corner when the printer has no such paper.
+  const PrinterCaps* printer = sheet.Printer();
+  const QPointF corner =
+      printer ? printer->PrintableCornerMm(PaperCode(*paper)).value_or(QPointF()) : QPointF();
   PrinterTarget target(pdf, std::make_unique<ExportPdfOutput>(path, PaperSizeMm(*paper), corner));
   if (PrintSheetPage(sheet, target, progress).outcome != PrintOutcome::Printed) {
     messenger.Inform(kPdfFailedMessage);

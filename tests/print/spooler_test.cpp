@@ -7,6 +7,7 @@
 #include "layout/sheet.h"
 #include "print/cups_spooler.h"
 #include "print/paper_detection.h"
+#include "print/pdf_export.h"
 #include "print/print_job.h"
 #include "print/printer_setup.h"
 #include "print/printer_target.h"
@@ -114,6 +115,8 @@ class SpoolerTest : public QObject {
   void sheetOnPaper();
   void picturesOnQueueMedia_data();
   void picturesOnQueueMedia();
+  void exportLandsWhereThePrintDoes_data();
+  void exportLandsWhereThePrintDoes();
   void jobCarriesItsName_data();
   void jobCarriesItsName();
   void dialogChoicesReachTheQueue_data();
@@ -406,6 +409,45 @@ QString PageDescription(const QString& output) {
 
 }  // namespace
 
+namespace {
+
+// Each printed slot's box in millimetres from the paper's top-left corner, looked for
+// within 0.5 mm of where it belongs (want); a null rectangle for a slot not found. The
+// rasteriser counts its rows from the page's bottom edge, where PDF and PostScript have
+// their origin: a paper of fractional pixel height has its top edge that far in.
+std::array<QRectF, kSlots> SlotBoxesMm(const QImage& page, double paperHeightPt,
+                                       const std::array<QRectF, kSlots>& want) {
+  const double paperTopPx = page.height() - paperHeightPt * kDpi / 72.0;
+  std::array<QRectF, kSlots> found;
+  for (int i = 0; i < kSlots; ++i) {
+    if (want[size_t(i)].isNull()) continue;
+    const QRectF window =
+        want[size_t(i)].adjusted(-0.5, -0.5, 0.5, 0.5).translated(0, PxToMm(paperTopPx));
+    // A pixel counts when it is darker than halfway from white to its slot's grey, so
+    // that half-covered edge pixels count too.
+    const int half = (255 + qGray(kSlotColours[size_t(i)].rgb())) / 2;
+    const Box b =
+        page_measure::Find(page, kDpi, window, [half](QRgb p) { return qGray(p) < half; });
+    if (b.Empty()) continue;
+    found[size_t(i)] = QRectF(QPointF(PxToMm(b.left), PxToMm(b.top - paperTopPx)),
+                              QPointF(PxToMm(b.right), PxToMm(b.bottom - paperTopPx)));
+  }
+  return found;
+}
+
+double WorstEdge(const QRectF& a, const QRectF& b) {
+  return std::max({std::abs(a.left() - b.left()), std::abs(a.top() - b.top()),
+                   std::abs(a.right() - b.right()), std::abs(a.bottom() - b.bottom())});
+}
+
+QPageSize::PageSizeId PageSizeOf(PaperKind paper) {
+  return paper == PaperKind::A4   ? QPageSize::A4
+         : paper == PaperKind::B5 ? QPageSize::JisB5
+                                  : QPageSize::Postcard;
+}
+
+}  // namespace
+
 void SpoolerTest::picturesOnQueueMedia_data() {
   QTest::addColumn<QString>("queue");
   QTest::addColumn<PaperKind>("paper");
@@ -481,29 +523,118 @@ void SpoolerTest::picturesOnQueueMedia() {
 
   const double cornerX = PtToMm(media->printable.left());
   const double cornerY = PtToMm(media->size.height() - media->printable.bottom());
-  double worst = 0;
+  std::array<QRectF, kSlots> want;
   for (int i = 0; i < kSlots; ++i) {
     if (!g.inLayout[size_t(i)]) continue;
     const Rect16& r = g.rects[size_t(i)];
-    const QRectF want(cornerX + TwipsToMm(r.x), cornerY + TwipsToMm(r.y), TwipsToMm(r.width),
-                      TwipsToMm(r.height));
-    const QRectF window = want.adjusted(-0.5, -0.5, 0.5, 0.5).translated(0, PxToMm(paperTopPx));
-    // A pixel counts when it is darker than halfway from white to its slot's grey, so
-    // that half-covered edge pixels count too.
-    const int half = (255 + qGray(kSlotColours[size_t(i)].rgb())) / 2;
-    const Box b =
-        page_measure::Find(page, kDpi, window, [half](QRgb p) { return qGray(p) < half; });
-    QVERIFY2(!b.Empty(), qPrintable(QStringLiteral("slot %1 missing").arg(i)));
-    const double edges[4][2] = {{PxToMm(b.left), want.left()},
-                                {PxToMm(b.top - paperTopPx), want.top()},
-                                {PxToMm(b.right), want.right()},
-                                {PxToMm(b.bottom - paperTopPx), want.bottom()}};
-    for (const auto& e : edges) worst = std::max(worst, std::abs(e[0] - e[1]));
+    want[size_t(i)] = QRectF(cornerX + TwipsToMm(r.x), cornerY + TwipsToMm(r.y), TwipsToMm(r.width),
+                             TwipsToMm(r.height));
+  }
+  const std::array<QRectF, kSlots> printed = SlotBoxesMm(page, media->size.height(), want);
+  double worst = 0;
+  for (int i = 0; i < kSlots; ++i) {
+    if (want[size_t(i)].isNull()) continue;
+    QVERIFY2(!printed[size_t(i)].isNull(), qPrintable(QStringLiteral("slot %1 missing").arg(i)));
+    worst = std::max(worst, WorstEdge(printed[size_t(i)], want[size_t(i)]));
   }
   qInfo("%s %s media %.2f x %.2f pt, corner %.2f/%.2f pt: worst edge %.3f mm", qPrintable(queue),
         qPrintable(key), media->size.width(), media->size.height(), media->printable.left(),
         media->size.height() - media->printable.bottom(), worst);
   QVERIFY2(worst <= kExactToleranceMm, qPrintable(QString::number(worst, 'f', 3)));
+}
+
+void SpoolerTest::exportLandsWhereThePrintDoes_data() {
+  QTest::addColumn<QString>("queue");
+  QTest::addColumn<PaperKind>("paper");
+  QTest::addColumn<LayoutKind>("layout");
+  QTest::addColumn<PaperKind>("printerPaperAtExport");
+  QTest::newRow("A4 sheet, printer on はがき")
+      << m_queue << PaperKind::A4 << LayoutKind::Small8 << PaperKind::Hagaki;
+  QTest::newRow("B5 sheet, printer on A4")
+      << m_queue << PaperKind::B5 << LayoutKind::S4m2 << PaperKind::A4;
+  QTest::newRow("はがき sheet on a Brother, printer on A4")
+      << u"zunela-brother"_s << PaperKind::Hagaki << LayoutKind::Middle4 << PaperKind::A4;
+  QTest::newRow("B5 sheet on a Lexmark, printer on はがき")
+      << u"zunela-lexmark"_s << PaperKind::B5 << LayoutKind::S4m2 << PaperKind::Hagaki;
+}
+
+// The PDF export places the sheet at the printable corner of the sheet's paper on the
+// printer, not of the paper the printer happens to be set to: it lands where the same
+// sheet prints.
+void SpoolerTest::exportLandsWhereThePrintDoes() {
+  QFETCH(QString, queue);
+  QFETCH(PaperKind, paper);
+  QFETCH(LayoutKind, layout);
+  QFETCH(PaperKind, printerPaperAtExport);
+  const QByteArray ppd = queue == m_queue ? Ppd().toLatin1() : m_vendorPpds.value(queue);
+  if (ppd.isEmpty()) QSKIP("openprinting-ppds not installed");
+
+  QtPrinter printer;
+  printer.Device().setPrinterName(queue);
+  QVERIFY(printer.Device().setPageSize(QPageSize(PageSizeOf(paper))));
+  printer.UseMinimumMargins();
+  const std::optional<PpdPaper> media =
+      PaperInPpd(ppd, printer.Device().pageLayout().pageSize().key());
+  QVERIFY(media);
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(paper);
+  sheet.ApplyLayout(layout);
+  sheet.SetShiftText(0, u"3"_s);
+  sheet.SetShiftText(1, u"2"_s);
+  ColourSlots(sheet, QSize(300, 100));
+  const PrintGeometry g = *PrintLayout(sheet);
+  std::array<QRectF, kSlots> want;
+  const double cornerX = PtToMm(media->printable.left());
+  const double cornerY = PtToMm(media->size.height() - media->printable.bottom());
+  for (int i = 0; i < kSlots; ++i) {
+    if (!g.inLayout[size_t(i)]) continue;
+    const Rect16& r = g.rects[size_t(i)];
+    want[size_t(i)] = QRectF(cornerX + TwipsToMm(r.x), cornerY + TwipsToMm(r.y), TwipsToMm(r.width),
+                             TwipsToMm(r.height));
+  }
+
+  QFile::remove(m_output);
+  ProgressWindow progress;
+  ScriptedMessenger messenger;
+  {
+    PrinterTarget target(printer);
+    messenger.answers = {Messenger::Answer::Ok};
+    QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0,
+                           60000);
+  const std::array<QRectF, kSlots> printed =
+      SlotBoxesMm(Rasterise(PageDescription(m_output)), media->size.height(), want);
+
+  QVERIFY(printer.Device().setPageSize(QPageSize(PageSizeOf(printerPaperAtExport))));
+  printer.UseMinimumMargins();
+  QVERIFY(DetectPaper(&printer) != PaperText(paper));
+  const QString pdf = PrivateScheduler()->Folder() + u"/out/export.pdf"_s;
+  QVERIFY(SaveSheetPdf(sheet, pdf, messenger, progress));
+  const double paperHeightPt = PaperSizeMm(paper).height() * 72.0 / 25.4;
+  const std::array<QRectF, kSlots> exported = SlotBoxesMm(Rasterise(pdf), paperHeightPt, want);
+
+  // Both against the program's own rectangles; where the queue's paper is the sheet's
+  // to the hundredth of a point, the two pages share their pixel grid and are compared
+  // edge to edge as well. Otherwise the grids differ by a fraction of a pixel, which a
+  // 600-dpi raster cannot resolve.
+  const bool samePaper =
+      std::abs(media->size.height() - paperHeightPt) < 0.01 &&
+      std::abs(media->size.width() - PaperSizeMm(paper).width() * 72 / 25.4) < 0.01;
+  double worstPrinted = 0, worstExported = 0, worstBetween = 0;
+  for (int i = 0; i < kSlots; ++i) {
+    if (want[size_t(i)].isNull()) continue;
+    QVERIFY2(!printed[size_t(i)].isNull() && !exported[size_t(i)].isNull(),
+             qPrintable(QStringLiteral("slot %1 missing").arg(i)));
+    worstPrinted = std::max(worstPrinted, WorstEdge(printed[size_t(i)], want[size_t(i)]));
+    worstExported = std::max(worstExported, WorstEdge(exported[size_t(i)], want[size_t(i)]));
+    worstBetween = std::max(worstBetween, WorstEdge(exported[size_t(i)], printed[size_t(i)]));
+  }
+  qInfo("worst edge: print %.3f mm, export %.3f mm, export against print %.3f mm", worstPrinted,
+        worstExported, worstBetween);
+  QVERIFY(worstPrinted <= kExactToleranceMm);
+  QVERIFY(worstExported <= kExactToleranceMm);
+  if (samePaper) QVERIFY(worstBetween <= kExactToleranceMm);
 }
 
 void SpoolerTest::jobCarriesItsName_data() {
