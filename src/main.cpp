@@ -5,9 +5,12 @@
 #include "app/photo_list_message.h"
 #include "app/qt_translation.h"
 #include "app/termination_signals.h"
+#include "core/whole_file.h"
 #include "print/qt_printer.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <QWindow>
@@ -70,6 +73,13 @@ int main(int argc, char** argv) {
   MessageBoxMessenger messenger;
   const ProgramPlace place =
       ProgramPlace::Locate(QCoreApplication::applicationDirPath(), line.programFolder);
+
+  // The temporaries of writes killed in an earlier run, where the program writes.
+  for (const QString& folder :
+       {place.programFolder, place.configFolder, TemporaryFolder(),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath()})
+    RemoveStaleTemporaries(folder);
 
   MainWindow window(place.programFolder, &printer, messenger);
   window.SetProgramPlace(place);

@@ -109,7 +109,9 @@ T* Child(const QWidget* root, const QString& name) {
 // is widened for it.
 void ShowBoxText(QLineEdit* box, const QString& text, int limit) {
   const QSignalBlocker block(box);
-  box->setMaxLength(std::max<int>(limit, int(text.size())));
+  // Setting the limit rewrites the text, which would cost the box its own undo.
+  const int length = std::max<int>(limit, int(text.size()));
+  if (box->maxLength() != length) box->setMaxLength(length);
   if (box->text() != text) box->setText(text);
 }
 
@@ -422,7 +424,11 @@ void MainWindow::ShowSheet() {
   idText->setVisible(s.CommentItemVisible());
   idText->setEnabled(s.CommentItemEnabled());
   Item(QStringLiteral("IDSmall6t"))->setEnabled(s.CommentLayoutItemEnabled());
-  Item(QStringLiteral("ID_Undo"))->setEnabled(s.CanUndo());
+  QAction* undo = Item(QStringLiteral("ID_Undo"));
+  undo->setEnabled(s.CanUndo());
+  // The item says what it would undo: a step is dropped by any later edit.
+  undo->setText(s.CanUndo() ? QStringLiteral("元に戻す（%1）(&U)").arg(s.UndoName())
+                            : QStringLiteral("元に戻す(&U)"));
   if (!isEnabled()) KeepLegibleWhileDisabled(*this, m_designPalette);
 }
 
@@ -438,6 +444,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress && FilterKey(watched, static_cast<QKeyEvent*>(event))) {
     return true;
+  }
+  // Ctrl+Z is a digit box's own undo while it has something to undo, else the sheet's.
+  if (event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+    if (QLineEdit* box = DigitBox(watched); box && !box->isUndoAvailable()) {
+      event->ignore();
+      return true;
+    }
   }
   if (InsertsText(event)) {
     if (QLineEdit* box = DigitBox(watched)) {
@@ -517,6 +531,8 @@ bool MainWindow::FilterKey(QObject* watched, QKeyEvent* event) {
   if (text.isEmpty()) return false;
   const int key = event->key();
   if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete) return false;
+  // Ctrl+Z reaches a box only when it has its own edit to undo: the box undoes it.
+  if (event->matches(QKeySequence::Undo)) return false;
   const auto size = std::find(m_sizeBox.begin(), m_sizeBox.end(), watched);
   if (size != m_sizeBox.end()) {
     const int box = int(size - m_sizeBox.begin());
@@ -594,7 +610,7 @@ void MainWindow::Form_Unload() {
 void MainWindow::IDMExit_Click() { close(); }
 
 void MainWindow::ID_Load_Click() {
-  const Sheet::ClearingGroup undoStep(m_sheet);
+  const Sheet::ClearingGroup undoStep(m_sheet, QStringLiteral("設定読込"));
   Form_Load();
 }
 
@@ -675,7 +691,7 @@ void MainWindow::ID_New_Click() {
   connect(&dialog, &NewSheetDialog::LayoutRequested, this,
           [this](const QString& layout) { m_sheet.SetLabel4(1, layout); });
   // Every choice made while the dialog is open is undone as one.
-  const Sheet::ClearingGroup undoStep(m_sheet);
+  const Sheet::ClearingGroup undoStep(m_sheet, QStringLiteral("新規作成"));
   dialog.Prepare(m_sheet.FrameCaption(), m_sheet.Layout());
   m_runDialog(dialog);
 }
@@ -745,6 +761,7 @@ void MainWindow::ID_Calibrate_Click() {
                                                                     : kPrintFailedMessage);
       return;
     }
+    if (!printed.notice.isEmpty()) m_messenger.Inform(printed.notice);
   }
   CalibrationDialog dialog(CalibrationMarksFor(*paper), this);
   if (m_runDialog(dialog) != QDialog::Accepted) return;

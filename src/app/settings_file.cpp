@@ -4,15 +4,12 @@
 #include "app/settings_target.h"
 #include "core/messenger.h"
 #include "core/regular_file.h"
+#include "core/whole_file.h"
 #include "layout/numbers.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -200,41 +197,13 @@ bool SettingsFile::Load(SettingsTarget& target, Messenger& messenger) const {
   return true;
 }
 
-namespace {
-
-// A save killed between writing and renaming leaves its temporary file behind. One
-// untouched for a minute belongs to no save still running.
-void RemoveStaleTemporaries(const QString& path) {
-  const QFileInfo info(path);
-  const QRegularExpression temporary(QRegularExpression::anchoredPattern(
-      QRegularExpression::escape(info.fileName()) + u"\\.[A-Za-z0-9]{6}"_s));
-  const QDateTime stale = QDateTime::currentDateTime().addSecs(-60);
-  QDirIterator it(info.absolutePath(), {info.fileName() + u".*"_s}, QDir::Files | QDir::Hidden);
-  while (it.hasNext()) {
-    const QFileInfo candidate = it.nextFileInfo();
-    if (!candidate.isSymLink() && temporary.match(candidate.fileName()).hasMatch() &&
-        candidate.lastModified() < stale) {
-      QFile::remove(candidate.absoluteFilePath());
-    }
-  }
-}
-
-}  // namespace
-
 bool SettingsFile::Save(const SettingsSnapshot& snapshot, Messenger& messenger) const {
   QDir().mkpath(QFileInfo(m_path).absolutePath());
-  RemoveStaleTemporaries(m_path);
-  QSaveFile file(m_path);
-  const QByteArray bytes = Format(snapshot);
-  bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
-            file.size() == bytes.size();
-  // commit() does not see a failed flush (a full disk) on its own and would put the
-  // short file in place of the old one.
-  if (!ok) file.cancelWriting();
-  ok = file.commit() && ok;
+  const WriteOutcome written = WriteWholeFile(m_path, {Format(snapshot)});
   const QString where = QStringLiteral("\n保存先: ") + QDir::toNativeSeparators(m_path);
-  if (!ok) {
-    messenger.Inform(QStringLiteral("設定ファイル「zunela.set」を保存できませんでした。") + where);
+  if (!written) {
+    messenger.Inform(QStringLiteral("設定ファイル「zunela.set」を保存できませんでした。") + where +
+                     u'\n' + written.why);
     return false;
   }
   messenger.Inform(m_tellWhere ? kSettingsSavedMessage + where : kSettingsSavedMessage);

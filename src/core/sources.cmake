@@ -10,4 +10,6 @@ target_sources(zunela_model PRIVATE
   core/regular_file.cpp
   core/regular_file.h
   core/twips.h
+  core/whole_file.cpp
+  core/whole_file.h
 )

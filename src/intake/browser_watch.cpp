@@ -122,12 +122,15 @@ void BrowserWatch::RescanFolder() {
   if (folder.isEmpty()) return;
   // Reopening lists the folder again; a folder that went away gives way to the
   // nearest one above it that still opens.
-  QDir dir(folder);
-  while (!m_browser.OpenFolder(dir.path()).isEmpty()) {
-    if (!dir.cdUp()) {
+  // Up by name: QDir::cdUp refuses a parent that is gone as well.
+  QString path = QDir::cleanPath(folder);
+  while (!m_browser.OpenFolder(path).isEmpty()) {
+    const QString parent = QFileInfo(path).path();
+    if (parent == path) {
       m_browser.OpenFolder(QDir::homePath());
       return;
     }
+    path = parent;
   }
 }
 

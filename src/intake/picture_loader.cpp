@@ -2,65 +2,17 @@
 
 #include "core/picture_colour.h"
 #include "core/regular_file.h"
+#include "intake/bmp_header.h"
 #include "intake/quarter_turn.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QImageReader>
-#include <QtEndian>
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 
 namespace {
-
-struct BmpHeader {
-  QSize size;            // invalid when the header hides it
-  qint64 pixelEnd = -1;  // where the uncompressed rows end; -1 when they are compressed
-  bool runLength = false;
-};
-
-// Qt's BMP reader gives no size for a header it finds implausible; the header's
-// own claim still tells a picture too large from a damaged file. Its rows must be
-// in the file: Qt leaves missing rows as whatever memory held.
-BmpHeader ReadBmpHeader(QIODevice& file) {
-  const QByteArray head = file.peek(34);
-  if (head.size() < 26) return {};
-  const auto* p = reinterpret_cast<const uchar*>(head.constData());
-  const quint32 pixelOffset = qFromLittleEndian<quint32>(p + 10);
-  const quint32 infoSize = qFromLittleEndian<quint32>(p + 14);
-  BmpHeader header;
-  qint64 width = 0;
-  qint64 height = 0;
-  int bits = 0;
-  quint32 compression = 0;
-  if (infoSize == 12) {
-    width = qFromLittleEndian<quint16>(p + 18);
-    height = qFromLittleEndian<quint16>(p + 20);
-    bits = qFromLittleEndian<quint16>(p + 24);
-  } else {
-    const qint32 w = qFromLittleEndian<qint32>(p + 18);
-    const qint32 h = qFromLittleEndian<qint32>(p + 22);  // negative for top-down rows
-    if (w <= 0 || h == 0 || h == std::numeric_limits<qint32>::min()) return {};
-    width = w;
-    height = h < 0 ? -qint64(h) : h;
-    if (head.size() < 34) return {};
-    bits = qFromLittleEndian<quint16>(p + 28);
-    compression = qFromLittleEndian<quint32>(p + 30);
-  }
-  if (width > std::numeric_limits<int>::max() || height > std::numeric_limits<int>::max()) {
-    return {};
-  }
-  header.size = QSize(int(width), int(height));
-  // Uncompressed or bit-field rows have a known length; run-length ones do not.
-  if (compression == 0 || compression == 3) {
-    const qint64 rowBytes = (width * bits + 31) / 32 * 4;
-    header.pixelEnd = qint64(pixelOffset) + rowBytes * height;
-  }
-  header.runLength = compression == 1 || compression == 2;
-  return header;
-}
 
 const char* const kFormats[] = {"bmp", "jpeg", "jpg"};
 
@@ -78,7 +30,8 @@ PictureLoader::Result Read(QIODevice& file) {
     return {{}, Failure::Unreadable};
   }
 
-  const BmpHeader bmp = format == "bmp" ? ReadBmpHeader(file) : BmpHeader{};
+  const BmpHeader bmp =
+      format == "bmp" ? BmpHeader::Read(file.peek(BmpHeader::kHeadBytes)) : BmpHeader{};
   const QSize size = reader.size().isValid() || format != "bmp" ? reader.size() : bmp.size;
   if (size.isValid()) {
     const qint64 pixels = qint64(size.width()) * size.height();

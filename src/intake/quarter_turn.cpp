@@ -1,5 +1,7 @@
 #include "intake/quarter_turn.h"
 
+#include <QtNumeric>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,9 +14,11 @@
 #endif
 
 std::optional<int> DibRowBytes(qint64 width, int bits) {
-  const qint64 bitsPerRow = width * bits + 31;
-  if (width < 0 || bits < 0 || bitsPerRow > std::numeric_limits<qint32>::max()) return std::nullopt;
-  return int(bitsPerRow / 32 * 4);
+  qint64 bitsPerRow = 0;
+  if (width < 0 || bits < 0 || qMulOverflow(width, qint64(bits), &bitsPerRow) ||
+      bitsPerRow > std::numeric_limits<qint32>::max() - 31)
+    return std::nullopt;
+  return int((bitsPerRow + 31) / 32 * 4);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 target_sources(zunela_model PRIVATE
+  intake/bmp_header.cpp
   intake/quarter_turn.cpp
   intake/picture_loader.cpp
   intake/busy_cursor.cpp

@@ -151,13 +151,15 @@ double Sheet::OffsetMm(bool horizontal) const {
 }
 
 void Sheet::Notify() {
-  if (m_batch == 0) Q_EMIT Changed();
+  if (m_batch > 0) return;
+  ForgetUndoAfterEdits();
+  Q_EMIT Changed();
 }
 
 void Sheet::ApplyPaper(PaperKind paper) {
   {
     Batch batch(m_batch);
-    const ClearingGroup undoStep(*this);
+    const ClearingGroup undoStep(*this, QStringLiteral("用紙の変更"));
     m_cleared = true;
     for (PaperKind p : kAllPapers) m_page.paperChecked[size_t(static_cast<int>(p))] = p == paper;
     CheckLayoutOnly(LayoutKind::Small8);
@@ -270,7 +272,7 @@ void Sheet::ApplySlotTable(LayoutKind layout) {
 void Sheet::ApplyLayout(LayoutKind layout) {
   {
     Batch batch(m_batch);
-    const ClearingGroup undoStep(*this);
+    const ClearingGroup undoStep(*this, QStringLiteral("レイアウトの変更"));
     m_cleared = true;
     const LayoutKind base = layout == LayoutKind::Small6t ? LayoutKind::Small8 : layout;
     CheckLayoutOnly(base);

@@ -34,12 +34,16 @@ struct Slot {
   CommentStyle commentStyle;
   QString measuredWidth;  // millimetres as decimal text
   QString fileLabel;      // file name of the picture last assigned in the comment layout
+
+  bool operator==(const Slot&) const = default;
 };
 
 // Spinner range of a size box.
 struct SpinRange {
   int minimum = 0;
   int maximum = 0;
+
+  bool operator==(const SpinRange&) const = default;
 };
 
 // The part of the page state that the sheet-clearing commands replace: the sheet
@@ -72,6 +76,8 @@ struct SheetPage {
   bool small6tEnabled = true;
   float commentCanvasWidth = 4800;
   std::array<QString, 2> label4;
+
+  bool operator==(const SheetPage&) const = default;
 };
 
 // The single page state: paper, layout, slots, sizes, margins, shift and comment
@@ -157,10 +163,13 @@ class Sheet : public QObject {
   // Everything run while a group is open is one step: the new-sheet dialog or a
   // settings read runs several paper and layout commands. Those commands open a
   // group of their own, so run alone each is a step too. A group in which no
-  // clearing command ran leaves the previous step in place.
+  // clearing command ran leaves the previous step in place. The step lasts only
+  // while the sheet is as the step left it: any later edit drops it, so that undo
+  // never throws away work done since.
   class ClearingGroup {
    public:
-    explicit ClearingGroup(Sheet& sheet);
+    // `name` says what the step undoes; the outermost group's name is kept.
+    explicit ClearingGroup(Sheet& sheet, const QString& name = {});
     ~ClearingGroup();
     ClearingGroup(const ClearingGroup&) = delete;
     ClearingGroup& operator=(const ClearingGroup&) = delete;
@@ -170,6 +179,8 @@ class Sheet : public QObject {
   };
   bool InClearingGroup() const { return m_clearingDepth > 0; }
   bool CanUndo() const { return m_undo.has_value(); }
+  // What Undo would undo, in words for the menu: "レイアウトの変更".
+  QString UndoName() const { return m_undoName; }
   // Puts the sheet back as it was before the last clearing command; then there is
   // nothing left to undo.
   void Undo();
@@ -234,6 +245,8 @@ class Sheet : public QObject {
   double OffsetMm(bool horizontal) const;
   void Notify();
   void Restore(const SheetPage& snapshot);
+  // Drops the undo step once the sheet is no longer the one it left.
+  void ForgetUndoAfterEdits();
 
   const PrinterCaps* m_printer = nullptr;
 
@@ -248,5 +261,8 @@ class Sheet : public QObject {
   int m_clearingDepth = 0;
   bool m_cleared = false;  // a clearing command ran inside the open group
   std::optional<SheetPage> m_beforeGroup;
+  QString m_groupName;
   std::optional<SheetPage> m_undo;
+  SheetPage m_afterStep;  // the sheet as the undo step left it
+  QString m_undoName;
 };

@@ -1,9 +1,10 @@
 #include "preview/preview_canvas.h"
 
+#include "core/whole_file.h"
 #include "print/derived_pictures.h"
 
+#include <QBuffer>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -62,12 +63,10 @@ void PreviewCanvas::DrawLine(const LineF& twips, QColor color) {
   p.drawLine(QPoint(Px(twips.x1), Px(twips.y1)), QPoint(Px(twips.x2), Px(twips.y2)));
 }
 
-bool PreviewCanvas::SaveBmp(const QString& path) const {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (!m_image.save(&file, "BMP")) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+WriteOutcome PreviewCanvas::SaveBmp(const QString& path) const {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!m_image.save(&buffer, "BMP")) return {};
+  return WriteWholeFile(path, {bytes});
 }

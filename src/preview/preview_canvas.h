@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/twips.h"
+#include "core/whole_file.h"
 #include "print/sheet_geometry.h"
 
 #include <QColor>
@@ -30,7 +31,7 @@ class PreviewCanvas {
   const QImage& Image() const { return m_image; }
   QColor Background() const { return m_background; }
   // A plain uncompressed BMP. The file is replaced only when it was written whole.
-  bool SaveBmp(const QString& path) const;
+  WriteOutcome SaveBmp(const QString& path) const;
 
   // The pixel rectangle a twips rectangle covers: edges rounded, so that neighbours
   // share their edges without gaps or overlaps. `ratio` device pixels per window pixel.

@@ -121,7 +121,10 @@ void PreviewCommand::SaveBmp() {
                                    QStringLiteral("*.bmp(ビットマップ) (*.bmp)"));
   if (!name || name->isEmpty()) return;
   // The user must not take a failed write for a saved file; a file that was there stays as it was.
-  if (!m_window->Canvas().SaveBmp(*name)) m_messenger.Inform(kBmpSaveFailedMessage);
+  const WriteOutcome saved = m_window->Canvas().SaveBmp(*name);
+  if (!saved)
+    m_messenger.Inform(saved.refused ? kBmpSaveFailedMessage + u'\n' + saved.why
+                                     : kBmpSaveFailedMessage);
 }
 
 void PreviewCommand::ShowOverflowLines() {

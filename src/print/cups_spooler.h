@@ -5,8 +5,17 @@
 #include <QPair>
 #include <QString>
 
-// Asks the CUPS scheduler about a queue on a connection of its own, so that a
-// stopped or frozen scheduler costs a few seconds and never the window.
+class SpoolerWatch;
+typedef struct _http_s http_t;
+
+inline const QString kQueueStoppedMessage =
+    QStringLiteral("プリンタ「%1」は停止中です。ジョブは保留されています。");
+inline const QString kJobHeldMessage =
+    QStringLiteral("プリンタ「%1」はジョブを保留しています。印刷はまだ始まりません。");
+
+// Asks the CUPS scheduler about a queue on a connection of its own, on a thread of
+// its own, so that a stopped or frozen scheduler costs a few seconds and never the
+// window: the caller's events go on meanwhile.
 class CupsSpooler {
  public:
   static constexpr int kTimeoutMs = 3000;
@@ -20,9 +29,16 @@ class CupsSpooler {
   // The queue's PPD as the scheduler keeps it; empty when it has none or does not answer.
   QByteArray Ppd();
   // Hands the PDF (its pieces in order) to the queue as one job: empty once the
-  // scheduler holds it, otherwise the spooler's reason.
-  QString Submit(const QList<QByteArray>& pdf, const QString& title, const Options& options);
+  // scheduler holds it, otherwise the spooler's reason. A job the queue keeps
+  // without printing (stopped, or holding jobs) is accepted; `notice` then says so.
+  QString Submit(const QList<QByteArray>& pdf, const QString& title, const Options& options,
+                 QString* notice = nullptr);
 
  private:
+  QString RefusalOn(SpoolerWatch& watch);
+  QString SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, const QString& title,
+                   const Options& options, QString* held);
+  QString HeldJob(http_t* http, int job) const;
+
   QString m_queue;
 };

@@ -1,10 +1,10 @@
 #include "print/page_output.h"
 
+#include "core/whole_file.h"
 #include "print/pdf_export.h"
 #include "print/pdf_pictures.h"
 #include "print/ppd_media.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -78,6 +78,7 @@ QueueOutput::~QueueOutput() = default;
 bool QueueOutput::Open(QPrinter& device, PagePlacement* placement, QString* why) {
   // A queue that refuses jobs, or a scheduler that is gone or frozen, is found out
   // before anything is drawn; the print engine itself would wait for minutes.
+  m_notice.clear();
   m_spooler.emplace(device.printerName());
   *why = m_spooler->Refusal();
   if (!why->isEmpty()) return false;
@@ -90,12 +91,8 @@ bool QueueOutput::Open(QPrinter& device, PagePlacement* placement, QString* why)
   const QPointF corner = media ? media->cornerPt : layout.paintRect(QPageLayout::Point).topLeft();
   // The engine then writes its file for us; the job is handed on once the pictures
   // are in it.
-  m_spool = std::make_unique<QTemporaryFile>(
-      QDir(QDir::tempPath()).filePath(QStringLiteral("zunela-XXXXXX.job")));
-  if (!m_spool->open()) {
-    m_spool.reset();
-    return false;
-  }
+  m_spool = TemporaryInTempFolder(why);
+  if (!m_spool) return false;
   m_spool->close();
   device.setFullPage(true);
   device.setOutputFileName(m_spool->fileName());
@@ -112,7 +109,7 @@ bool QueueOutput::Finish(QPrinter& device, const PdfPictures& pictures, QString*
   if (!FileIsComplete(path)) {
     *why = QStringLiteral("一時ファイルを書き込めませんでした。ディスクの空きを確かめてください。");
   } else if (pictures.Complete(path, &pdf, why, m_paperPt)) {
-    *why = m_spooler->Submit(pdf, device.docName(), JobOptions(device));
+    *why = m_spooler->Submit(pdf, device.docName(), JobOptions(device), &m_notice);
     ok = why->isEmpty();
   }
   Stop(device);
@@ -128,7 +125,26 @@ void QueueOutput::Stop(QPrinter& device) {
   m_spool.reset();
 }
 
-bool DialogPdfOutput::Open(QPrinter& device, PagePlacement* placement, QString*) {
+DialogPdfOutput::DialogPdfOutput() = default;
+DialogPdfOutput::~DialogPdfOutput() = default;
+
+bool DialogPdfOutput::Open(QPrinter& device, PagePlacement* placement, QString* why) {
+  // The engine would truncate the file first: a failed page must not cost the old one.
+  m_path = device.outputFileName();
+  WriteOutcome refusal;
+  if (WriteTarget(m_path, &refusal).isEmpty()) {
+    *why = refusal.refused ? refusal.why : PdfUnwritable(m_path, false);
+    m_path.clear();
+    return false;
+  }
+  m_spool = TemporaryBeside(m_path, why);
+  if (!m_spool) {
+    *why = PdfUnwritable(m_path, false) + u'\n' + *why;
+    m_path.clear();
+    return false;
+  }
+  m_spool->close();
+  device.setOutputFileName(m_spool->fileName());
   // The printable corner is the paint origin only outside full-page mode; a set-up
   // dialog may have switched it.
   device.setFullPage(false);
@@ -136,43 +152,48 @@ bool DialogPdfOutput::Open(QPrinter& device, PagePlacement* placement, QString*)
   return true;
 }
 
+// The PDF engine reports no failed write (a full disk): a file without its end
+// marker is a broken one, never put in place of the user's file.
 bool DialogPdfOutput::Finish(QPrinter& device, const PdfPictures& pictures, QString* why) {
-  const QString path = device.outputFileName();
-  if (!FileIsComplete(path)) {
-    // Nobody must take a broken file for the sheet.
-    QFile::remove(path);
-    *why = PdfUnwritable(path);
-    return false;
-  }
-  if (pictures.Empty()) return true;
   QList<QByteArray> pdf;
   QString detail;
-  if (!pictures.Complete(path, &pdf, &detail)) {
-    *why = PdfUnwritable(path, false) + u'\n' + detail;
-  } else if (!PdfPictures::Write(pdf, path, &detail)) {
-    *why = PdfUnwritable(path);
+  bool ok = false;
+  if (!FileIsComplete(m_spool->fileName())) {
+    *why = PdfUnwritable(m_path);
+  } else if (!pictures.Complete(m_spool->fileName(), &pdf, &detail)) {
+    *why = PdfUnwritable(m_path, false) + u'\n' + detail;
+  } else if (const WriteOutcome written = WriteWholeFile(m_path, pdf); !written) {
+    *why = written.refused ? written.why : PdfUnwritable(m_path);
   } else {
-    return true;
+    ok = true;
   }
-  QFile::remove(path);
-  return false;
+  Abandon(device);
+  return ok;
 }
 
-void DialogPdfOutput::Abandon(QPrinter& device) { QFile::remove(device.outputFileName()); }
+void DialogPdfOutput::Abandon(QPrinter& device) {
+  if (!m_spool) return;
+  // The print dialog shows the user's file name again, not the engine's temporary.
+  if (device.outputFileName() == m_spool->fileName()) device.setOutputFileName(m_path);
+  m_path.clear();
+  m_spool.reset();
+}
 
 ExportPdfOutput::ExportPdfOutput(QString path, QSizeF paperMm, QPointF cornerMm)
     : m_path(std::move(path)), m_paperMm(paperMm), m_cornerMm(cornerMm) {}
 
 ExportPdfOutput::~ExportPdfOutput() = default;
 
-bool ExportPdfOutput::Open(QPrinter& device, PagePlacement* placement, QString*) {
-  // Qt's own file, beside the target so that a full disk shows before the target is touched.
-  m_raw = std::make_unique<QTemporaryFile>(
-      QDir(QFileInfo(m_path).absolutePath()).filePath(QStringLiteral(".zunela-XXXXXX.pdf")));
-  if (!m_raw->open()) {
-    m_raw.reset();
+bool ExportPdfOutput::Open(QPrinter& device, PagePlacement* placement, QString* why) {
+  // Nothing is drawn for a name that will be refused.
+  WriteOutcome refusal;
+  if (WriteTarget(m_path, &refusal).isEmpty()) {
+    if (refusal.refused) *why = refusal.why;
     return false;
   }
+  // Qt's own file, beside the target so that a full disk shows before the target is touched.
+  m_raw = TemporaryBeside(m_path, nullptr);
+  if (!m_raw) return false;
   m_raw->close();
   device.setOutputFormat(QPrinter::PdfFormat);
   device.setOutputFileName(m_raw->fileName());
@@ -186,8 +207,13 @@ bool ExportPdfOutput::Open(QPrinter& device, PagePlacement* placement, QString*)
 bool ExportPdfOutput::Finish(QPrinter& device, const PdfPictures& pictures, QString* why) {
   const QString raw = device.outputFileName();
   QList<QByteArray> pdf;
-  const bool ok = FileIsComplete(raw) && pictures.Complete(raw, &pdf, why) &&
-                  PdfPictures::Write(pdf, raw, why) && FinishPdf(raw, m_path, m_paperMm, why);
+  QString detail;
+  bool ok = false;
+  if (FileIsComplete(raw) && pictures.Complete(raw, &pdf, &detail) && WriteWholeFile(raw, pdf)) {
+    const WriteOutcome written = FinishPdf(raw, m_path, m_paperMm);
+    if (written.refused) *why = written.why;
+    ok = bool(written);
+  }
   m_raw.reset();
   return ok;
 }

@@ -27,6 +27,8 @@ class PageOutput {
   virtual bool Finish(QPrinter& device, const PdfPictures& pictures, QString* why) = 0;
   // The job stops: nothing reaches the queue, no file is left.
   virtual void Abandon(QPrinter& device) = 0;
+  // What the user must know about a job that did go through (a queue that holds it).
+  virtual QString Notice() const { return {}; }
 };
 
 // A job for the CUPS queue: the page is the queue's own paper in exact points, as its
@@ -39,6 +41,7 @@ class QueueOutput : public PageOutput {
   bool Open(QPrinter& device, PagePlacement* placement, QString* why) override;
   bool Finish(QPrinter& device, const PdfPictures& pictures, QString* why) override;
   void Abandon(QPrinter& device) override;
+  QString Notice() const override { return m_notice; }
 
  private:
   void Stop(QPrinter& device);
@@ -46,14 +49,22 @@ class QueueOutput : public PageOutput {
   std::optional<CupsSpooler> m_spooler;
   std::unique_ptr<QTemporaryFile> m_spool;
   QSizeF m_paperPt;  // empty: the engine's page stands
+  QString m_notice;
 };
 
-// The PDF file chosen in the print dialog: Qt's page with its printable corner.
+// The PDF file chosen in the print dialog: Qt's page with its printable corner. The
+// engine writes a temporary beside it, which replaces the file once complete.
 class DialogPdfOutput : public PageOutput {
  public:
+  DialogPdfOutput();
+  ~DialogPdfOutput() override;
   bool Open(QPrinter& device, PagePlacement* placement, QString* why) override;
   bool Finish(QPrinter& device, const PdfPictures& pictures, QString* why) override;
   void Abandon(QPrinter& device) override;
+
+ private:
+  QString m_path;
+  std::unique_ptr<QTemporaryFile> m_spool;
 };
 
 // The sheet saved as a PDF file: the paper in exact points, the sheet from the given

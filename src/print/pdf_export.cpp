@@ -2,6 +2,7 @@
 
 #include "core/messenger.h"
 #include "core/printer_caps.h"
+#include "core/whole_file.h"
 #include "layout/sheet.h"
 #include "print/page_output.h"
 #include "print/pdf_pictures.h"
@@ -42,7 +43,7 @@ QPDFObjectHandle Real(double v) { return QPDFObjectHandle::newReal(v, 4); }
 
 }  // namespace
 
-bool FinishPdf(const QString& source, const QString& target, QSizeF paperMm, QString* why) {
+WriteOutcome FinishPdf(const QString& source, const QString& target, QSizeF paperMm) {
   try {
     QPDF pdf;
     pdf.processFile(QFile::encodeName(source).constData());
@@ -69,10 +70,11 @@ bool FinishPdf(const QString& source, const QString& target, QSizeF paperMm, QSt
     const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
     const QByteArray bytes = QByteArray::fromRawData(
         reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-    return PdfPictures::Write({bytes}, target, why);
+    return WriteWholeFile(target, {bytes});
   } catch (const std::exception& e) {
-    if (why) *why = QString::fromLocal8Bit(e.what());
-    return false;
+    WriteOutcome failed;
+    failed.why = QString::fromLocal8Bit(e.what());
+    return failed;
   }
 }
 
@@ -94,8 +96,11 @@ bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
   const QPointF corner =
       printer ? printer->PrintableCornerMm(PaperCode(*paper)).value_or(QPointF()) : QPointF();
   PrinterTarget target(pdf, std::make_unique<ExportPdfOutput>(path, PaperSizeMm(*paper), corner));
-  if (PrintSheetPage(sheet, target, progress).outcome != PrintOutcome::Printed) {
-    messenger.Inform(kPdfFailedMessage);
+  const PrintResult printed = PrintSheetPage(sheet, target, progress);
+  if (printed.outcome != PrintOutcome::Printed) {
+    // A name refused (not a regular file) is named; any other failure is the same one.
+    messenger.Inform(printed.reason.isEmpty() ? kPdfFailedMessage
+                                              : kPdfFailedMessage + u'\n' + printed.reason);
     return false;
   }
   return true;

@@ -1,7 +1,6 @@
 #include "print/pdf_pictures.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -182,13 +181,4 @@ bool PdfPictures::Complete(const QString& source, QList<QByteArray>* pdf, QStrin
     if (why) *why = QString::fromLocal8Bit(e.what());
     return false;
   }
-}
-
-bool PdfPictures::Write(const QList<QByteArray>& pdf, const QString& path, QString* why) {
-  QSaveFile out(path);
-  bool ok = out.open(QIODevice::WriteOnly);
-  for (const QByteArray& piece : pdf) ok = ok && out.write(piece) == piece.size();
-  if (ok && out.commit()) return true;
-  if (why) *why = out.errorString();
-  return false;
 }

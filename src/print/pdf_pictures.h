@@ -28,9 +28,6 @@ class PdfPictures {
   bool Complete(const QString& source, QList<QByteArray>* pdf, QString* why,
                 QSizeF pagePt = {}) const;
 
-  // Writes the pieces to the file, which is replaced only when all of them are in it.
-  static bool Write(const QList<QByteArray>& pdf, const QString& path, QString* why);
-
  private:
   QList<QByteArray> m_jpegs;
   QList<QSize> m_sizes;

@@ -88,8 +88,9 @@ QString FailureMessage(const PrintResult& result) {
 PrintResult PrintPage(PrintTarget& target, PrintProgress& progress,
                       const std::function<void()>& draw) {
   const auto failed = [&target](PrintTarget::Result result) {
-    if (result == PrintTarget::Result::NoPrinter) return PrintResult{PrintOutcome::NoPrinter, {}};
-    return PrintResult{PrintOutcome::Failed, target.FailureReason()};
+    if (result == PrintTarget::Result::NoPrinter)
+      return PrintResult{PrintOutcome::NoPrinter, {}, {}};
+    return PrintResult{PrintOutcome::Failed, target.FailureReason(), {}};
   };
   progress.Show();
   const PrintTarget::Result begun = target.Begin();
@@ -105,17 +106,17 @@ PrintResult PrintPage(PrintTarget& target, PrintProgress& progress,
   } catch (const std::bad_alloc&) {
     target.Abandon();
     progress.Close();
-    return {PrintOutcome::Failed, kOutOfMemoryReason};
+    return {PrintOutcome::Failed, kOutOfMemoryReason, {}};
   }
   progress.Close();
   if (ended != PrintTarget::Result::Ok) return failed(ended);
-  return {PrintOutcome::Printed, {}};
+  return {PrintOutcome::Printed, {}, target.Notice()};
 }
 
 PrintResult PrintSheetPage(const Sheet& sheet, PrintTarget& target, PrintProgress& progress,
                            PrintMode mode) {
   const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
-  if (!geometry) return {PrintOutcome::Failed, {}};
+  if (!geometry) return {PrintOutcome::Failed, {}, {}};
   return PrintPage(target, progress, [&] { DrawSheet(sheet, *geometry, target, progress, mode); });
 }
 
@@ -129,5 +130,6 @@ PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& t
   if (!question.isEmpty() && !messenger.AskOkCancel(question)) return PrintOutcome::Cancelled;
   const PrintResult result = PrintSheetPage(sheet, target, progress, mode);
   if (const QString message = FailureMessage(result); !message.isEmpty()) messenger.Inform(message);
+  if (!result.notice.isEmpty()) messenger.Inform(result.notice);
   return result.outcome;
 }

@@ -40,6 +40,7 @@ enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
 struct PrintResult {
   PrintOutcome outcome = PrintOutcome::Failed;
   QString reason;  // why it failed, in words for the user; may be empty
+  QString notice;  // what the user must know of a job that printed (a queue holding it)
 };
 
 // What the print commands tell the user of a job that did not print; empty for one

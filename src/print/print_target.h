@@ -36,4 +36,6 @@ class PrintTarget {
   virtual void Abandon() {}
   // Why Begin or End failed, in words for the user; empty when nothing more is known.
   virtual QString FailureReason() const { return {}; }
+  // What the user must know about a job that did go through (a queue that holds it).
+  virtual QString Notice() const { return {}; }
 };

@@ -36,6 +36,7 @@ class PrinterTarget : public PrintTarget {
   Result End() override;
   void Abandon() override;
   QString FailureReason() const override { return m_reason; }
+  QString Notice() const override { return m_output ? m_output->Notice() : QString(); }
 
  private:
   // Ends the output: the file completed and handed on, or dropped. True once handed on.

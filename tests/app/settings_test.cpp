@@ -95,6 +95,8 @@ class SettingsTest : public QObject {
   void notARegularFile_data();
   void notARegularFile();
   void staleTemporariesRemoved();
+  void saveThroughLink_data();
+  void saveThroughLink();
   void folderLineOfResources();
   void programPlace_data();
   void programPlace();
@@ -540,6 +542,63 @@ void SettingsTest::staleTemporariesRemoved() {
   folder.setSorting(QDir::Name);
   QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden),
            (QStringList{u"zunela.set"_s, u"zunela.set.Fresh1"_s, u"zunela.set.bak"_s}));
+}
+
+void SettingsTest::saveThroughLink_data() {
+  QTest::addColumn<QString>("node");  // what zunela.set is, or links to
+  QTest::addColumn<bool>("saved");
+  QTest::newRow("link to a regular file") << u"link to file"_s << true;
+  QTest::newRow("link to a FIFO") << u"link to fifo"_s << false;
+  QTest::newRow("link to a folder") << u"link to folder"_s << false;
+  QTest::newRow("link to nothing") << u"dangling link"_s << false;
+  QTest::newRow("a FIFO named zunela.set") << u"fifo"_s << false;
+}
+
+// A link to a regular file saves into that file and stays a link; anything else is
+// refused with its name, and every node the test made is left as it was.
+void SettingsTest::saveThroughLink() {
+  QFETCH(QString, node);
+  QFETCH(bool, saved);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"zunela.set"_s);
+  const QString real = dir.filePath(u"synced/zunela.set"_s);
+  QVERIFY(QDir().mkpath(dir.filePath(u"synced"_s)));
+  const QString pointed = node == u"link to fifo"     ? dir.filePath(u"pipe"_s)
+                          : node == u"link to folder" ? dir.filePath(u"synced"_s)
+                          : node == u"dangling link"  ? dir.filePath(u"gone"_s)
+                                                      : real;
+  if (node == u"link to file") WriteAged(real, "B5\r\n", 0);
+  if (node == u"link to fifo" || node == u"fifo") {
+    const QString fifo = node == u"fifo" ? path : pointed;
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+  }
+  if (node != u"fifo") QVERIFY(QFile::link(pointed, path));
+  QDir folder(dir.path());
+  const QStringList before = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+  Sheet sheet;
+  ScriptedMessenger messenger;
+  const SettingsSnapshot snapshot = SettingsSheetTarget::Snapshot(sheet, false, dir.path());
+  QCOMPARE(SettingsFile(path).Save(snapshot, messenger), saved);
+
+  QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+  if (node != u"fifo") QVERIFY(QFileInfo(path).isSymLink());
+  if (saved) {
+    QCOMPARE(messenger.shown, QStringList{u"設定が保存されました。"_s});
+    QCOMPARE(ReadAll(real), SettingsFile::Format(snapshot));
+    return;
+  }
+  const QString where = QDir::toNativeSeparators(path);
+  QCOMPARE(messenger.shown,
+           QStringList{u"設定ファイル「zunela.set」を保存できませんでした。\n保存先: "_s + where +
+                       u"\n「"_s + where + u"」は普通のファイルではないため、書き込みません。"_s});
+  struct stat info {};
+  if (node == u"fifo" || node == u"link to fifo")
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+  if (node == u"dangling link") QVERIFY(!QFileInfo::exists(pointed));
+  QCOMPARE(QDir(dir.filePath(u"synced"_s))
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+           QStringList());
 }
 
 void SettingsTest::folderLineOfResources() {

@@ -2,6 +2,7 @@
 
 #include "app/fonts.h"
 #include "app/main_window.h"
+#include "core/comment_style.h"
 #include "layout/sheet.h"
 #include "print/sheet_geometry.h"
 
@@ -80,20 +81,27 @@ class UndoTest : public QObject {
   }
   void undoOfAClearingCommand_data();
   void undoOfAClearingCommand();
+  void laterEditsDropTheUndoStep_data();
+  void laterEditsDropTheUndoStep();
+  void failedCommandKeepsTheUndoStep();
+  void ctrlZInASizeBox_data();
+  void ctrlZInASizeBox();
   void startupLeavesNothingToUndo();
 };
 
 void UndoTest::undoOfAClearingCommand_data() {
   QTest::addColumn<QString>("command");
-  QTest::newRow("layout item") << u"IDLarge2"_s;
-  QTest::newRow("same layout again") << u"IDSmall6t"_s;
-  QTest::newRow("paper item") << u"IDHagaki"_s;
-  QTest::newRow("new-sheet dialog, B5 then 中4") << u"ID_New"_s;
-  QTest::newRow("設定読込 of a B5 middle4 file") << u"ID_Load"_s;
+  QTest::addColumn<QString>("caption");  // of the undo item once the command ran
+  QTest::newRow("layout item") << u"IDLarge2"_s << u"元に戻す（レイアウトの変更）(&U)"_s;
+  QTest::newRow("same layout again") << u"IDSmall6t"_s << u"元に戻す（レイアウトの変更）(&U)"_s;
+  QTest::newRow("paper item") << u"IDHagaki"_s << u"元に戻す（用紙の変更）(&U)"_s;
+  QTest::newRow("new-sheet dialog, B5 then 中4") << u"ID_New"_s << u"元に戻す（新規作成）(&U)"_s;
+  QTest::newRow("設定読込 of a B5 middle4 file") << u"ID_Load"_s << u"元に戻す（設定読込）(&U)"_s;
 }
 
 void UndoTest::undoOfAClearingCommand() {
   QFETCH(QString, command);
+  QFETCH(QString, caption);
   FakePrinter caps = FakePrinter::WithOffsetsMm(4);
   Fixture f(&caps);
   QFile settings(f.program.filePath(u"zunela.set"_s));
@@ -130,6 +138,7 @@ void UndoTest::undoOfAClearingCommand() {
   const QStringList after = f.State();
   QVERIFY(after != before);
   QVERIFY(f.Item(u"ID_Undo"_s)->isEnabled());
+  QCOMPARE(f.Item(u"ID_Undo"_s)->text(), caption);
 
   // Ctrl+Z, as a person presses it in the window.
   f.window->activateWindow();
@@ -145,6 +154,83 @@ void UndoTest::undoOfAClearingCommand() {
   QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier);
   f.Item(u"ID_Undo"_s)->trigger();
   QCOMPARE(f.State(), before);
+}
+
+void UndoTest::laterEditsDropTheUndoStep_data() {
+  QTest::addColumn<QString>("edit");
+  QTest::newRow("pictures placed") << u"pictures"_s;
+  QTest::newRow("a size typed") << u"size"_s;
+  QTest::newRow("a comment written") << u"comment"_s;
+  QTest::newRow("the shift typed") << u"shift"_s;
+  QTest::newRow("pictures, comment and shift, then a 設定読込 without a file") << u"all, load"_s;
+}
+
+// Undo brings back the sheet a clearing command replaced only while nothing was done
+// since: after any edit it is gone, and Ctrl+Z keeps what was composed.
+void UndoTest::laterEditsDropTheUndoStep() {
+  QFETCH(QString, edit);
+  Fixture f;
+  f.Item(u"IDs4m2"_s)->trigger();
+  QVERIFY(f.Item(u"ID_Undo"_s)->isEnabled());
+  if (edit == u"pictures"_s || edit.startsWith(u"all"_s)) f.FillSlots();
+  if (edit == u"size"_s) f.Type(u"Text1"_s, u"45"_s);
+  if (edit == u"comment"_s || edit.startsWith(u"all"_s))
+    f.window->Page().SetComment(2, u"夕焼け"_s, CommentStyle());
+  if (edit == u"shift"_s || edit.startsWith(u"all"_s)) {
+    f.Type(u"Text7"_s, u"7"_s);
+    f.Type(u"Text8"_s, u"3"_s);
+  }
+  if (edit.endsWith(u"load"_s)) {
+    QVERIFY(QFile::remove(f.program.filePath(u"zunela.set"_s)));
+    f.Item(u"ID_Load"_s)->trigger();
+    QCOMPARE(f.messenger.shown, QStringList{u"設定ファイル「zunela.set」が検出できません。"_s});
+  }
+  const QStringList composed = f.State();
+  QVERIFY(!f.Item(u"ID_Undo"_s)->isEnabled());
+  QCOMPARE(f.Item(u"ID_Undo"_s)->text(), u"元に戻す(&U)"_s);
+
+  f.window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+  f.window->SlotButton(0)->setFocus();
+  QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(f.State(), composed);
+}
+
+void UndoTest::failedCommandKeepsTheUndoStep() {
+  Fixture f;
+  const QStringList before = f.State();
+  f.Item(u"IDLarge2"_s)->trigger();
+  QVERIFY(QFile::remove(f.program.filePath(u"zunela.set"_s)));
+  f.Item(u"ID_Load"_s)->trigger();  // tells that the file is missing, changes nothing
+  QCOMPARE(f.messenger.shown, QStringList{u"設定ファイル「zunela.set」が検出できません。"_s});
+  QCOMPARE(f.Item(u"ID_Undo"_s)->text(), u"元に戻す（レイアウトの変更）(&U)"_s);
+  f.Item(u"ID_Undo"_s)->trigger();
+  QCOMPARE(f.State(), before);
+}
+
+void UndoTest::ctrlZInASizeBox_data() {
+  QTest::addColumn<bool>("typed");  // the box has its own edit to undo
+  QTest::newRow("nothing typed: the sheet's undo") << false;
+  QTest::newRow("a size typed: the box's own undo") << true;
+}
+
+void UndoTest::ctrlZInASizeBox() {
+  QFETCH(bool, typed);
+  Fixture f;
+  const QStringList before = f.State();
+  f.Item(u"IDLarge2"_s)->trigger();
+  const QStringList cleared = f.State();
+  QLineEdit* box = f.Box(u"Text1"_s);
+  f.window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+  box->setFocus();
+  if (typed) {
+    box->selectAll();
+    QTest::keyClicks(box, u"9"_s);
+    QCOMPARE(box->text(), u"9"_s);
+  }
+  QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(f.State(), typed ? cleared : before);
 }
 
 void UndoTest::startupLeavesNothingToUndo() {

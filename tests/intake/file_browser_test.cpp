@@ -1,4 +1,5 @@
 #include "intake/file_browser.h"
+#include "intake/browser_watch.h"
 #include "scripted_messenger.h"
 
 #include <QDir>
@@ -24,6 +25,36 @@ class FileBrowserTest : public QObject {
   }
 
  private Q_SLOTS:
+  // A folder removed while open gives way to the nearest folder above it still
+  // there, however far up the removal was made.
+  void RemovedFolderGivesWayToTheNearestAbove_data() {
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("then");
+    QTest::newRow("the open folder") << u"a/b/c"_s << u"a/b/c"_s << u"a/b"_s;
+    QTest::newRow("its parent") << u"a/b/c"_s << u"a/b"_s << u"a"_s;
+    QTest::newRow("three levels up") << u"a/b/c/d"_s << u"a/b"_s << u"a"_s;
+  }
+  void RemovedFolderGivesWayToTheNearestAbove() {
+    QFETCH(QString, open);
+    QFETCH(QString, removed);
+    QFETCH(QString, then);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(open));
+    const QString table = dir.filePath(u"mountinfo"_s);
+    {
+      QFile f(table);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n");
+    }
+    ScriptedMessenger messenger;
+    FileBrowser browser(messenger);
+    BrowserWatch watch(browser, table);
+    QCOMPARE(browser.OpenFolder(dir.filePath(open)), QString());
+    QVERIFY(QDir(dir.filePath(removed)).removeRecursively());
+    QTRY_COMPARE(browser.FolderPath(), QDir::cleanPath(dir.filePath(then)));
+  }
+
   void JoinPath_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("joined");

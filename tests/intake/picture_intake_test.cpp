@@ -4,6 +4,7 @@
 #include "layout/sheet.h"
 #include "scripted_messenger.h"
 
+#include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -185,18 +186,35 @@ class PictureIntakeTest : public QObject {
 
   // The file's orientation tag is applied on reading; the box's turn comes on top.
   void OrientationTag_data() {
+    QTest::addColumn<bool>("exif");  // the tag in an Exif block, the pixels as they were taken
     QTest::addColumn<bool>("turned");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QPoint>("redAt");
-    QTest::newRow("tag only: left half ends on top") << false << QSize(30, 40) << QPoint(15, 2);
-    QTest::newRow("tag and turn: top ends on the right") << true << QSize(40, 30) << QPoint(37, 15);
+    QTest::newRow("tag only: left half ends on top")
+        << false << false << QSize(30, 40) << QPoint(15, 2);
+    QTest::newRow("tag and turn: top ends on the right")
+        << false << true << QSize(40, 30) << QPoint(37, 15);
+    QTest::newRow("Exif orientation 6: left half ends on top")
+        << true << false << QSize(30, 40) << QPoint(15, 2);
+    QTest::newRow("Exif orientation 6 and turn: top ends on the right")
+        << true << true << QSize(40, 30) << QPoint(37, 15);
   }
   void OrientationTag() {
+    QFETCH(bool, exif);
     QFETCH(bool, turned);
     QFETCH(QSize, size);
     QFETCH(QPoint, redAt);
-    QVERIFY(fixtures::SaveJpeg(fixtures::Halves(40, 30), Path(QStringLiteral("tagged.jpg")),
-                               QImageIOHandler::TransformationRotate90));
+    const QString path = Path(QStringLiteral("tagged.jpg"));
+    if (exif) {
+      QVERIFY(fixtures::SaveJpegWithExifOrientation(fixtures::Halves(40, 30), path, 6));
+      QImageReader plain(path);
+      plain.setAutoTransform(false);
+      QCOMPARE(plain.size(), QSize(40, 30));  // the pixels themselves are not turned
+      QCOMPARE(QImageReader(path).transformation(), QImageIOHandler::TransformationRotate90);
+    } else {
+      QVERIFY(fixtures::SaveJpeg(fixtures::Halves(40, 30), path,
+                                 QImageIOHandler::TransformationRotate90));
+    }
     m_intake->Check2_Click(turned);
     Click(QStringLiteral("tagged.jpg"));
     QCOMPARE(m_intake->LoadedSize(), size);
@@ -280,6 +298,9 @@ class PictureIntakeTest : public QObject {
     QTest::newRow("FIFO named .jpg") << u"pipe.jpg"_s << 11 << kNotAFile;
     QTest::newRow(".jpg linked to a FIFO") << u"pipelink.jpg"_s << 12 << kNotAFile;
     QTest::newRow(".bmp linked to /dev/zero") << u"zero.bmp"_s << 13 << kNotAFile;
+    // Rows × height past 63 bits: the sanitizer build stops on an unchecked product.
+    QTest::newRow("55-byte BMP claiming rows past any file's end")
+        << u"absurd.bmp"_s << 14 << kTooLarge;
   }
   // Rows missing from a run-length BMP load as palette colour 0, never as whatever
   // memory held; twice the same file gives the same picture.
@@ -381,6 +402,10 @@ class PictureIntakeTest : public QObject {
         break;
       case 13:
         QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        break;
+      case 14:
+        QVERIFY(fixtures::WriteBytes(
+            path, fixtures::BmpHeaderOnly(0x7fffffff, 0x7fffffff) + QByteArray(1, '\0')));
         break;
     }
     m_messenger->shown.clear();

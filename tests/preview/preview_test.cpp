@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <sys/stat.h>
 #include <cmath>
 #include <memory>
 
@@ -476,6 +477,10 @@ void PreviewTest::saveCancelledIsSilentAFailedWriteIsReported_data() {
                                   << QStringList{kBmpSaveFailedMessage};
   QTest::newRow("the name is a folder")
       << false << u"taken"_s << QStringList{kBmpSaveFailedMessage};
+  QTest::newRow("the name links to a FIFO")
+      << false << u"linked.bmp"_s
+      << QStringList{kBmpSaveFailedMessage +
+                     u"\n「%1」は普通のファイルではないため、書き込みません。"_s};
 }
 
 void PreviewTest::saveCancelledIsSilentAFailedWriteIsReported() {
@@ -484,15 +489,21 @@ void PreviewTest::saveCancelledIsSilentAFailedWriteIsReported() {
   QFETCH(QStringList, messages);
   Rig rig(PaperKind::A4);
   QVERIFY(QDir(rig.dir.path()).mkdir(u"taken"_s));
+  const QString fifo = rig.dir.filePath(u"pipe"_s);
+  QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+  QVERIFY(QFile::link(fifo, rig.dir.filePath(u"linked.bmp"_s)));
   rig.command->ShowPreview();
   const QStringList before = rig.messenger.shown;
   const QString target = rig.dir.filePath(answer);
+  for (QString& message : messages) message.replace(u"%1"_s, QDir::toNativeSeparators(target));
   if (!cancel) rig.saveDialog.answer = target;
   rig.command->SaveBmp();
   QCOMPARE(rig.saveDialog.calls.size(), 1);
   QCOMPARE(rig.messenger.shown.mid(before.size()), messages);
   QVERIFY(!QFileInfo(target).isFile());
   QVERIFY(rig.command->Window()->isVisible());
+  struct stat info {};
+  QVERIFY(::stat(QFile::encodeName(fifo).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
 }
 
 void PreviewTest::saveFolderFallsBack_data() {

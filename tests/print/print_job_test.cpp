@@ -10,8 +10,10 @@
 #include "print/sheet_geometry.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
@@ -20,6 +22,7 @@
 #include <QWindow>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
@@ -199,6 +202,10 @@ class PrintJobTest : public QObject {
   void progressWindowOnTheScreen();
   void pdfOnFullDisk_data();
   void pdfOnFullDisk();
+  void pdfThroughLink_data();
+  void pdfThroughLink();
+  void killedWritesAreCleanedUp_data();
+  void killedWritesAreCleanedUp();
   void lowMemoryEndsTheJob_data();
   void lowMemoryEndsTheJob();
 };
@@ -386,16 +393,21 @@ void PrintJobTest::progressWindowOnTheScreen() {
 
 void PrintJobTest::pdfOnFullDisk_data() {
   QTest::addColumn<QString>("fault");
-  QTest::newRow("file size limit of nothing") << u"limit 0"_s;
+  QTest::addColumn<bool>("old");  // a sheet.pdf from before is there
+  QTest::newRow("file size limit of nothing") << u"limit 0"_s << false;
   // The engine writes the page with stand-ins; the pictures' data follows it.
-  QTest::newRow("file size limit inside the engine's page") << u"limit 1000"_s;
-  QTest::newRow("file size limit inside the pictures' data") << u"limit 6000"_s;
-  QTest::newRow("small tmpfs") << u"tmpfs"_s;
+  QTest::newRow("file size limit inside the engine's page") << u"limit 1000"_s << false;
+  QTest::newRow("file size limit inside the pictures' data") << u"limit 6000"_s << false;
+  QTest::newRow("small tmpfs") << u"tmpfs"_s << false;
+  QTest::newRow("over an old file, limit inside the engine's page") << u"limit 1000"_s << true;
+  QTest::newRow("over an old file, limit inside the pictures' data") << u"limit 6000"_s << true;
 }
 
-// A PDF that could not be written whole is told and removed; the sheet stays.
+// A PDF that could not be written whole is told and removed, a file from before
+// kept as it was; the sheet stays.
 void PrintJobTest::pdfOnFullDisk() {
   QFETCH(QString, fault);
+  QFETCH(bool, old);
   QTemporaryDir dir;
   QString folder = dir.path();
   bool mounted = false;
@@ -408,6 +420,11 @@ void PrintJobTest::pdfOnFullDisk() {
     if (!mounted) QSKIP("tmpfs cannot be mounted here");
   }
   const QString path = QDir(folder).filePath(u"sheet.pdf"_s);
+  const QByteArray oldBytes = "%PDF-1.4 the sheet printed yesterday\n%%EOF\n";
+  if (old) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(oldBytes) == oldBytes.size());
+  }
 
   QtPrinter printer;
   Sheet sheet(&printer);
@@ -428,6 +445,10 @@ void PrintJobTest::pdfOnFullDisk() {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   const bool leftover = QFile::exists(path);
+  QFile kept(path);
+  const QByteArray after = kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray();
+  const QStringList entries =
+      QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   if (mounted) QProcess::execute(u"umount"_s, {folder});
 
   QCOMPARE(outcome, PrintOutcome::Failed);
@@ -435,8 +456,102 @@ void PrintJobTest::pdfOnFullDisk() {
            (QStringList{kPrintQuestion,
                         u"印刷できませんでした。\nPDFファイル「sheet.pdf」を書き込めませんでした。"
                         u"ディスクの空きを確かめてください。"_s}));
-  QVERIFY(!leftover);
+  if (old) {
+    QCOMPARE(after, oldBytes);
+  } else {
+    QVERIFY(!leftover);
+  }
+  QCOMPARE(entries, old ? QStringList{u"sheet.pdf"_s} : QStringList());
   QCOMPARE(SheetState(sheet), before);
+}
+
+void PrintJobTest::pdfThroughLink_data() {
+  QTest::addColumn<QString>("node");  // what sheet.pdf links to
+  QTest::addColumn<bool>("printed");
+  QTest::newRow("link to a regular file") << u"file"_s << true;
+  QTest::newRow("link to a FIFO") << u"fifo"_s << false;
+  QTest::newRow("link to a folder") << u"folder"_s << false;
+}
+
+// The print dialog's file output follows a link to a regular file, keeping the
+// link, and refuses a link to anything else by its name, before anything is drawn.
+void PrintJobTest::pdfThroughLink() {
+  QFETCH(QString, node);
+  QFETCH(bool, printed);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"sheet.pdf"_s);
+  const QString pointed = dir.filePath(u"target"_s);
+  if (node == u"file") {
+    QFile file(pointed);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+  } else if (node == u"fifo") {
+    QVERIFY(::mkfifo(QFile::encodeName(pointed).constData(), 0600) == 0);
+  } else {
+    QVERIFY(QDir().mkpath(pointed));
+  }
+  QVERIFY(QFile::link(pointed, path));
+
+  QtPrinter printer;
+  Sheet sheet(&printer);
+  sheet.ApplyLayout(LayoutKind::Large2);
+  FillSlots(sheet);
+  QStringList shown;
+  const PrintOutcome outcome = PrintToPdf(sheet, printer, path, shown);
+
+  QVERIFY(QFileInfo(path).isSymLink());
+  QCOMPARE(QDir(dir.path())
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+           (QStringList{u"sheet.pdf"_s, u"target"_s}));
+  QCOMPARE(printer.Device().outputFileName(), path);
+  if (printed) {
+    QCOMPARE(outcome, PrintOutcome::Printed);
+    QCOMPARE(shown, QStringList{kPrintQuestion});
+    QFile file(pointed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF"));
+    return;
+  }
+  QCOMPARE(outcome, PrintOutcome::Failed);
+  QCOMPARE(shown, (QStringList{kPrintQuestion,
+                               u"印刷できませんでした。\n「"_s + QDir::toNativeSeparators(path) +
+                                   u"」は普通のファイルではないため、書き込みません。"_s}));
+  struct stat info {};
+  QVERIFY(::stat(QFile::encodeName(pointed).constData(), &info) == 0);
+  QVERIFY(node == u"fifo" ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
+}
+
+void PrintJobTest::killedWritesAreCleanedUp_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("ageSeconds");
+  QTest::addColumn<bool>("removed");
+  QTest::newRow("ours, two minutes old") << u".zunela-Ab12Cd.tmp"_s << 120 << true;
+  QTest::newRow("an earlier version's, two minutes old") << u"sheet.pdf.Ab12Cd"_s << 120 << true;
+  QTest::newRow("ours, still being written") << u".zunela-Ab12Cd.tmp"_s << 0 << false;
+  QTest::newRow("not ours") << u".zunela-notes.tmp"_s << 120 << false;
+  QTest::newRow("another file's") << u"other.pdf.Ab12Cd"_s << 120 << false;
+}
+
+// What a write killed mid-way left beside the file goes at the next write there.
+void PrintJobTest::killedWritesAreCleanedUp() {
+  QFETCH(QString, name);
+  QFETCH(int, ageSeconds);
+  QFETCH(bool, removed);
+  QTemporaryDir dir;
+  const QString left = dir.filePath(name);
+  {
+    QFile file(left);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("half a page") == 11 && file.flush());
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                             QFileDevice::FileModificationTime));
+  }
+  QtPrinter printer;
+  Sheet sheet(&printer);
+  sheet.ApplyLayout(LayoutKind::Large2);
+  FillSlots(sheet);
+  QStringList shown;
+  QCOMPARE(PrintToPdf(sheet, printer, dir.filePath(u"sheet.pdf"_s), shown), PrintOutcome::Printed);
+  QCOMPARE(QFileInfo::exists(left), !removed);
 }
 
 void PrintJobTest::lowMemoryEndsTheJob_data() {

@@ -25,9 +25,24 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <cups/cups.h>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
+#include <cups/cups.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <csignal>
+#include <optional>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +115,104 @@ QRectF ColourBoxMm(const QImage& page, const QColor& colour) {
   return b.Empty() ? QRectF() : b.Mm(kDpi);
 }
 
+// Every slot a picture of noise, which no compression makes small.
+void NoiseSlots(Sheet& sheet) {
+  QRandomGenerator random(21);
+  for (int i = 0; i < kSlots; ++i) {
+    QImage img(1600, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+      auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
+      random.fillRange(line, img.width());
+    }
+    sheet.SetSlotPicture(i, img);
+  }
+}
+
+using Clock = std::chrono::steady_clock;
+
+// A window kept repainting while the job runs: the longest time between two paints
+// (or the last paint and the end) since a given moment.
+class RepaintProbe : public QWidget {
+ public:
+  RepaintProbe() {
+    resize(200, 100);
+    connect(&m_tick, &QTimer::timeout, this, [this] { update(); });
+  }
+  void Start() {
+    show();
+    m_paints = {Clock::now()};
+    m_tick.start(10);
+  }
+  qint64 LongestGapMs(Clock::time_point since) {
+    m_tick.stop();
+    m_paints.push_back(Clock::now());
+    qint64 longest = 0;
+    for (size_t i = 1; i < m_paints.size(); ++i) {
+      if (m_paints[i] < since) continue;
+      const Clock::time_point from = std::max(m_paints[i - 1], since);
+      longest = std::max<qint64>(
+          longest,
+          std::chrono::duration_cast<std::chrono::milliseconds>(m_paints[i] - from).count());
+    }
+    return longest;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).fillRect(rect(), Qt::white);
+    m_paints.push_back(Clock::now());
+  }
+
+ private:
+  QTimer m_tick;
+  std::vector<Clock::time_point> m_paints;
+};
+
+// Stops the scheduler (SIGSTOP) as soon as it writes the first bytes of a document
+// it is receiving into its spool folder (under a number; a received one becomes a
+// d file, the job's control file is a c file).
+class FreezeWhenReceiving {
+ public:
+  explicit FreezeWhenReceiving(const QString& folder)
+      : m_inotify(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+    ::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(), IN_MODIFY);
+    m_thread = std::thread([this] {
+      while (!m_stop) {
+        pollfd wait{m_inotify, POLLIN, 0};
+        if (::poll(&wait, 1, 50) <= 0) continue;
+        alignas(inotify_event) char events[4096];
+        const ssize_t read = ::read(m_inotify, events, sizeof events);
+        for (ssize_t at = 0; at < read;) {
+          const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+          at += ssize_t(sizeof(inotify_event) + event->len);
+          if (event->len == 0 || !std::isdigit(uchar(event->name[0]))) continue;
+          PrivateScheduler()->Signal(SIGSTOP);
+          m_frozeAt = Clock::now();
+          m_froze = true;
+          return;
+        }
+      }
+    });
+  }
+  ~FreezeWhenReceiving() {
+    Stop();
+    ::close(m_inotify);
+  }
+  void Stop() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+  }
+  bool Froze() const { return m_froze; }
+  Clock::time_point FrozeAt() const { return m_frozeAt; }
+
+ private:
+  int m_inotify;
+  std::thread m_thread;
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_froze{false};
+  Clock::time_point m_frozeAt;  // read once m_froze is seen
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(PaperKind)
@@ -123,6 +236,10 @@ class SpoolerTest : public QObject {
   void dialogChoicesReachTheQueue();
   void setUpLeavesNoMarginsOfAnEarlierPaper_data();
   void setUpLeavesNoMarginsOfAnEarlierPaper();
+  void heldJobsAreTold_data();
+  void heldJobsAreTold();
+  void spoolTemporaryFolder_data();
+  void spoolTemporaryFolder();
   // Last: its last rows freeze and stop the scheduler.
   void spoolerFaults_data();
   void spoolerFaults();
@@ -853,15 +970,117 @@ void SpoolerTest::setUpLeavesNoMarginsOfAnEarlierPaper() {
       qPrintable(QStringLiteral("top edge %1 mm, fresh %2 mm").arg(box.top()).arg(freshBox.top())));
 }
 
+void SpoolerTest::heldJobsAreTold_data() {
+  QTest::addColumn<QString>("tool");
+  QTest::addColumn<QStringList>("hold");  // the tool's arguments before the queue
+  QTest::addColumn<QString>("notice");
+  QTest::newRow("queue stopped")
+      << u"cupsdisable"_s << QStringList()
+      << u"プリンタ「zunela-held」は停止中です。ジョブは保留されています。"_s;
+  QTest::newRow("queue holding its jobs")
+      << u"lpadmin"_s << QStringList{u"-o"_s, u"job-hold-until-default=indefinite"_s, u"-p"_s}
+      << u"プリンタ「zunela-held」はジョブを保留しています。印刷はまだ始まりません。"_s;
+}
+
+// A queue that takes the job and keeps it says so once the job is in.
+void SpoolerTest::heldJobsAreTold() {
+  QFETCH(QString, tool);
+  QFETCH(QStringList, hold);
+  QFETCH(QString, notice);
+  const QString queue = u"zunela-held"_s;
+  QString why;
+  QVERIFY2(PrivateScheduler()->AddQueue(queue, Ppd(),
+                                        PrivateScheduler()->Folder() + u"/out/held.pdf"_s, &why),
+           qPrintable(why));
+  QVERIFY(PrivateScheduler()->Tool(tool, hold << queue));
+  QtPrinter printer;
+  printer.Device().setPrinterName(queue);
+  Sheet sheet(&printer);
+  sheet.ApplyLayout(LayoutKind::Small8);
+  ColourSlots(sheet, QSize(300, 100));
+  PrinterTarget target(printer);
+  ProgressWindow progress;
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Ok};
+  const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
+  const bool pending = PrivateScheduler()->JobsPending();
+  QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-x"_s, queue}));  // its job goes with it
+  QCOMPARE(outcome, PrintOutcome::Printed);
+  QCOMPARE(messenger.shown, (QStringList{u"印刷を開始します。よろしいですか？"_s, notice}));
+  QVERIFY(pending);
+}
+
+void SpoolerTest::spoolTemporaryFolder_data() {
+  QTest::addColumn<QString>("tmpdir");
+  QTest::newRow("TMPDIR read-only") << u"read-only"_s;
+  QTest::newRow("TMPDIR a folder that does not exist") << u"missing"_s;
+}
+
+// The engine's file goes to TMPDIR, or to the system's folder when TMPDIR is not
+// there (never the current folder, here one that takes no file); a folder that
+// takes no file is told by its path.
+void SpoolerTest::spoolTemporaryFolder() {
+  QFETCH(QString, tmpdir);
+  QTemporaryDir dir;
+  const QString readOnly = dir.filePath(u"read-only"_s);
+  QVERIFY(QDir().mkpath(readOnly));
+  bool mounted = false;
+  // Folder modes do not stop root: a read-only file system does.
+  if (::geteuid() == 0) {
+    mounted = QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"ro,size=64k"_s,
+                                             u"zunela-ro"_s, readOnly}) == 0;
+    if (!mounted) QSKIP("a read-only tmpfs cannot be mounted here");
+  } else {
+    QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  }
+  const QString folder = tmpdir == u"read-only" ? readOnly : dir.filePath(u"gone"_s);
+  const QString here = QDir::currentPath();
+  const QByteArray saved = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(folder));
+  QVERIFY(QDir::setCurrent(readOnly));
+
+  QtPrinter printer;
+  printer.Device().setPrinterName(m_queue);
+  Sheet sheet(&printer);
+  sheet.ApplyLayout(LayoutKind::Small8);
+  ColourSlots(sheet, QSize(300, 100));
+  PrinterTarget target(printer);
+  ProgressWindow progress;
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Ok};
+  const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
+  QDir::setCurrent(here);
+  qputenv("TMPDIR", saved);
+  if (mounted) QProcess::execute(u"umount"_s, {readOnly});
+
+  if (tmpdir == u"missing") {
+    QCOMPARE(outcome, PrintOutcome::Printed);
+    QCOMPARE(messenger.shown, QStringList{u"印刷を開始します。よろしいですか？"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending(), 60000);
+    return;
+  }
+  QCOMPARE(outcome, PrintOutcome::Failed);
+  QCOMPARE(messenger.shown.size(), 2);
+  QVERIFY2(messenger.shown[1].startsWith(u"印刷できませんでした。\nフォルダ「"_s + folder +
+                                         u"」に一時ファイルを作れません。"_s),
+           qPrintable(messenger.shown[1]));
+}
+
 void SpoolerTest::spoolerFaults_data() {
   QTest::addColumn<QString>("fault");
   QTest::addColumn<QString>("reason");  // what the message says after its first line
 
   QTest::newRow("queue rejecting jobs")
       << u"reject"_s << u"プリンタ「zunela-fault」は印刷を受け付けていません。\n点検中です"_s;
+  // The queue answers as taking jobs; only creating this one is refused.
+  QTest::newRow("queue refusing to create the job")
+      << u"deny"_s
+      << u"スプーラーが印刷を受け付けませんでした。\nBad job-sheets value \"no-such-banner\"."_s;
   QTest::newRow("queue deleted since set-up")
       << u"delete"_s << u"プリンタ「zunela-fault」はスプーラーにありません。"_s;
-  // The last two change the scheduler itself: they run last.
+  // The last three change the scheduler itself: they run last.
+  QTest::newRow("scheduler frozen while receiving the job")
+      << u"freeze mid-job"_s << u"スプーラー（CUPS）が応答しません。"_s;
   QTest::newRow("scheduler frozen") << u"freeze"_s << u"スプーラー（CUPS）が応答しません。"_s;
   QTest::newRow("scheduler stopped") << u"kill"_s << u"スプーラー（CUPS）に接続できません。"_s;
 }
@@ -881,7 +1100,11 @@ void SpoolerTest::spoolerFaults() {
   QVERIFY(printer.Available());
   Sheet sheet(&printer);
   sheet.ApplyLayout(LayoutKind::Small8);
-  ColourSlots(sheet, QSize(300, 100));
+  if (fault == u"freeze mid-job") {
+    NoiseSlots(sheet);  // megabytes to send, so that the freeze finds the job half sent
+  } else {
+    ColourSlots(sheet, QSize(300, 100));
+  }
   const auto state = [&sheet] {
     QStringList parts;
     for (int i = 0; i < kSlots; ++i) parts << QString::number(sheet.SlotAt(i).picture.cacheKey());
@@ -895,32 +1118,57 @@ void SpoolerTest::spoolerFaults() {
   } resume;
   if (fault == u"reject") {
     QVERIFY(PrivateScheduler()->Tool(u"cupsreject"_s, {u"-r"_s, u"点検中です"_s, queue}));
+  } else if (fault == u"deny") {
+    // A value the scheduler refuses when the job is created, as the print dialog's
+    // queue options could carry.
+    printer.Device().printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
+                                                QStringList{u"job-sheets"_s, u"no-such-banner"_s});
   } else if (fault == u"delete") {
     QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-x"_s, queue}));
   } else if (fault == u"freeze") {
     PrivateScheduler()->Signal(SIGSTOP);
-  } else {
+  } else if (fault == u"kill") {
     PrivateScheduler()->Signal(SIGKILL);
   }
+
+  // Freezes the scheduler once the job's data has begun to arrive; from a thread of
+  // its own, whatever the window's thread is doing.
+  std::optional<FreezeWhenReceiving> freezer;
+  if (fault == u"freeze mid-job") freezer.emplace(PrivateScheduler()->Folder() + u"/spool"_s);
 
   PrinterTarget target(printer);
   ProgressWindow progress;
   ScriptedMessenger messenger;
   messenger.answers = {Messenger::Answer::Ok};
-  QElapsedTimer clock;
-  clock.start();
+  RepaintProbe probe;
+  const Clock::time_point start = Clock::now();
+  probe.Start();
   const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
-  const qint64 took = clock.elapsed();
-  qInfo("%s: told after %lld ms", qPrintable(fault), took);
+  const Clock::time_point end = Clock::now();
+  if (freezer) freezer->Stop();
+  // From the freeze on: drawing the page before it is the job's own work.
+  const Clock::time_point frozen = freezer && freezer->Froze() ? freezer->FrozeAt() : start;
+  const qint64 gap = probe.LongestGapMs(frozen);
+  const auto ms = [](Clock::duration d) {
+    return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+  };
+  const qint64 took = ms(end - frozen);
+  qInfo("%s: told %lld ms after the fault (job %lld ms), longest repaint gap meanwhile %lld ms",
+        qPrintable(fault), took, ms(end - start), gap);
 
   QCOMPARE(outcome, PrintOutcome::Failed);
   QCOMPARE(messenger.shown, (QStringList{u"印刷を開始します。よろしいですか？"_s,
                                          u"印刷できませんでした。\n"_s + reason}));
   QVERIFY2(took < 3 * CupsSpooler::kTimeoutMs, qPrintable(QString::number(took)));
+  if (freezer) QVERIFY2(freezer->Froze(), "the job was sent before the scheduler froze");
+  QVERIFY2(took <= 5000, qPrintable(QString::number(took)));
+  // While the window waits on the scheduler; the other rows wait only milliseconds.
+  if (fault.startsWith(u"freeze"_s)) QVERIFY2(gap <= 100, qPrintable(QString::number(gap)));
   QVERIFY(!progress.isVisible());
   QCOMPARE(state(), before);
   QVERIFY(!QFileInfo::exists(output));
-  if (fault == u"reject") QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-x"_s, queue}));
+  if (fault == u"reject" || fault == u"deny")
+    QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-x"_s, queue}));
 }
 
 PRIVATE_SCHEDULER_TEST_MAIN(SpoolerTest)
