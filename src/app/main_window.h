@@ -25,6 +25,7 @@ class SlotPicturePreparer;
 class SaveFileDialog;
 class PrinterCaps;
 class PrinterDialog;
+class FineOffsets;
 class PrinterTarget;
 class ProgressWindow;
 class QtPrinter;
@@ -138,6 +139,10 @@ class MainWindow : public QMainWindow {
   bool event(QEvent* event) override;
 
  private:
+  // The calibration's fine offsets, beside the settings file, and the session
+  // printer's name among them.
+  FineOffsets PrinterFineOffsets() const;
+  QString FineOffsetQueue() const;
   // The session printer's target for a job of this name; null, once the user has
   // been told, without a printer, and when the user will not print on a paper
   // other than the sheet's.

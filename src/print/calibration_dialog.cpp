@@ -28,7 +28,8 @@ constexpr double kRowStep = 420;
 
 }  // namespace
 
-CalibrationDialog::CalibrationDialog(const CalibrationMarks& marks, QWidget* parent)
+CalibrationDialog::CalibrationDialog(const CalibrationMarks& marks, QPoint storedTenths,
+                                     QWidget* parent)
     : QDialog(parent), m_marks(marks) {
   setObjectName(QStringLiteral("FormCalibrate"));
   setWindowTitle(QStringLiteral("印刷位置の調整"));
@@ -75,8 +76,24 @@ CalibrationDialog::CalibrationDialog(const CalibrationMarks& marks, QWidget* par
   m_apply = new QPushButton(QStringLiteral("シフトに反映"), this);
   m_apply->setObjectName(QStringLiteral("Command1"));
   m_apply->setGeometry(TwipsRect(3360, 3780, 1620, 375));
-  m_apply->setToolTip(QStringLiteral("求めた値を「+X」「+Y」に書き込みます。"));
+  m_apply->setToolTip(QStringLiteral(
+      "求めた値を「+X」「+Y」に書き込み、残りをこのプリンタの微調整として記録します。"));
   connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
+  m_stored = new QLabel(this);
+  m_stored->setObjectName(QStringLiteral("Label6"));
+  m_stored->setGeometry(TwipsRect(240, 3840, 1800, 285));
+  m_stored->setText(QStringLiteral("微調整：横 %1 mm、縦 %2 mm")
+                        .arg(FineMm(storedTenths.x()), FineMm(storedTenths.y())));
+  auto* clear = new QPushButton(QStringLiteral("微調整を消去"), this);
+  clear->setObjectName(QStringLiteral("Command3"));
+  clear->setGeometry(TwipsRect(2040, 3780, 1200, 375));
+  clear->setToolTip(QStringLiteral("このプリンタに記録した微調整を消します。"));
+  clear->setEnabled(!storedTenths.isNull());
+  connect(clear, &QPushButton::clicked, this, [this, clear] {
+    m_cleared = true;
+    m_stored->setText(QStringLiteral("微調整：横 %1 mm、縦 %2 mm").arg(FineMm(0), FineMm(0)));
+    clear->setEnabled(false);
+  });
   auto* close = new QPushButton(QStringLiteral("閉じる"), this);
   close->setObjectName(QStringLiteral("Command2"));
   close->setGeometry(TwipsRect(5100, 3780, 1380, 375));

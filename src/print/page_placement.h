@@ -23,6 +23,11 @@ class PagePlacement {
   // A page whose painter starts at the printable corner, on whole pixels.
   static PagePlacement FromPrintableCorner(double dpiX, double dpiY);
 
+  // The printable corner moved by the printer's fine offset, in millimetres.
+  void MoveCorner(QPointF mm, double dpiX, double dpiY) {
+    m_corner += QPointF(mm.x() * dpiX / 25.4, mm.y() * dpiY / 25.4);
+  }
+
   // The page as the output has it, in points; empty when the engine's own page stands.
   QSizeF PaperPt() const { return m_paperPt; }
 

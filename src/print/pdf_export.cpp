@@ -79,7 +79,7 @@ WriteOutcome FinishPdf(const QString& source, const QString& target, QSizeF pape
 }
 
 bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
-                  PrintProgress& progress) {
+                  PrintProgress& progress, QPointF fineOffsetMm) {
   const auto paper = sheet.Paper();
   if (!paper) {
     messenger.Inform(kPdfFailedMessage);
@@ -96,6 +96,7 @@ bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
   const QPointF corner =
       printer ? printer->PrintableCornerMm(PaperCode(*paper)).value_or(QPointF()) : QPointF();
   PrinterTarget target(pdf, std::make_unique<ExportPdfOutput>(path, PaperSizeMm(*paper), corner));
+  target.SetFineOffsetMm(fineOffsetMm);
   const PrintResult printed = PrintSheetPage(sheet, target, progress);
   if (printed.outcome != PrintOutcome::Printed) {
     // A name refused (not a regular file) is named; any other failure is the same one.

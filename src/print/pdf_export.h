@@ -3,6 +3,7 @@
 #include "core/whole_file.h"
 #include "layout/sheet_types.h"
 
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 
@@ -18,8 +19,9 @@ inline const QString kPdfFailedMessage = QStringLiteral("PDFファイルを保�
 // paper). The file asks viewers to print
 // at 100 %. The file is replaced only when it was written whole. False after the
 // failure message has been shown.
+// The printer's fine offset from its calibration moves it as it moves the print.
 bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
-                  PrintProgress& progress);
+                  PrintProgress& progress, QPointF fineOffsetMm = {});
 
 // Gives every page of the PDF the exact paper size, keeping the top edge where the
 // page content was laid out from, and asks viewers not to scale it when printing.

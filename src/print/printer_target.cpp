@@ -37,6 +37,7 @@ PrintTarget::Result PrinterTarget::Begin() {
     return Result::Failed;
   }
   m_open = true;
+  m_placement.MoveCorner(m_fineOffsetMm, device.logicalDpiX(), device.logicalDpiY());
   // A grey job is written without loss by the engine: it keeps its own way then.
   m_pdfJpegs = device.colorMode() == QPrinter::Color;
   if (!m_painter->begin(&device)) {

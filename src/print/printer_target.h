@@ -25,6 +25,9 @@ class PrinterTarget : public PrintTarget {
   // Pictures are then taken from those prepared at their print size, when they match.
   void UsePictures(DerivedPictures* pictures) { m_pictures = pictures; }
 
+  // The printer's fine offset from its calibration, added to the printable corner.
+  void SetFineOffsetMm(QPointF mm) { m_fineOffsetMm = mm; }
+
   // The name the print queue shows for the job; set before Begin.
   void SetDocumentName(const QString& name) { m_documentName = name; }
 
@@ -50,6 +53,7 @@ class PrinterTarget : public PrintTarget {
   bool m_outputChosen = false;  // given by the caller rather than found at Begin
   bool m_open = false;          // between an output's Open and its end
   PagePlacement m_placement;
+  QPointF m_fineOffsetMm;
   std::unique_ptr<QPainter> m_painter = std::make_unique<QPainter>();
   DerivedPictures* m_pictures = nullptr;
   PdfPictures m_pdfPictures;

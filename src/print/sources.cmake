@@ -1,5 +1,6 @@
 target_sources(zunela_model PRIVATE
   print/derived_pictures.cpp
+  print/fine_offsets.cpp
   print/page_placement.cpp
   print/paper_detection.cpp
   print/ppd_media.cpp

@@ -46,9 +46,12 @@ void PlainPaperSheetsTest::calibrationDialogProposesTheShift_data() {
   QTest::newRow("measuring a sheet printed before")
       << false << QStringList{u"17"_s, u"16.6"_s, u"150.2"_s, u"249.8"_s} << true << u"3 3"_s
       << u"倍率：横 100.1 %、縦 99.9 %"_s;
-  QTest::newRow("a correction to the left cannot be written")
-      << false << QStringList{u"22.1"_s, u"20"_s, u"150"_s, u"250"_s} << false << u"9 9"_s
-      << u"印刷が右へ約 2.1 mm ずれています。左へはシフトできないので、プリンタの設定で印刷位置（余白）を調整してください。"_s;
+  QTest::newRow("a correction to the left goes to the printer's fine offset")
+      << false << QStringList{u"22.1"_s, u"20"_s, u"150"_s, u"250"_s} << true << u"0 0"_s
+      << u"残りの 横 −2.1 mm、縦 0.0 mm は、このプリンタの微調整として記録します。"_s;
+  QTest::newRow("a reading the sheet cannot produce is refused")
+      << false << QStringList{u"0.1"_s, u"20"_s, u"150"_s, u"250"_s} << false << u"9 9"_s
+      << u"① の 0.1 mm は、十字の位置 20.0 mm から 10 mm 以上離れています。測り直してください。"_s;
   QTest::newRow("a scaling printer is told how to stop it")
       << false << QStringList{u"19.8"_s, u"19.8"_s, u"148.8"_s, u"248"_s} << true << u"0 0"_s
       << u"プリンタまたはドライバが印刷を拡大・縮小しています。プリンタの設定で「用紙に合わせる」「フチなし」などの拡大・縮小を切り、倍率を 100 % にしてください。"_s;
