@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main of every benchmark that needs Qt's painting but no window.
 #include <QGuiApplication>
 

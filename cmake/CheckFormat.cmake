@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails on any C++ source that clang-format would change. Run with -DSOURCE_DIR=<root>
 # -DCLANG_FORMAT=<path>.
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Includes run downward only: core < layout < widgets < intake, print, check, comment
 # < preview < app. No subsystem includes the application folder. Run with
 # -DSOURCE_DIR=<src>.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every target links zunela_config: language level, warnings and strict Qt defines.
 add_library(zunela_config INTERFACE)
 target_compile_features(zunela_config INTERFACE cxx_std_20)

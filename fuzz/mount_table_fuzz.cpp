@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "intake/browser_watch.h"
 #include "intake/file_browser.h"
 

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/command_line.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/message_box_messenger.h"
-#include "app/photo_list_message.h"
 #include "app/qt_translation.h"
+#include "app/run_when_exposed.h"
 #include "app/termination_signals.h"
 #include "core/whole_file.h"
 #include "print/qt_printer.h"
@@ -11,43 +13,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
-#include <QTimer>
-
-#include <QWindow>
 
 #include <cstdio>
-#include <functional>
-#include <utility>
-
-namespace {
-
-// Runs `start` from the event loop once the window is on the screen, or after a while
-// on a platform that never says so.
-void RunWhenExposed(QWidget& window, std::function<void()> start) {
-  struct Once : QObject {
-    std::function<void()> run;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-      if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) Fire();
-      return false;
-    }
-    void Fire() {
-      if (!run) return;
-      QTimer::singleShot(0, parent(), std::exchange(run, {}));
-      deleteLater();
-    }
-  };
-  auto* once = new Once;
-  once->setParent(&window);
-  once->run = std::move(start);
-  if (QWindow* handle = window.windowHandle(); handle && !handle->isExposed()) {
-    handle->installEventFilter(once);
-    QTimer::singleShot(2000, once, [once] { once->Fire(); });
-  } else {
-    once->Fire();
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // Answered before the application object exists: it would need a display, and a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening a folder of 100 000 pictures in the real file list, shown in a window,
 // until the list is filled and painted. Anchor: one sorted listing of the same
 // folder by QDir.

@@ -1,10 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "bench_pictures.h"
 #include "intake/picture_intake.h"
+#include "intake/picture_loader.h"
 #include "intake/quarter_turn.h"
 #include "layout/sheet.h"
 #include "ratio.h"
 #include "real_photos.h"
 
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTransform>
@@ -68,6 +74,40 @@ void LoadThroughIntake(benchmark::State& state) {
     state.SkipWithError("previews were not drawn");
 }
 
+// The real photograph saved once more, with an Adobe RGB profile and without any.
+QString PhotoWithProfile(bool embed) {
+  const QString source = RealPhotoFile(0, kW, kH);
+  QFile icc(QStringLiteral("/usr/share/color/icc/colord/AdobeRGB1998.icc"));
+  if (source.isEmpty() || !icc.open(QIODevice::ReadOnly)) return {};
+  const QString path = QDir::temp().filePath(embed ? QStringLiteral("zunela-real-adobe.jpg")
+                                                   : QStringLiteral("zunela-real-plain.jpg"));
+  if (QFileInfo::exists(path)) return path;
+  QImage img(source);
+  img.setColorSpace(embed ? QColorSpace::fromIccProfile(icc.readAll()) : QColorSpace());
+  return img.save(path, "JPEG", 92) ? path : QString();
+}
+
+// A load through the picture loader of a photo with a colour profile, converted to
+// sRGB on the way. Anchor: the same photo without a profile.
+void LoadWithColourProfile(benchmark::State& state) {
+  const QString profiled = PhotoWithProfile(true);
+  const QString plain = PhotoWithProfile(false);
+  if (profiled.isEmpty() || plain.isEmpty())
+    return state.SkipWithError("no photographs or profiles: run bench/setup and scripts/setup");
+  Interleaved(
+      state,
+      [&] {
+        const PictureLoader::Result r = PictureLoader::Load(profiled);
+        benchmark::DoNotOptimize(r.image.constBits());
+      },
+      [&] {
+        const PictureLoader::Result r = PictureLoader::Load(plain);
+        benchmark::DoNotOptimize(r.image.constBits());
+      });
+  if (!PictureLoader::Load(profiled).image.colorSpace().isValid())
+    state.SkipWithError("the profile was not read");
+}
+
 }  // namespace
 
 BENCHMARK(TurnOfDecoderPixels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
@@ -78,3 +118,4 @@ BENCHMARK(LoadThroughIntake)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);
+BENCHMARK(LoadWithColourProfile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

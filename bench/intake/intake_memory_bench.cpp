@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "bench_pictures.h"
 #include "fake_printer.h"
 #include "intake/picture_intake.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The preview command through its real window, on a sheet of eight camera-sized real
 // photographs filled as a user fills it: a click in the file list, then a click on
 // the slot. Anchor: decoding one of the photographs.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Printing a sheet of eight real photographs to a private spooler: how long the job
 // takes against decoding one photograph, and how big the spool gets against the
 // same sheet drawn from pictures already at the printer's resolution.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/command_line.h"
 
 #include "app/photo_list_message.h"

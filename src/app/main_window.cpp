@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/main_window.h"
 
 #include "app/help.h"
@@ -90,6 +92,7 @@ constexpr CommandItem kCommandItems[] = {
     {"IDVersion", &MainWindow::IDVersion_Click},
     {"IDMExit", &MainWindow::IDMExit_Click},
     {"ID_Readme", &MainWindow::ID_Readme_Click},
+    {"IDCrop", &MainWindow::IDCrop_Click},
     {"Command1", &MainWindow::Command1_Click},
     {"Command4", &MainWindow::Command4_Click},
     {"Command5", &MainWindow::Command5_Click},
@@ -242,6 +245,7 @@ void MainWindow::CreateMenus() {
             [this, run = item.run] { (this->*run)(); });
   }
   Item(QStringLiteral("ID_Undo"))->setShortcut(QKeySequence::Undo);
+  Item(QStringLiteral("IDCrop"))->setCheckable(true);
 }
 
 void MainWindow::CreateToolbar() {
@@ -628,9 +632,12 @@ void MainWindow::Command2_MouseDown(int index, Qt::MouseButton /*button*/) {
 }
 
 void MainWindow::Command2_MouseUp(int index, Qt::MouseButton button, QPoint globalPos) {
-  if (index >= kCommentSlots) return;  // only slots 0..5 keep a comment
-  PrepareCommentWindow(index);
+  const bool comment = index < kCommentSlots;  // only slots 0..5 keep a comment
+  if (comment) PrepareCommentWindow(index);
   if (button != Qt::RightButton) return;
+  const Slot& slot = m_sheet.SlotAt(index);
+  const bool filled = slot.picture.cacheKey() != Sheet::BlankPicture().cacheKey();
+  if (!comment && !filled) return;
 
   QList<QAction*> hidden;
   for (const char* name : kPopupHidden) {
@@ -638,9 +645,22 @@ void MainWindow::Command2_MouseUp(int index, Qt::MouseButton button, QPoint glob
     if (action->isVisible()) hidden << action;
     action->setVisible(false);
   }
+  QAction* text = Item(QStringLiteral("IDText"));
+  if (!comment) text->setVisible(false);
+  QAction* crop = Item(QStringLiteral("IDCrop"));
+  crop->setChecked(slot.cropToFill);
+  crop->setVisible(filled);
+  m_popupSlot = index;
   m_popup(*m_mainMenu, globalPos);
+  m_popupSlot = -1;
+  crop->setVisible(false);
   for (QAction* action : hidden) action->setVisible(true);
   m_sheet.SetCommentItemVisible(false);
+}
+
+void MainWindow::IDCrop_Click() {
+  if (m_popupSlot < 0) return;
+  m_sheet.SetSlotCrop(m_popupSlot, Item(QStringLiteral("IDCrop"))->isChecked());
 }
 
 void MainWindow::SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "app/program_place.h"
@@ -129,6 +131,7 @@ class MainWindow : public QMainWindow {
   void ID_PdfSave_Click();
   void ID_Readme_Click();
   void IDText_Click();
+  void IDCrop_Click();
   void IDVersion_Click();
   void IDMExit_Click();
 
@@ -223,6 +226,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<BrowserWatch> m_watch;
   PhotoDrop* m_drop = nullptr;
   bool m_keyPopupShown = false;
+  int m_popupSlot = -1;  // the slot whose pop-up is open
   bool m_followingScreen = false;
   int m_wheelRest = 0;  // eighths of a degree not yet stepped
 };

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window for every reader and every theme: the names a screen reader says,
 // the colours the window draws itself in, the keys and the wheel on the number boxes.
 #include "app/main_window.h"

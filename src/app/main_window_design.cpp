@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/main_window_design.h"
 
 #include "app/main_window.h"
@@ -131,6 +133,7 @@ constexpr MenuEntry kMenuTreeRows[] = {
     {1, MenuRow::Separator, "ID_Separator2", nullptr, false},
     {1, MenuRow::Item, "IDSmall6t", "6枚（小6 １行コメント付き）", false},
     {1, MenuRow::Item, "IDText", "コメント挿入", false},
+    {1, MenuRow::Item, "IDCrop", "切り抜いて合わせる", false},
     {1, MenuRow::Separator, "ID_Separator3", nullptr, false},
     {1, MenuRow::Menu, "ID_Print", "印刷関連(&P)", true},
     {2, MenuRow::Item, "ID_Printer", "プリンタを設定(&T)", true},

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's ties to the desktop: photos opened from the command line or
 // dropped from a file manager, lists that follow the disk, the keyboard, the screen.
 #include "app/main_window.h"
 
+#include "app/main_window_design.h"
 #include "app/photo_drop.h"
 #include "app/photo_list_message.h"
 #include "app/sheet_slot_button.h"
@@ -10,6 +13,7 @@
 #include "intake/browser_watch.h"
 #include "intake/file_browser.h"
 #include "intake/picture_intake.h"
+#include "print/print_resolution.h"
 #include "print/slot_picture_preparer.h"
 
 #include <QAction>
@@ -155,7 +159,13 @@ void MainWindow::ShowSlotPictures() {
   const qint64 blank = Sheet::BlankPicture().cacheKey();
   for (int i = 0; i < kSlots; ++i) {
     const QImage& picture = m_sheet.SlotAt(i).picture;
-    m_slot[size_t(i)]->ShowPicture(picture.cacheKey() == blank ? QImage() : picture);
+    SheetSlotButton* button = m_slot[size_t(i)];
+    button->ShowPicture(picture.cacheKey() == blank ? QImage() : picture);
+    const std::optional<double> dpi = SlotPrintDpi(m_sheet, i);
+    const QString note = dpi && *dpi < kSoftPrintDpi ? PrintDpiNote(*dpi) : QString();
+    button->SetSoftPrintNote(note);
+    const QString tip = design::Utf8(design::kSheetTip);
+    button->setToolTip(note.isEmpty() ? tip : tip + u'\n' + note);
   }
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/message_box_messenger.h"
 
 #include <QApplication>

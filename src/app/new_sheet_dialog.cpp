@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/new_sheet_dialog.h"
 
 #include "app/layout_thumbnail.h"

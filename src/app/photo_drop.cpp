@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/photo_drop.h"
 
 #include "app/photo_list_message.h"

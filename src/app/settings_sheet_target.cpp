@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/settings_sheet_target.h"
 
 #include "layout/sheet.h"

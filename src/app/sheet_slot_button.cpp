@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/sheet_slot_button.h"
 
 #include <QFontMetrics>
@@ -13,6 +15,8 @@ constexpr int kPadX = 3;
 constexpr int kPadY = 2;
 constexpr int kInset = 3;  // a picture sits inside the bevel
 const QColor kCaptionBand(255, 255, 255, 210);
+constexpr int kMarkSize = 12;
+const QColor kMarkFill(240, 160, 0);
 
 }  // namespace
 
@@ -66,6 +70,17 @@ void SheetSlotButton::ShowPicture(const QImage& picture) {
   update();
 }
 
+void SheetSlotButton::SetSoftPrintNote(const QString& note) {
+  if (note == m_softNote) return;
+  m_softNote = note;
+  update();
+}
+
+QRect SheetSlotButton::SoftPrintMark() const {
+  const QRect picture = PictureRect();
+  return QRect(picture.right() + 1 - kMarkSize - 1, picture.top() + 1, kMarkSize, kMarkSize);
+}
+
 void SheetSlotButton::resizeEvent(QResizeEvent* event) {
   QPushButton::resizeEvent(event);
   if (!m_picture.isNull() && PictureRect().size() * devicePixelRatioF() != m_thumbnail.size()) {
@@ -92,6 +107,23 @@ void SheetSlotButton::MakeThumbnail() {
   ++m_made;
 }
 
+// A warning triangle with an exclamation mark: seen at a glance, small enough to
+// leave the picture readable.
+void SheetSlotButton::DrawSoftPrintMark(QPainter& painter) const {
+  const QRectF r = SoftPrintMark();
+  const QPolygonF triangle{QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()};
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(kMarkFill);
+  painter.drawPolygon(triangle);
+  painter.setPen(QPen(Qt::black, 1.5));
+  const double x = r.center().x();
+  painter.drawLine(QPointF(x, r.top() + r.height() * 0.35), QPointF(x, r.top() + r.height() * 0.7));
+  painter.drawPoint(QPointF(x, r.top() + r.height() * 0.85));
+  painter.restore();
+}
+
 void SheetSlotButton::paintEvent(QPaintEvent* /*event*/) {
   QStylePainter painter(this);
   QStyleOptionButton option;
@@ -103,6 +135,7 @@ void SheetSlotButton::paintEvent(QPaintEvent* /*event*/) {
   if (picture) {
     if (m_ratio != devicePixelRatioF()) MakeThumbnail();  // moved to another screen
     painter.drawImage(PictureRect().topLeft(), m_thumbnail);
+    if (!m_softNote.isEmpty()) DrawSoftPrintMark(painter);
   }
   const QStringList lines = ShownLines();
   if (lines.isEmpty()) return;

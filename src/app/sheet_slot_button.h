@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QStringList>
 
@@ -28,6 +31,13 @@ class SheetSlotButton : public QPushButton {
   // A null picture shows the caption alone. The small copy is made again only when
   // the picture, the button's size or the screen's pixel ratio changes.
   void ShowPicture(const QImage& picture);
+  // A slot that prints soft carries a note (its tooltip's second line) and a small
+  // mark in its picture's corner; an empty note takes both away.
+  void SetSoftPrintNote(const QString& note);
+  QString SoftPrintNote() const { return m_softNote; }
+  // Where the mark is drawn, in the button's pixels.
+  QRect SoftPrintMark() const;
+
   // In device pixels of the screen the button is on.
   const QImage& Thumbnail() const { return m_thumbnail; }
   // How many times the small copy was made; a redraw alone makes none.
@@ -41,6 +51,7 @@ class SheetSlotButton : public QPushButton {
   QRect TextArea() const;
   QRect PictureRect() const;
   void MakeThumbnail();
+  void DrawSoftPrintMark(QPainter& painter) const;
 
   QImage m_picture;  // shared with the slot, never copied
   QImage m_thumbnail;
@@ -48,4 +59,5 @@ class SheetSlotButton : public QPushButton {
   int m_made = 0;
 
   QString m_caption;
+  QString m_softNote;
 };

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(zunela_model PRIVATE
   app/fonts.cpp
 )
@@ -7,6 +8,7 @@ target_sources(zunela_ui PRIVATE
   app/main_window_access.cpp
   app/main_window_desktop.cpp
   app/photo_drop.cpp
+  app/run_when_exposed.cpp
   app/message_box_messenger.cpp
   app/sheet_slot_button.cpp
   app/termination_signals.cpp

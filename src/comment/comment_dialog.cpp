@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "comment/comment_dialog.h"
 
 #include "comment/font_dialog.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "comment/comment_editor.h"
 
 #include "layout/numbers.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "comment/font_dialog.h"
 
 #include "widgets/window_design.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(zunela_model PRIVATE
   comment/comment_editor.cpp
 )

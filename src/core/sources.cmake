@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The ground floor: seams, shared value types and twips helpers that every subsystem
 # uses. Part of the model; it includes nothing above it.
 target_sources(zunela_model PRIVATE

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "intake/picture_intake.h"
 
 #include "core/messenger.h"

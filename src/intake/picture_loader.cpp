@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "intake/picture_loader.h"
 
 #include "core/picture_colour.h"

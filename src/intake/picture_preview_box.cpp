@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "intake/picture_preview_box.h"
 
 #include <QPainter>

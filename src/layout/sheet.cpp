@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "layout/sheet.h"
 
 #include "core/messenger.h"
 #include "core/picture_source.h"
+#include "layout/fill_crop.h"
 #include "layout/layout_extents.h"
 #include "layout/numbers.h"
 #include "layout/printer_offset.h"
@@ -152,8 +155,27 @@ double Sheet::OffsetMm(bool horizontal) const {
 
 void Sheet::Notify() {
   if (m_batch > 0) return;
+  KeepCropsToShape();
   ForgetUndoAfterEdits();
   Q_EMIT Changed();
+}
+
+// A slot whose shape changed (a size typed, a layout applied) is cut again to it.
+void Sheet::KeepCropsToShape() {
+  for (Slot& s : m_page.slots) {
+    if (!s.cropToFill) continue;
+    const QRect part = FillCrop(s.uncropped.size(), QSizeF(s.width, s.height));
+    if (part == s.cropRect) continue;
+    s.cropRect = part;
+    s.picture = CroppedView(s.uncropped, part);
+  }
+}
+
+void Sheet::EmptySlot(Slot& slot) {
+  slot.picture = BlankPicture();
+  slot.cropToFill = false;
+  slot.uncropped = QImage();
+  slot.cropRect = QRect();
 }
 
 void Sheet::ApplyPaper(PaperKind paper) {
@@ -186,7 +208,7 @@ void Sheet::ApplyPaper(PaperKind paper) {
       s.caption = QString(QChar(u'小'));
       s.width = 1205;
       s.height = 900;
-      s.picture = BlankPicture();
+      EmptySlot(s);
     }
     // Limits first, so that the three-digit defaults fit after はがき.
     for (int b = 0; b < kSizeBoxes; ++b) m_page.sizeMaxLength[size_t(b)] = DigitLimit(paper, b);
@@ -282,7 +304,7 @@ void Sheet::ApplyLayout(LayoutKind layout) {
     if (CommentMode()) LeaveCommentMode();
     m_page.shiftText = {QStringLiteral("0"), QStringLiteral("0")};
     for (int i = 0; i < kCommentSlots; ++i) m_page.slots[size_t(i)].comment.clear();
-    for (Slot& s : m_page.slots) s.picture = BlankPicture();
+    for (Slot& s : m_page.slots) EmptySlot(s);
     ApplySlotTable(base);
     if (paper) {
       WriteDefaults(*paper);
@@ -479,7 +501,25 @@ void Sheet::SetSlotCaption(int i, const QString& caption) {
 }
 
 void Sheet::SetSlotPicture(int i, const QImage& picture) {
-  m_page.slots[size_t(i)].picture = picture.isNull() ? BlankPicture() : picture;
+  Slot& s = m_page.slots[size_t(i)];
+  EmptySlot(s);
+  if (!picture.isNull()) s.picture = picture;
+  Notify();
+}
+
+void Sheet::SetSlotCrop(int i, bool crop) {
+  Slot& s = m_page.slots[size_t(i)];
+  if (crop == s.cropToFill || s.picture.cacheKey() == BlankPicture().cacheKey()) return;
+  if (crop) {
+    s.uncropped = s.picture;
+    s.cropToFill = true;
+    s.cropRect = QRect();  // cut below, to the slot's present shape
+  } else {
+    s.picture = s.uncropped;
+    s.uncropped = QImage();
+    s.cropRect = QRect();
+    s.cropToFill = false;
+  }
   Notify();
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "core/comment_style.h"
@@ -28,6 +30,11 @@ struct Slot {
   float width = 1200;
   float height = 900;
   QImage picture;  // the blank placeholder while empty; shared, never copied per slot
+  // Crop to fill: `picture` is then the centre of `uncropped` cut to the slot's shape,
+  // sharing its pixels, so that everything drawn from the slot shows the crop.
+  bool cropToFill = false;
+  QImage uncropped;  // null while the picture is stretched
+  QRect cropRect;    // the part of `uncropped` that `picture` shows
 
   // Comment record, used on slots 0..5 in the comment layout.
   QString comment;
@@ -220,7 +227,10 @@ class Sheet : public QObject {
   void SetMarginFrameCaption(const QString& caption);
 
   void SetSlotCaption(int i, const QString& caption);
+  // A new picture, stretched to the slot until crop to fill is asked for again.
   void SetSlotPicture(int i, const QImage& picture);
+  // Crop to fill on or off for a slot holding a picture; an empty slot stays as it is.
+  void SetSlotCrop(int i, bool crop);
   void SetComment(int i, const QString& text, const CommentStyle& style);
   void SetCommentStyle(int i, const CommentStyle& style);
   void SetMeasuredWidth(int i, const QString& text);
@@ -244,6 +254,8 @@ class Sheet : public QObject {
   void ApplySlotTable(LayoutKind layout);
   double OffsetMm(bool horizontal) const;
   void Notify();
+  void KeepCropsToShape();
+  static void EmptySlot(Slot& slot);
   void Restore(const SheetPage& snapshot);
   // Drops the undo step once the sheet is no longer the one it left.
   void ForgetUndoAfterEdits();

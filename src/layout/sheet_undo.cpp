@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "layout/sheet.h"
 
 // The undo step of the sheet-clearing commands: taken when the outermost group

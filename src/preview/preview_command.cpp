@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "preview/preview_command.h"
 
 #include "check/margin_check.h"

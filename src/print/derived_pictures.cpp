@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "print/derived_pictures.h"
 
 #include "core/twips.h"

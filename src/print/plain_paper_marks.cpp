@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "print/plain_paper_marks.h"
 
 #include "core/twips.h"

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "print/print_job.h"
 
 #include "core/messenger.h"
 #include "layout/sheet.h"
 #include "print/plain_paper_marks.h"
 #include "print/print_progress.h"
+#include "print/print_resolution.h"
 #include "print/print_target.h"
 #include "print/sheet_geometry.h"
 
@@ -71,6 +74,11 @@ QString PrintJobName(const Sheet& sheet) {
   return name;
 }
 
+QString PrintQuestion(const Sheet& sheet, const QString& question) {
+  const QString soft = SoftPrintLine(sheet);
+  return soft.isEmpty() ? question : question + u'\n' + soft;
+}
+
 QString FailureMessage(const PrintResult& result) {
   switch (result.outcome) {
     case PrintOutcome::Printed:
@@ -127,7 +135,11 @@ PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& t
     messenger.Inform(kPrintFailedMessage);
     return PrintOutcome::Failed;
   }
-  if (!question.isEmpty() && !messenger.AskOkCancel(question)) return PrintOutcome::Cancelled;
+  // The outline run draws no pixels: its question needs no word on their resolution.
+  const QString asked = mode == PrintMode::Pictures && !question.isEmpty()
+                            ? PrintQuestion(sheet, question)
+                            : question;
+  if (!asked.isEmpty() && !messenger.AskOkCancel(asked)) return PrintOutcome::Cancelled;
   const PrintResult result = PrintSheetPage(sheet, target, progress, mode);
   if (const QString message = FailureMessage(result); !message.isEmpty()) messenger.Inform(message);
   if (!result.notice.isEmpty()) messenger.Inform(result.notice);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QColor>
@@ -33,6 +35,10 @@ inline QString PaperMismatchQuestion(const QString& printerPaper, const QString&
 
 inline const QString kDryRunQuestion =
     QStringLiteral("試し印刷をします。普通紙をセットしてください。よろしいですか？");
+
+// The question before printing this sheet: `question`, and a line naming the slots that
+// would print soft when there are any.
+QString PrintQuestion(const Sheet& sheet, const QString& question = kPrintQuestion);
 
 enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
 

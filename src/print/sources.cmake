@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(zunela_model PRIVATE
   print/derived_pictures.cpp
   print/fine_offsets.cpp
@@ -5,6 +6,7 @@ target_sources(zunela_model PRIVATE
   print/paper_detection.cpp
   print/ppd_media.cpp
   print/print_job.cpp
+  print/print_resolution.cpp
   print/plain_paper_marks.cpp
   print/calibration_sheet.cpp
   print/sheet_geometry.cpp

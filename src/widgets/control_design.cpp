@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "widgets/control_design.h"
 
 #include "widgets/up_down.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "widgets/legible_while_disabled.h"
 
 #include <QVariant>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What every window is built with: design rows, the window's opening, shared controls.
 target_sources(zunela_ui PRIVATE
   widgets/control_design.cpp

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "main_window_fixture.h"
 #include "scripted_messenger.h"
 #include "scripted_printer_dialog.h"
@@ -7,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/program_place.h"
 #include "app/settings_file.h"
+#include "app/sheet_slot_button.h"
 #include "check/margin_check.h"
 #include "comment/comment_dialog.h"
 #include "comment/comment_editor.h"
@@ -39,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <functional>
 #include <memory>
@@ -151,6 +155,9 @@ class IntegrationTest : public QObject {
   void printToPdf_data();
   void printToPdf();
   void printFromThePreview();
+  void cropThroughThePopup();
+  void softSlotShowsItsResolution_data();
+  void softSlotShowsItsResolution();
   void startupWithoutSettingsFile();
   void settingsPlaceThroughTheWindow_data();
   void settingsPlaceThroughTheWindow();
@@ -303,18 +310,22 @@ void IntegrationTest::pictureToSlot() {
 void IntegrationTest::commentThroughThePopup_data() {
   QTest::addColumn<QString>("layoutItem");
   QTest::addColumn<int>("slot");
+  QTest::addColumn<bool>("filled");        // the photo is put in the slot first
   QTest::addColumn<QString>("popup");      // visible items; empty: no pop-up
   QTest::addColumn<QString>("boxBefore");  // the comment window's text as it opens
   QTest::addColumn<QString>("comment");    // stored afterwards
-  QTest::newRow("comment layout slot 2")
-      << u"IDSmall6t"_s << 2 << u"IDText"_s << u"海辺 1.jpg"_s << u"海辺 1.jpg at dusk"_s;
-  QTest::newRow("small8 slot 7 has no pop-up")
-      << u"IDSmall8"_s << 7 << QString() << QString() << QString();
+  QTest::newRow("comment layout slot 2") << u"IDSmall6t"_s << 2 << true << u"IDText IDCrop"_s
+                                         << u"海辺 1.jpg"_s << u"海辺 1.jpg at dusk"_s;
+  QTest::newRow("small8 slot 7 offers the crop, no comment")
+      << u"IDSmall8"_s << 7 << true << u"IDCrop"_s << QString() << QString();
+  QTest::newRow("small8 empty slot 7 has no pop-up")
+      << u"IDSmall8"_s << 7 << false << QString() << QString() << QString();
 }
 
 void IntegrationTest::commentThroughThePopup() {
   QFETCH(QString, layoutItem);
   QFETCH(int, slot);
+  QFETCH(bool, filled);
   QFETCH(QString, popup);
   QFETCH(QString, boxBefore);
   QFETCH(QString, comment);
@@ -322,7 +333,7 @@ void IntegrationTest::commentThroughThePopup() {
   f.Item(layoutItem)->trigger();
   const QString name = u"海辺 1.jpg"_s;
   QVERIFY(!WriteJpeg(f.pictures.path(), name, QSize(400, 300), Qt::darkGreen).isEmpty());
-  QVERIFY(f.ClickFile(f.pictures.path(), name));
+  if (filled) QVERIFY(f.ClickFile(f.pictures.path(), name));
   QTest::mouseClick(f.window->SlotButton(slot), Qt::LeftButton);
 
   auto* menu = f.Find<QMenu>(u"IDMenu"_s);
@@ -351,15 +362,17 @@ void IntegrationTest::commentThroughThePopup() {
   QTest::mousePress(button, Qt::RightButton);
   QTest::mouseRelease(button, Qt::RightButton);
 
+  const bool commentOffered = popup.contains(u"IDText"_s);
   QCOMPARE(f.popups, popup.isEmpty() ? QStringList() : QStringList{popup});
-  QCOMPARE(f.dialogs, popup.isEmpty() ? QStringList() : QStringList{u"Form4"_s});
-  if (!popup.isEmpty()) QVERIFY(itemEnabled);
+  QCOMPARE(f.dialogs, commentOffered ? QStringList{u"Form4"_s} : QStringList());
+  if (commentOffered) QVERIFY(itemEnabled);
   QCOMPARE(opened, boxBefore);
   QCOMPARE(f.window->Page().SlotAt(slot).comment, comment);
   QVERIFY(f.messenger.shown.isEmpty());
   // The menu bar offers what it offered before.
   QStringList after = VisibleItems(*menu);
-  if (popup.isEmpty()) after.removeAll(u"IDText"_s);  // no pop-up: the item stays shown
+  // No pop-up: the item the right click showed stays shown.
+  if (popup.isEmpty() && !before.contains(u"IDText"_s)) after.removeAll(u"IDText"_s);
   QCOMPARE(after, before);
   QVERIFY(!f.window->CommentWindow() || !f.window->CommentWindow()->isVisible());
 }
@@ -489,11 +502,112 @@ void IntegrationTest::printToPdf() {
 
   f.messenger.answers = {ok ? Messenger::Answer::Ok : Messenger::Answer::Cancel};
   QTest::mouseClick(f.Find<QPushButton>(u"Command1"_s), Qt::LeftButton);
-  QCOMPARE(f.messenger.shown, QStringList{kPrintQuestion});
+  QCOMPARE(f.messenger.shown, QStringList{PrintQuestion(f.window->Page())});
   QCOMPARE(QFile::exists(f.PdfPath()), ok);
   if (!ok) return;
   if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty()) QSKIP("pdfinfo is not installed");
   QCOMPARE(PdfPages(f.PdfPath()), 1);
+}
+
+namespace {
+
+// How many pixels of the picture's top row are nearer red than blue.
+int RedOnTop(const QImage& picture) {
+  int red = 0;
+  for (int x = 0; x < picture.width(); ++x) {
+    const QColor c = picture.pixelColor(x, 0);
+    if (c.red() > c.blue()) ++red;
+  }
+  return red;
+}
+
+}  // namespace
+
+// 切り抜いて合わせる in a filled slot's pop-up cuts the picture to the slot: the thumbnail
+// loses the photo's top band; the item shows the slot's state, and a new picture in the
+// slot is stretched again.
+void IntegrationTest::cropThroughThePopup() {
+  Fixture f;
+  f.window->Form_Load();
+  QImage tall(300, 900, QImage::Format_RGB32);
+  tall.fill(Qt::blue);
+  for (int y = 0; y < 180; ++y)
+    for (int x = 0; x < tall.width(); ++x) tall.setPixelColor(x, y, Qt::red);
+  QVERIFY(tall.save(QDir(f.pictures.path()).filePath(u"tall.jpg"_s), "JPEG", 95));
+  QVERIFY(f.ClickFile(f.pictures.path(), u"tall.jpg"_s));
+  SheetSlotButton* slot = f.window->SlotButton(0);
+  QTest::mouseClick(slot, Qt::LeftButton);
+  QVERIFY(RedOnTop(slot->Thumbnail()) > 0);
+
+  QList<bool> checkedWhenShown;
+  f.onPopup = [&](QMenu& m) {
+    for (QAction* a : m.actions()) {
+      if (a->objectName() != u"IDCrop" || !a->isVisible()) continue;
+      QVERIFY(a->isCheckable());
+      checkedWhenShown << a->isChecked();
+      a->trigger();
+    }
+  };
+  QTest::mouseClick(slot, Qt::RightButton);
+  QVERIFY(f.window->Page().SlotAt(0).cropToFill);
+  QCOMPARE(RedOnTop(slot->Thumbnail()), 0);
+  QVERIFY(!f.Item(u"IDCrop"_s)->isVisible());  // the menu bar never shows it
+
+  QTest::mouseClick(slot, Qt::RightButton);  // shown ticked, and taken off
+  QVERIFY(!f.window->Page().SlotAt(0).cropToFill);
+  QVERIFY(RedOnTop(slot->Thumbnail()) > 0);
+  QCOMPARE(checkedWhenShown, (QList<bool>{false, true}));
+
+  QTest::mouseClick(slot, Qt::RightButton);
+  QVERIFY(f.window->Page().SlotAt(0).cropToFill);
+  QTest::mouseClick(slot, Qt::LeftButton);  // the same file again: a new picture
+  QVERIFY(!f.window->Page().SlotAt(0).cropToFill);
+  QVERIFY(RedOnTop(slot->Thumbnail()) > 0);
+}
+
+void IntegrationTest::softSlotShowsItsResolution_data() {
+  QTest::addColumn<QSize>("picture");
+  QTest::addColumn<bool>("soft");
+  QTest::newRow("phone snapshot scaled down") << QSize(240, 180) << true;
+  QTest::newRow("small photo") << QSize(300, 200) << true;
+  QTest::newRow("camera photo") << QSize(2400, 1800) << false;
+}
+
+// A photo that prints under 150 dpi says so in its slot's tooltip, with its figure,
+// and carries the mark in its corner; a sharp one shows neither.
+void IntegrationTest::softSlotShowsItsResolution() {
+  QFETCH(QSize, picture);
+  QFETCH(bool, soft);
+  Fixture f;
+  f.window->Form_Load();
+  QVERIFY(!WriteJpeg(f.pictures.path(), u"a.jpg"_s, picture, Qt::blue).isEmpty());
+  QVERIFY(f.ClickFile(f.pictures.path(), u"a.jpg"_s));
+  SheetSlotButton* slot = f.window->SlotButton(0);
+  QTest::mouseClick(slot, Qt::LeftButton);
+
+  const Sheet& sheet = f.window->Page();
+  const int cls = ClassIndex(*sheet.SlotClass(0));
+  const double dpi = std::min(picture.width() * 25.4 / sheet.SizeValue(2 * cls),
+                              picture.height() * 25.4 / sheet.SizeValue(2 * cls + 1));
+  QCOMPARE(dpi < 150, soft);
+  const QString tip = u"ファイル選択後、希望の位置をクリックして下さい。"_s;
+  const QString expected =
+      soft ? tip + u"\n約 %1 dpi で印刷されます"_s.arg(int(std::floor(dpi))) : tip;
+  QHelpEvent help(QEvent::ToolTip, slot->rect().center(), slot->mapToGlobal(slot->rect().center()));
+  QApplication::sendEvent(slot, &help);
+  QTRY_COMPARE(QToolTip::text(), expected);
+  QToolTip::hideText();
+
+  const QImage shown = slot->grab().toImage();
+  const QRect mark = slot->SoftPrintMark().intersected(shown.rect());
+  int marked = 0;
+  for (int y = mark.top(); y <= mark.bottom(); ++y)
+    for (int x = mark.left(); x <= mark.right(); ++x) {
+      const QColor c =
+          shown.pixelColor(x * shown.width() / slot->width(), y * shown.height() / slot->height());
+      if (c.red() > 200 && c.green() > 120 && c.green() < 200 && c.blue() < 60) ++marked;
+    }
+  QCOMPARE(marked > 10, soft);
 }
 
 void IntegrationTest::printFromThePreview() {
@@ -505,7 +619,7 @@ void IntegrationTest::printFromThePreview() {
 
   f.messenger.answers = {Messenger::Answer::Ok};
   QTest::mouseClick(f.Preview()->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
-  QCOMPARE(f.messenger.shown, QStringList{kPrintQuestion});
+  QCOMPARE(f.messenger.shown, QStringList{PrintQuestion(f.window->Page())});
   QVERIFY(QFile::exists(f.PdfPath()));
   QVERIFY(f.Preview()->isVisible());
   QVERIFY(!f.window->isEnabled());

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "recording_settings_target.h"
 #include "scripted_messenger.h"
 #include "unprivileged.h"
@@ -79,6 +81,8 @@ class SettingsTest : public QObject {
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void bytesAfterStartWithoutFile();
   void roundTrip();
+  void cropIsNotSaved_data();
+  void cropIsNotSaved();
   void readingRules_data();
   void readingRules();
   void styleLines_data();
@@ -609,6 +613,29 @@ void SettingsTest::folderLineOfResources() {
   SettingsFile::Parse("path::\r\n", target);
   QCOMPARE(browser.calls, (QStringList{u"volume "_s + QStorageInfo(QDir::homePath()).rootPath(),
                                        u"folder "_s + QDir::homePath()}));
+}
+
+void SettingsTest::cropIsNotSaved_data() {
+  QTest::addColumn<LayoutKind>("layout");
+  QTest::addColumn<int>("slot");
+  QTest::newRow("small8 slot 0") << LayoutKind::Small8 << 0;
+  QTest::newRow("large2 slot 4") << LayoutKind::Large2 << 4;
+}
+
+// A slot cut to fill writes the same file as the slot stretched: the file keeps its format.
+void SettingsTest::cropIsNotSaved() {
+  QFETCH(LayoutKind, layout);
+  QFETCH(int, slot);
+  Sheet sheet;
+  sheet.ApplyLayout(layout);
+  QImage portrait(300, 400, QImage::Format_RGB32);
+  portrait.fill(Qt::darkCyan);
+  sheet.SetSlotPicture(slot, portrait);
+  const QByteArray stretched =
+      SettingsFile::Format(SettingsSheetTarget::Snapshot(sheet, false, u"/tmp"_s));
+  sheet.SetSlotCrop(slot, true);
+  QVERIFY(sheet.SlotAt(slot).cropToFill);
+  QCOMPARE(SettingsFile::Format(SettingsSheetTarget::Snapshot(sheet, false, u"/tmp"_s)), stretched);
 }
 
 // Mutations of a real file and plain noise: every input reads to its end, and every

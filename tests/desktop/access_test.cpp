@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "main_window_fixture.h"
 
 #include "app/fonts.h"
 #include "app/main_window.h"
+#include "app/sheet_slot_button.h"
 #include "layout/sheet.h"
 #include "widgets/up_down.h"
 
@@ -153,6 +156,13 @@ QList<TextArea> TextAreas(const MainWindow& window) {
       areas.append({button->objectName(), inWindow(button, button->rect().adjusted(3, 3, -3, -3))});
     }
   }
+  // Empty slots draw their caption themselves.
+  for (int i = 0; i < kSlots; ++i) {
+    const SheetSlotButton* slot = window.SlotButton(i);
+    if (slot->isVisible() && slot->Thumbnail().isNull() && !slot->Caption().isEmpty()) {
+      areas.append({slot->objectName(), inWindow(slot, slot->rect().adjusted(4, 4, -4, -4))});
+    }
+  }
   for (const QCheckBox* check : window.findChildren<QCheckBox*>()) {
     const int indicator = check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check);
     areas.append(
@@ -240,20 +250,25 @@ void AccessTest::textContrast() {
   const QList<TextArea> areas = TextAreas(*f.window);
   QVERIFY(areas.size() > 20);
   for (const QString& needed : {u"Text9_0"_s, u"Frame5 title"_s, u"IDMenu menu"_s, u"Label5_2"_s,
-                                u"File1 selected row"_s}) {
+                                u"File1 selected row"_s, u"Command2_0"_s}) {
     QVERIFY2(std::any_of(areas.begin(), areas.end(),
                          [&needed](const TextArea& a) { return a.what == needed; }),
              qPrintable(needed));
   }
   QStringList low;
   double lowest = 100;
+  QString lowestWhat;
   for (const TextArea& a : areas) {
     const double ratio = DrawnContrast(picture, a.area);
-    lowest = std::min(lowest, ratio);
+    if (ratio < lowest) {
+      lowest = ratio;
+      lowestWhat = a.what;
+    }
     if (ratio < 4.5) low << QStringLiteral("%1 %2:1").arg(a.what).arg(ratio, 0, 'f', 2);
   }
   QVERIFY2(low.isEmpty(), qPrintable(low.join(u", ")));
-  qInfo("%lld texts, lowest contrast %.2f : 1", qlonglong(areas.size()), lowest);
+  qInfo("%lld texts, lowest contrast %.2f : 1 (%s)", qlonglong(areas.size()), lowest,
+        qPrintable(lowestWhat));
 }
 
 void AccessTest::everyControlHasItsOwnName_data() {
@@ -341,30 +356,22 @@ void AccessTest::numberBoxStepsAsItsSpinner_data() {
   QTest::addColumn<QString>("spinner");
   QTest::addColumn<QString>("input");  // "up", "down", or a wheel angle in eighths of a degree
   QTest::addColumn<int>("times");
-  QTest::newRow("小・横 Up") << "Text1"
-                             << "UpDown1_0"
-                             << "up" << 1;
-  QTest::newRow("中・縦 Down") << "Text4"
-                               << "UpDown1_3"
-                               << "down" << 1;
-  QTest::newRow("大・横 wheel a notch up") << "Text5"
-                                           << "UpDown1_4"
-                                           << "120" << 1;
-  QTest::newRow("小・縦 wheel a notch down") << "Text2"
-                                             << "UpDown1_1"
-                                             << "-120" << 1;
-  QTest::newRow("中・横 Up past the top") << "Text3"
-                                          << "UpDown1_2"
-                                          << "up" << 400;
-  QTest::newRow("小・横 Down past the bottom") << "Text1"
-                                               << "UpDown1_0"
-                                               << "down" << 200;
-  QTest::newRow("shift +X Up past the top") << "Text7"
-                                            << "UpDown2_0"
-                                            << "up" << 120;
-  QTest::newRow("shift +Y wheel down past zero") << "Text8"
-                                                 << "UpDown2_1"
-                                                 << "-120" << 3;
+  QTest::addColumn<int>("clicks");  // on the spinner's arrow, for the same change
+  // The largest size a spinner reaches is the paper's default: rows going up start lower.
+  const auto row = [](const char* tag, const char* box, const char* spinner, const char* input,
+                      int times, int clicks) {
+    QTest::newRow(tag) << QString::fromUtf8(box) << QString::fromUtf8(spinner)
+                       << QString::fromUtf8(input) << times << clicks;
+  };
+  row("小・横 Up", "Text1", "UpDown1_0", "up", 1, 1);
+  row("中・縦 Down", "Text4", "UpDown1_3", "down", 1, 1);
+  row("大・横 wheel a notch up", "Text5", "UpDown1_4", "120", 1, 1);
+  row("小・縦 wheel a notch down", "Text2", "UpDown1_1", "-120", 1, 1);
+  row("中・縦 wheel in half notches", "Text4", "UpDown1_3", "-60", 4, 2);
+  row("中・横 Up past the top", "Text3", "UpDown1_2", "up", 400, 400);
+  row("小・横 Down past the bottom", "Text1", "UpDown1_0", "down", 200, 200);
+  row("shift +X Up past the top", "Text7", "UpDown2_0", "up", 120, 120);
+  row("shift +Y wheel down past zero", "Text8", "UpDown2_1", "-120", 3, 3);
 }
 
 void AccessTest::numberBoxStepsAsItsSpinner() {
@@ -372,6 +379,7 @@ void AccessTest::numberBoxStepsAsItsSpinner() {
   QFETCH(QString, spinner);
   QFETCH(QString, input);
   QFETCH(int, times);
+  QFETCH(int, clicks);
   Fixture keys;
   Fixture arrows;
   auto* edit = qobject_cast<QLineEdit*>(keys.window->Control(box));
@@ -398,12 +406,12 @@ void AccessTest::numberBoxStepsAsItsSpinner() {
   auto* upDown = qobject_cast<UpDown*>(arrows.window->Control(spinner));
   QVERIFY(upDown);
   const bool up = input == u"up" || input.toInt() > 0;
-  for (int i = 0; i < times; ++i) {
+  for (int i = 0; i < clicks; ++i) {
     QTest::mouseClick(up ? upDown->UpButton() : upDown->DownButton(), Qt::LeftButton);
   }
   const QString stepped = qobject_cast<QLineEdit*>(arrows.window->Control(box))->text();
   QCOMPARE(edit->text(), stepped);
-  if (times == 1) QVERIFY(edit->text() != before);
+  if (clicks <= 2) QVERIFY(edit->text() != before);
 }
 
 QTEST_MAIN(AccessTest)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "main_window_fixture.h"
 #include "program_ready.h"
 
@@ -5,6 +7,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/photo_list_message.h"
+#include "app/run_when_exposed.h"
 #include "app/sheet_slot_button.h"
 #include "core/twips.h"
 #include "intake/browser_watch.h"
@@ -190,6 +193,8 @@ class DesktopTest : public QObject {
   void manyUnreadablePhotosMakeAScreenSizedMessage();
   void programAnswersItsOptions_data();
   void programAnswersItsOptions();
+  void startUpWaitsForTheWindowOnScreen_data();
+  void startUpWaitsForTheWindowOnScreen();
   void missingJapaneseFontIsTold_data();
   void missingJapaneseFontIsTold();
   void dropOntoSlotAssignsThePhoto_data();
@@ -429,6 +434,35 @@ void DesktopTest::programAnswersItsOptions() {
   QVERIFY2(out.contains(stdoutHas), qPrintable(out));
   QVERIFY2(err.contains(stderrHas), qPrintable(err));
   QVERIFY(!out.contains(QStringLiteral("Zunela started")));
+}
+
+void DesktopTest::startUpWaitsForTheWindowOnScreen_data() {
+  QTest::addColumn<bool>("shownFirst");
+  QTest::newRow("window shown before") << true;
+  QTest::newRow("window made, shown later") << false;
+}
+
+// Start-up messages are centred on the window, so they wait until it is on the screen.
+void DesktopTest::startUpWaitsForTheWindowOnScreen() {
+  QFETCH(bool, shownFirst);
+  QWidget window;
+  window.resize(300, 200);
+  if (shownFirst) {
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+  } else {
+    window.winId();  // a window of the system's, not yet shown
+  }
+  bool ran = false;
+  RunWhenExposed(window, [&ran] { ran = true; });
+  QVERIFY(!ran);  // from the event loop, never inside the caller
+  QCoreApplication::processEvents();
+  QCOMPARE(ran, shownFirst);
+  if (!shownFirst) {
+    window.show();
+    QTRY_VERIFY(ran);
+    QVERIFY(window.windowHandle()->isExposed());
+  }
 }
 
 void DesktopTest::missingJapaneseFontIsTold_data() {

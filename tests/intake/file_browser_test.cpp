@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "intake/file_browser.h"
 #include "intake/browser_watch.h"
 #include "scripted_messenger.h"

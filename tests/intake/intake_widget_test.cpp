@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "intake/file_browser.h"
 #include "intake/file_browser_view.h"
 #include "intake/picture_intake.h"

@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "intake/picture_intake.h"
+#include "colour_measure.h"
 #include "intake/slot_assignment.h"
 #include "intake_fixtures.h"
 #include "layout/sheet.h"
 #include "scripted_messenger.h"
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -510,6 +515,65 @@ class PictureIntakeTest : public QObject {
     Click(WriteBmp(QStringLiteral("b.bmp"), fixtures::Pattern(64, 48).mirrored()));
     for (int i = 0; i < kSlots; ++i) {
       QCOMPARE(m_sheet->SlotAt(i).picture.convertToFormat(QImage::Format_RGB32), a);
+    }
+  }
+
+  void ProfileColoursReachPreviewsAndSlots_data() {
+    QTest::addColumn<QString>("profile");  // how the file carries one
+    QTest::newRow("red and green swapped") << u"swapped"_s;
+    QTest::newRow("unreadable profile: numbers taken as sRGB") << u"unreadable"_s;
+    QTest::newRow("no profile") << u"none"_s;
+  }
+
+  // The sample previews and the slot show a photo's colours through its profile; a
+  // profile that cannot be read leaves the numbers as they are, without a word.
+  void ProfileColoursReachPreviewsAndSlots() {
+    QFETCH(QString, profile);
+    QFile icc(u"/usr/share/color/icc/colord/SwappedRedAndGreen.icc"_s);
+    if (!icc.open(QIODevice::ReadOnly)) QSKIP("profile missing: install colord-data");
+    const QByteArray iccBytes = icc.readAll();
+    QImage photo(120, 80, QImage::Format_RGB32);
+    photo.fill(qRgb(200, 40, 40));
+    if (profile != u"none") photo.setColorSpace(QColorSpace::fromIccProfile(iccBytes));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(photo.save(&buffer, "JPEG", 95));
+    QByteArray file = buffer.data();
+    if (profile == u"unreadable") {
+      // The profile's own signature spoilt: the file stays a sound JPEG.
+      const qsizetype at = file.indexOf(QByteArray("ICC_PROFILE", 11));
+      QVERIFY(at > 0);
+      QCOMPARE(file.mid(at + 14 + 36, 4), QByteArray("acsp"));
+      file.replace(at + 14 + 36, 4, "xxxx");
+    }
+    QFile out(Path(u"photo.jpg"_s));
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+    out.close();
+
+    QImage stored = QImage::fromData(file, "JPEG");
+    const QColor number = stored.pixelColor(60, 40);
+    colour_measure::Rgb expected{double(number.red()), double(number.green()),
+                                 double(number.blue())};
+    if (profile == u"swapped")
+      expected = colour_measure::MatrixProfile::Read(iccBytes)->ToSrgb(expected);
+
+    Click(u"photo.jpg"_s);
+    AssignSlot(*m_sheet, *m_intake, 0);
+    QVERIFY(m_messenger->shown.isEmpty());
+    const QImage& preview = m_intake->PreviewImage(SizeClass::Small);
+    const QImage& slot = m_sheet->SlotAt(0).picture;
+    QVERIFY(!preview.isNull());
+    QCOMPARE(slot.size(), photo.size());
+    for (const QColor c :
+         {preview.pixelColor(preview.width() / 2, preview.height() / 2), slot.pixelColor(60, 40)}) {
+      const colour_measure::Rgb shown{double(c.red()), double(c.green()), double(c.blue())};
+      QVERIFY2(colour_measure::DeltaE00(shown, expected) < 1,
+               qPrintable(u"%1 %2 %3 against %4 %5 %6"_s.arg(c.red())
+                              .arg(c.green())
+                              .arg(c.blue())
+                              .arg(expected.r)
+                              .arg(expected.g)
+                              .arg(expected.b)));
     }
   }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "intake/quarter_turn.h"
 #include "intake_fixtures.h"
 

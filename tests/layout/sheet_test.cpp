@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "fake_printer.h"
 #include "scripted_messenger.h"
 
 #include "core/picture_source.h"
+#include "layout/fill_crop.h"
 #include "layout/numbers.h"
 #include "layout/printer_offset.h"
 #include "layout/sheet.h"
@@ -9,6 +12,8 @@
 #include <QTest>
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -31,6 +36,10 @@ class SheetTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void fillCrop_data();
+  void fillCrop();
+  void cropFollowsTheSlot_data();
+  void cropFollowsTheSlot();
   void layoutMargins_data();
   void layoutMargins();
   void paperMargins_data();
@@ -455,6 +464,82 @@ void SheetTest::leadingNumber() {
   QFETCH(QString, text);
   QFETCH(double, value);
   QCOMPARE(numbers::LeadingNumber(text), value);
+}
+
+void SheetTest::fillCrop_data() {
+  QTest::addColumn<QSize>("picture");
+  QTest::addColumn<QSizeF>("slot");
+  QTest::newRow("portrait photo, landscape slot") << QSize(3000, 4000) << QSizeF(1500, 1000);
+  QTest::newRow("landscape photo, portrait slot") << QSize(6000, 4000) << QSizeF(900, 1200);
+  QTest::newRow("wide panorama, square slot") << QSize(9001, 2000) << QSizeF(1000, 1000);
+  QTest::newRow("same shape") << QSize(1200, 800) << QSizeF(2400, 1600);
+  QTest::newRow("odd sizes") << QSize(1001, 999) << QSizeF(1205, 900);
+  QTest::newRow("one pixel high") << QSize(500, 1) << QSizeF(1000, 1000);
+}
+
+// The crop has the slot's proportions to a pixel, lies in the middle of the picture to
+// half a pixel, and keeps one whole side of it: the largest such part.
+void SheetTest::fillCrop() {
+  QFETCH(QSize, picture);
+  QFETCH(QSizeF, slot);
+  const QRect crop = FillCrop(picture, slot);
+  QVERIFY(QRect(QPoint(0, 0), picture).contains(crop));
+  QVERIFY(crop.width() == picture.width() || crop.height() == picture.height());
+  const double ratio = slot.width() / slot.height();
+  if (crop.width() == picture.width()) {
+    QVERIFY(std::abs(crop.height() - crop.width() / ratio) <= 0.5 || crop.height() == 1);
+  } else {
+    QVERIFY(std::abs(crop.width() - crop.height() * ratio) <= 0.5);
+  }
+  QVERIFY(std::abs(crop.left() * 2 + crop.width() - picture.width()) <= 1);
+  QVERIFY(std::abs(crop.top() * 2 + crop.height() - picture.height()) <= 1);
+}
+
+void SheetTest::cropFollowsTheSlot_data() {
+  QTest::addColumn<QString>("then");
+  QTest::addColumn<bool>("cropped");  // afterwards
+  QTest::newRow("left alone") << u"nothing"_s << true;
+  QTest::newRow("size typed: cut again to the new shape") << u"size"_s << true;
+  QTest::newRow("another picture: stretched again") << u"picture"_s << false;
+  QTest::newRow("crop taken off") << u"off"_s << false;
+  QTest::newRow("paper changed: the slot is emptied") << u"paper"_s << false;
+  QTest::newRow("paper changed, then undone") << u"undo"_s << true;
+}
+
+// Crop to fill lasts while the slot keeps its picture, whatever its shape becomes, and
+// comes back with the picture when a clearing command is undone.
+void SheetTest::cropFollowsTheSlot() {
+  QFETCH(QString, then);
+  QFETCH(bool, cropped);
+  Sheet sheet;
+  sheet.ApplyPaper(PaperKind::A4);
+  sheet.ApplyLayout(LayoutKind::Small8);
+  QImage portrait(300, 400, QImage::Format_RGB32);
+  for (int y = 0; y < portrait.height(); ++y)
+    for (int x = 0; x < portrait.width(); ++x) portrait.setPixel(x, y, qRgb(x % 256, y % 256, 7));
+  sheet.SetSlotPicture(0, portrait);
+  sheet.SetSlotCrop(0, true);
+  if (then == u"size") {
+    sheet.SetSizeText(0, u"20"_s);
+  } else if (then == u"picture") {
+    sheet.SetSlotPicture(0, portrait.copy());
+  } else if (then == u"off") {
+    sheet.SetSlotCrop(0, false);
+  } else if (then == u"paper" || then == u"undo") {
+    sheet.ApplyPaper(PaperKind::B5);
+    if (then == u"undo") sheet.Undo();
+  }
+  const Slot& slot = sheet.SlotAt(0);
+  QCOMPARE(slot.cropToFill, cropped);
+  if (!cropped) {
+    QVERIFY(slot.uncropped.isNull());
+    if (then != u"paper") QCOMPARE(slot.picture.size(), portrait.size());
+    return;
+  }
+  // The picture drawn is exactly the centre of the photo, cut to the slot's shape.
+  const QRect part = FillCrop(portrait.size(), QSizeF(slot.width, slot.height));
+  QCOMPARE(slot.picture.size(), part.size());
+  QCOMPARE(slot.picture.convertToFormat(QImage::Format_RGB32), portrait.copy(part));
 }
 
 QTEST_GUILESS_MAIN(SheetTest)

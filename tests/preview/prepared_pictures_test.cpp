@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "fake_printer.h"
 #include "page_measure.h"
 #include "scripted_messenger.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "fake_printer.h"
 #include "scripted_messenger.h"
 #include "scripted_save_dialog.h"

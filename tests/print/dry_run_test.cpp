@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "recording_print_target.h"
 #include "recording_progress.h"
 #include "scripted_messenger.h"
@@ -76,7 +78,7 @@ void DryRunTest::outlinesInsteadOfPictures() {
     QCOMPARE(PrintSheet(sheet, messenger, target, progress, PrintMode::DryRun, kDryRunQuestion),
              PrintOutcome::Printed);
   }
-  QCOMPARE(messenger.shown, (QStringList{kPrintQuestion, kDryRunQuestion}));
+  QCOMPARE(messenger.shown, (QStringList{PrintQuestion(sheet), kDryRunQuestion}));
 
   // No picture pixel at all, and the same progress as the print.
   QVERIFY(dry.filter(u"#c80000"_s).isEmpty());

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "page_measure.h"
 #include "printing_window_fixture.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "main_window_fixture.h"
 #include "page_measure.h"
 #include "private_scheduler_main.h"
@@ -174,7 +176,7 @@ void PlainPaperSheetsSpoolerTest::dryRunOverThePrint() {
 
   m_main->messenger.answers = {Messenger::Answer::Ok};
   QTest::mouseClick(m_main->window->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
-  QCOMPARE(m_main->messenger.shown, QStringList{kPrintQuestion});
+  QCOMPARE(m_main->messenger.shown, QStringList{PrintQuestion(m_main->window->Page())});
   const QImage printed = SpooledPage();
   QVERIFY(!printed.isNull());
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "printing_window_fixture.h"
 
 #include "app/fonts.h"

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "recording_print_target.h"
 #include "recording_progress.h"
 #include "scripted_messenger.h"
 
 #include "layout/sheet.h"
 #include "print/print_job.h"
+#include "print/print_resolution.h"
 #include "print/printer_target.h"
 #include "print/progress_window.h"
 #include "print/qt_printer.h"
@@ -150,6 +153,11 @@ PrintOutcome PrintToPdf(Sheet& sheet, QtPrinter& printer, const QString& path, Q
 
 constexpr const char* kLowMemoryChild = "ZUNELA_LOW_MEMORY_CHILD";
 
+QImage LowMemoryPicture(const QString& kind) {
+  return kind == u"turned large picture" ? QImage(2000, 3000, QImage::Format_RGB888)
+                                         : Solid(QColor(200, 0, 0), 300, 100);
+}
+
 // Run in a child process: prints under an address-space limit a little above what
 // the process holds, so the job's large allocations fail. Prints what it was told.
 int LowMemoryChild(int argc, char** argv) {
@@ -159,8 +167,7 @@ int LowMemoryChild(int argc, char** argv) {
   QtPrinter printer;
   Sheet sheet(&printer);
   sheet.ApplyLayout(LayoutKind::Large2);
-  const QImage picture = kind == u"turned large picture" ? QImage(2000, 3000, QImage::Format_RGB888)
-                                                         : Solid(QColor(200, 0, 0), 300, 100);
+  const QImage picture = LowMemoryPicture(kind);
   for (int i = 0; i < kSlots; ++i) sheet.SetSlotPicture(i, picture.copy());
   const QString before = SheetState(sheet);
 
@@ -208,6 +215,10 @@ class PrintJobTest : public QObject {
   void killedWritesAreCleanedUp();
   void lowMemoryEndsTheJob_data();
   void lowMemoryEndsTheJob();
+  void slotPrintDpi_data();
+  void slotPrintDpi();
+  void softSlotsNamedInTheQuestion_data();
+  void softSlotsNamedInTheQuestion();
 };
 
 void PrintJobTest::drawingOrder_data() {
@@ -238,7 +249,7 @@ void PrintJobTest::drawingOrder() {
   QStringList log;
   QStringList shown;
   QCOMPARE(PrintConfirmed(sheet, log, &shown), PrintOutcome::Printed);
-  QCOMPARE(shown, QStringList{kPrintQuestion});
+  QCOMPARE(shown, QStringList{PrintQuestion(sheet)});
 
   // The colour steps past hidden slots too; never after slot 7, and not after 6 in
   // the comment layout.
@@ -303,7 +314,7 @@ void PrintJobTest::cancelPrintsNothing() {
   ScriptedMessenger messenger;
   messenger.answers = {Messenger::Answer::Cancel};
   QCOMPARE(PrintSheet(sheet, messenger, target, window), PrintOutcome::Cancelled);
-  QCOMPARE(messenger.shown, QStringList{kPrintQuestion});
+  QCOMPARE(messenger.shown, QStringList{PrintQuestion(sheet)});
   QVERIFY(log.isEmpty());
   for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!w->isVisible());
 }
@@ -453,7 +464,7 @@ void PrintJobTest::pdfOnFullDisk() {
 
   QCOMPARE(outcome, PrintOutcome::Failed);
   QCOMPARE(shown,
-           (QStringList{kPrintQuestion,
+           (QStringList{PrintQuestion(sheet),
                         u"印刷できませんでした。\nPDFファイル「sheet.pdf」を書き込めませんでした。"
                         u"ディスクの空きを確かめてください。"_s}));
   if (old) {
@@ -505,7 +516,7 @@ void PrintJobTest::pdfThroughLink() {
   QCOMPARE(printer.Device().outputFileName(), path);
   if (printed) {
     QCOMPARE(outcome, PrintOutcome::Printed);
-    QCOMPARE(shown, QStringList{kPrintQuestion});
+    QCOMPARE(shown, QStringList{PrintQuestion(sheet)});
     QFile file(pointed);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -513,7 +524,7 @@ void PrintJobTest::pdfThroughLink() {
     return;
   }
   QCOMPARE(outcome, PrintOutcome::Failed);
-  QCOMPARE(shown, (QStringList{kPrintQuestion,
+  QCOMPARE(shown, (QStringList{PrintQuestion(sheet),
                                u"印刷できませんでした。\n「"_s + QDir::toNativeSeparators(path) +
                                    u"」は普通のファイルではないため、書き込みません。"_s}));
   struct stat info {};
@@ -580,8 +591,121 @@ void PrintJobTest::lowMemoryEndsTheJob() {
   const QString out = QString::fromUtf8(child.readAllStandardOutput());
   QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
            qPrintable(out + QString::fromLocal8Bit(child.readAllStandardError())));
-  QCOMPARE(out, kPrintQuestion + u'|' + kPrintFailedMessage + u'\n' + kOutOfMemoryReason +
+  // The child's sheet again, for the question it was asked.
+  Sheet sheet;
+  sheet.ApplyLayout(LayoutKind::Large2);
+  for (int i = 0; i < kSlots; ++i) sheet.SetSlotPicture(i, LowMemoryPicture(kind));
+  QCOMPARE(out, PrintQuestion(sheet) + u'|' + kPrintFailedMessage + u'\n' + kOutOfMemoryReason +
                     u"\noutcome %1 intact 1 leftover 0\n"_s.arg(int(PrintOutcome::Failed)));
+}
+
+namespace {
+
+// A4 large2 with both large slots typed to the size and the pictures given (an empty
+// size leaves a slot empty).
+struct LargeSlots {
+  Sheet sheet;
+  LargeSlots(const QString& widthMm, const QString& heightMm, QSize first, QSize second) {
+    sheet.ApplyPaper(PaperKind::A4);
+    sheet.ApplyLayout(LayoutKind::Large2);
+    sheet.SetSizeText(4, widthMm);
+    sheet.SetSizeText(5, heightMm);
+    if (!first.isEmpty()) Fill(0, u"beach.jpg"_s, first);
+    if (!second.isEmpty()) Fill(4, u"garden.jpg"_s, second);
+  }
+  void Fill(int slot, const QString& name, QSize size) {
+    sheet.SetSlotPicture(slot, Solid(QColor(90, 90, 90), size.width(), size.height()));
+    sheet.SetSlotCaption(slot, sheet.SlotAt(slot).caption.left(1) + u'.' + name);
+  }
+};
+
+// Pixels over millimetres typed, the softer axis.
+double ExpectedDpi(QSize picture, double widthMm, double heightMm) {
+  return std::min(picture.width() * 25.4 / widthMm, picture.height() * 25.4 / heightMm);
+}
+
+}  // namespace
+
+void PrintJobTest::slotPrintDpi_data() {
+  QTest::addColumn<QString>("widthMm");
+  QTest::addColumn<QString>("heightMm");
+  QTest::addColumn<QSize>("picture");  // empty: the slot stays empty
+  QTest::addColumn<bool>("crop");
+  QTest::newRow("1200x800 stretched to 160x110 mm")
+      << u"160"_s << u"110"_s << QSize(1200, 800) << false;
+  QTest::newRow("640x480 in the same slot") << u"160"_s << u"110"_s << QSize(640, 480) << false;
+  QTest::newRow("camera photo in a small large slot")
+      << u"101"_s << u"70"_s << QSize(4000, 3000) << false;
+  QTest::newRow("portrait photo stretched wide")
+      << u"150"_s << u"100"_s << QSize(600, 900) << false;
+  // Cut to fill, the side the slot takes whole prints at the stretched figure's lower axis.
+  QTest::newRow("portrait photo cut to fill") << u"150"_s << u"100"_s << QSize(600, 900) << true;
+  QTest::newRow("landscape photo cut to a tall slot")
+      << u"70"_s << u"101"_s << QSize(4000, 3000) << true;
+  QTest::newRow("empty slot") << u"160"_s << u"110"_s << QSize() << false;
+}
+
+// The figure is the picture's pixels over the size typed for its slot. The rows keep
+// clear of whole figures, where rounding could tip the note by one.
+void PrintJobTest::slotPrintDpi() {
+  QFETCH(QString, widthMm);
+  QFETCH(QString, heightMm);
+  QFETCH(QSize, picture);
+  QFETCH(bool, crop);
+  LargeSlots f(widthMm, heightMm, picture, QSize());
+  f.sheet.SetSlotCrop(0, crop);
+  QCOMPARE(f.sheet.SlotAt(0).cropToFill, crop);
+  const std::optional<double> dpi = SlotPrintDpi(f.sheet, 0);
+  QCOMPARE(dpi.has_value(), !picture.isEmpty());
+  if (!dpi) return;
+  const double expected = ExpectedDpi(picture, widthMm.toDouble(), heightMm.toDouble());
+  // The print rectangle is whole twips: within a thousandth.
+  QVERIFY2(std::abs(*dpi - expected) < expected / 1000,
+           qPrintable(u"%1 %2"_s.arg(*dpi).arg(expected)));
+  QCOMPARE(PrintDpiNote(*dpi), u"約 %1 dpi で印刷されます"_s.arg(int(expected)));
+}
+
+void PrintJobTest::softSlotsNamedInTheQuestion_data() {
+  QTest::addColumn<QSize>("first");
+  QTest::addColumn<QSize>("second");
+  QTest::addColumn<QStringList>("soft");  // file names the line names, in slot order
+  QTest::newRow("both sharp") << QSize(1200, 800) << QSize(1800, 1200) << QStringList();
+  QTest::newRow("second soft") << QSize(1200, 800) << QSize(640, 480)
+                               << QStringList{u"garden.jpg"_s};
+  QTest::newRow("both soft") << QSize(820, 600) << QSize(640, 480)
+                             << QStringList{u"beach.jpg"_s, u"garden.jpg"_s};
+  QTest::newRow("just under the line")
+      << QSize(944, 640) << QSize(1200, 800) << QStringList{u"beach.jpg"_s};
+  QTest::newRow("empty slots say nothing") << QSize() << QSize() << QStringList();
+}
+
+// The question gains one line naming every slot under 150 dpi with its figure; a
+// sheet without one is asked as before.
+void PrintJobTest::softSlotsNamedInTheQuestion() {
+  QFETCH(QSize, first);
+  QFETCH(QSize, second);
+  QFETCH(QStringList, soft);
+  LargeSlots f(u"160"_s, u"110"_s, first, second);
+  QStringList named;
+  for (int slot : {0, 4}) {
+    const QString caption = f.sheet.SlotAt(slot).caption;
+    const QSize size = slot == 0 ? first : second;
+    if (soft.contains(caption.mid(2)))
+      named << u"%1（約 %2 dpi）"_s.arg(caption).arg(int(ExpectedDpi(size, 160, 110)));
+  }
+  const QString expected = soft.isEmpty()
+                               ? kPrintQuestion
+                               : kPrintQuestion +
+                                     u"\n150 dpi 未満で印刷され、ぼやけて見える写真があります: "_s +
+                                     named.join(u"、"_s);
+  QStringList log;
+  RecordingPrintTarget target(log);
+  ProgressWindow window;
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Cancel};
+  QCOMPARE(PrintSheet(f.sheet, messenger, target, window), PrintOutcome::Cancelled);
+  QCOMPARE(messenger.shown, QStringList{expected});
+  QCOMPARE(int(named.size()), int(soft.size()));
 }
 
 int main(int argc, char** argv) {

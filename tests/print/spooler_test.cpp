@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "colour_measure.h"
 #include "page_measure.h"
 #include "private_scheduler_main.h"
 #include "scripted_messenger.h"
@@ -23,6 +26,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <QPainter>
@@ -240,6 +244,7 @@ class SpoolerTest : public QObject {
   void heldJobsAreTold();
   void spoolTemporaryFolder_data();
   void spoolTemporaryFolder();
+  void profiledPhotoThroughTheQueue();
   // Last: its last rows freeze and stop the scheduler.
   void spoolerFaults_data();
   void spoolerFaults();
@@ -899,6 +904,41 @@ QRectF SpoolerTest::PrintSlot0(QtPrinter& printer, PaperKind paper) {
   return ColourBoxMm(Rasterise(m_output), kSlotColours[0]);
 }
 
+// One sheet through the queue: a photo with an Adobe RGB profile prints the colours the
+// profile gives its numbers, its twin without the profile does not.
+void SpoolerTest::profiledPhotoThroughTheQueue() {
+  QFile icc(u"/usr/share/color/icc/colord/AdobeRGB1998.icc"_s);
+  if (!icc.open(QIODevice::ReadOnly)) QSKIP("profile missing: install colord-data");
+  QTemporaryDir dir;
+  colour_measure::ProfiledPair pair;
+  const std::vector<QRgb> patches{qRgb(220, 0, 30),   qRgb(210, 10, 110),  qRgb(190, 10, 60),
+                                  qRgb(210, 120, 0),  qRgb(120, 240, 160), qRgb(110, 230, 130),
+                                  qRgb(20, 100, 220), qRgb(40, 170, 200)};
+  QVERIFY(pair.Make(dir.path(), QColorSpace::fromIccProfile(icc.readAll()), patches));
+
+  QtPrinter printer;
+  printer.Device().setPrinterName(m_queue);
+  QVERIFY(printer.Device().setPageSize(QPageSize(QPageSize::A4)));
+  Sheet sheet(&printer);
+  pair.Fill(sheet);
+  QFile::remove(m_output);
+  PrinterTarget target(printer);
+  ProgressWindow progress;
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Ok};
+  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
+  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0,
+                           60000);
+  const QImage page = Rasterise(m_output);
+  QVERIFY(!page.isNull());
+  const auto f = pair.Measure(page, kDpi, sheet, QPointF(PtToMm(kLeftPt), PtToMm(kTopPt)),
+                              int(patches.size()));
+  qInfo("through the queue: dE00 converted worst %.2f; unconverted worst %.2f, mean %.2f",
+        f.worstConverted, f.worstUnconverted, f.meanUnconverted);
+  QVERIFY2(f.worstConverted <= 2, qPrintable(QString::number(f.worstConverted)));
+  QVERIFY2(f.worstUnconverted >= 8, qPrintable(QString::number(f.worstUnconverted)));
+}
+
 void SpoolerTest::setUpLeavesNoMarginsOfAnEarlierPaper_data() {
   QTest::addColumn<bool>("startOnOtherQueue");
   QTest::addColumn<std::vector<QPageSize::PageSizeId>>("picksBefore");
@@ -1006,7 +1046,7 @@ void SpoolerTest::heldJobsAreTold() {
   const bool pending = PrivateScheduler()->JobsPending();
   QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-x"_s, queue}));  // its job goes with it
   QCOMPARE(outcome, PrintOutcome::Printed);
-  QCOMPARE(messenger.shown, (QStringList{u"印刷を開始します。よろしいですか？"_s, notice}));
+  QCOMPARE(messenger.shown, (QStringList{PrintQuestion(sheet), notice}));
   QVERIFY(pending);
 }
 
@@ -1055,7 +1095,7 @@ void SpoolerTest::spoolTemporaryFolder() {
 
   if (tmpdir == u"missing") {
     QCOMPARE(outcome, PrintOutcome::Printed);
-    QCOMPARE(messenger.shown, QStringList{u"印刷を開始します。よろしいですか？"_s});
+    QCOMPARE(messenger.shown, QStringList{PrintQuestion(sheet)});
     QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending(), 60000);
     return;
   }
@@ -1157,8 +1197,9 @@ void SpoolerTest::spoolerFaults() {
         qPrintable(fault), took, ms(end - start), gap);
 
   QCOMPARE(outcome, PrintOutcome::Failed);
-  QCOMPARE(messenger.shown, (QStringList{u"印刷を開始します。よろしいですか？"_s,
-                                         u"印刷できませんでした。\n"_s + reason}));
+  QCOMPARE(messenger.shown,
+           (QStringList{PrintQuestion(sheet, u"印刷を開始します。よろしいですか？"_s),
+                        u"印刷できませんでした。\n"_s + reason}));
   QVERIFY2(took < 3 * CupsSpooler::kTimeoutMs, qPrintable(QString::number(took)));
   if (freezer) QVERIFY2(freezer->Froze(), "the job was sent before the scheduler froze");
   QVERIFY2(took <= 5000, qPrintable(QString::number(took)));

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "print/print_resolution.h"
+
+#include "core/twips.h"
+#include "layout/sheet.h"
+#include "print/sheet_geometry.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+std::optional<double> SlotPrintDpi(const Sheet& sheet, int slot) {
+  const QImage& picture = sheet.SlotAt(slot).picture;
+  if (picture.isNull() || picture.cacheKey() == Sheet::BlankPicture().cacheKey()) return {};
+  const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
+  if (!geometry || !geometry->inLayout[size_t(slot)]) return {};
+  const Rect16& r = geometry->rects[size_t(slot)];
+  if (r.width <= 0 || r.height <= 0) return {};
+  return std::min(picture.width() * kTwipsPerInch / r.width,
+                  picture.height() * kTwipsPerInch / r.height);
+}
+
+// Whole dpi cut down, so that a slot just under the line never reads as 150.
+QString PrintDpiNote(double dpi) {
+  return QStringLiteral("約 %1 dpi で印刷されます").arg(int(std::floor(dpi)));
+}
+
+QString SoftPrintLine(const Sheet& sheet) {
+  QStringList soft;
+  for (int i = 0; i < kSlots; ++i) {
+    const std::optional<double> dpi = SlotPrintDpi(sheet, i);
+    if (dpi && *dpi < kSoftPrintDpi)
+      soft << QStringLiteral("%1（約 %2 dpi）")
+                  .arg(sheet.SlotAt(i).caption)
+                  .arg(int(std::floor(*dpi)));
+  }
+  if (soft.isEmpty()) return {};
+  return QStringLiteral("%1 dpi 未満で印刷され、ぼやけて見える写真があります: %2")
+      .arg(int(kSoftPrintDpi))
+      .arg(soft.join(QStringLiteral("、")));
+}
