@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "print/fine_offsets.h"
 
 #include "core/whole_file.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "print/page_placement.h"
 
 #include "core/twips.h"
