@@ -2,7 +2,9 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QString>
@@ -36,5 +38,58 @@ inline QString RealPhotoFile(int index, int w, int h) {
   const QString partial = path + QStringLiteral(".part");
   if (!cropped.save(partial, "JPEG", 92)) return {};
   QFile::rename(partial, path);
+  return path;
+}
+
+// A JPEG's bytes with an EXIF block that carries only the orientation tag, placed
+// right after the start marker, where cameras put theirs.
+inline QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation) {
+  const char tiff[] = {'M',  'M',  0, 42, 0, 0, 0, 8,                              // header
+                       0,    1,                                                    // one entry
+                       0x01, 0x12, 0, 3,  0, 0, 0, 1, 0, char(orientation), 0, 0,  // orientation
+                       0,    0,    0, 0};                                          // no next IFD
+  QByteArray app1 = QByteArrayLiteral("Exif") + QByteArray(2, '\0') + QByteArray(tiff, sizeof tiff);
+  const int length = int(app1.size()) + 2;
+  app1.prepend(char(length & 0xff)).prepend(char(length >> 8)).prepend('\xe1').prepend('\xff');
+  return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+// Photo `index` at w x h with a camera's grain (a fixed noise of a few levels on every
+// pixel, which makes it decode as slowly as a camera's own file), saved into
+// `folder` as `name`, with the EXIF orientation given (1: none). Empty when the
+// photographs are missing.
+inline QString GrainyPhotoFile(const QString& folder, const QString& name, int index, int w, int h,
+                               int orientation = 1) {
+  const QString path = QDir(folder).filePath(name);
+  if (QFileInfo::exists(path)) return path;
+  QDir().mkpath(folder);
+  const QString plain =
+      QDir::temp().filePath(QStringLiteral("zunela-grain-%1x%2-%3.jpg").arg(w).arg(h).arg(index));
+  if (!QFileInfo::exists(plain)) {
+    QImage photo(RealPhotoFile(index, w, h));
+    if (photo.isNull()) return {};
+    photo = photo.convertToFormat(QImage::Format_RGB32);
+    quint32 seed = 2463534242u + quint32(index);
+    for (int y = 0; y < photo.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+      for (int x = 0; x < photo.width(); ++x) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        const int n = int(seed % 25) - 12;
+        const QRgb p = row[x];
+        row[x] = qRgb(qBound(0, qRed(p) + n, 255), qBound(0, qGreen(p) + n, 255),
+                      qBound(0, qBlue(p) + n, 255));
+      }
+    }
+    if (!photo.save(plain + QStringLiteral(".part"), "JPEG", 92)) return {};
+    QFile::rename(plain + QStringLiteral(".part"), plain);
+  }
+  QFile in(plain);
+  if (!in.open(QIODevice::ReadOnly)) return {};
+  QByteArray data = in.readAll();
+  if (orientation != 1) data = WithExifOrientation(data, orientation);
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) return {};
   return path;
 }

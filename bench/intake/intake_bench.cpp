@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "bench_pictures.h"
+#include "fake_printer.h"
 #include "intake/picture_intake.h"
 #include "intake/picture_loader.h"
 #include "intake/quarter_turn.h"
+#include "intake/slot_assignment.h"
 #include "layout/sheet.h"
+#include "print/slot_picture_preparer.h"
 #include "ratio.h"
 #include "real_photos.h"
 
 #include <QColorSpace>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -63,6 +68,8 @@ void LoadThroughIntake(benchmark::State& state) {
       state,
       [&] {
         intake.File1_Click(info.absolutePath(), 0, info.fileName());
+        // The previews come from a decode off this thread: until they are drawn.
+        while (!intake.Decoded()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         benchmark::DoNotOptimize(intake.PreviewImage(SizeClass::Large).constBits());
       },
       [&] {
@@ -72,6 +79,32 @@ void LoadThroughIntake(benchmark::State& state) {
       });
   if (messenger.messages != 0 || intake.PreviewImage(SizeClass::Large).isNull())
     state.SkipWithError("previews were not drawn");
+}
+
+// A grainy photo tagged with EXIF orientation 6 clicked into a slot until its
+// preview and print pictures are ready, against the same photo untagged.
+void ExifTurnedAgainstUnturned(benchmark::State& state) {
+  const QString folder = QDir::temp().filePath(QStringLiteral("zunela-exif-bench"));
+  const QString turned = GrainyPhotoFile(folder, QStringLiteral("o6.jpg"), 0, kW, kH, 6);
+  const QString plain = GrainyPhotoFile(folder, QStringLiteral("o1.jpg"), 0, kW, kH, 1);
+  if (turned.isEmpty() || plain.isEmpty())
+    return state.SkipWithError("no photographs: run bench/setup");
+  FakePrinter printer;
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(PaperKind::A4);
+  sheet.ApplyLayout(LayoutKind::Small8);
+  SlotPicturePreparer preparer(sheet);
+  CountingMessenger messenger;
+  PictureIntake intake(sheet, messenger);
+  intake.SetTwipsPerPixel(5);
+  const auto fill = [&](const QString& path) {
+    intake.File1_Click(folder, 0, QFileInfo(path).fileName());
+    AssignSlot(sheet, intake, 0);
+    preparer.Pictures().WaitForAll();
+  };
+  Interleaved(
+      state, [&] { fill(turned); }, [&] { fill(plain); });
+  if (intake.LoadedSize() != QSize(kH, kW)) state.SkipWithError("the photo was not turned");
 }
 
 // The real photograph saved once more, with an Adobe RGB profile and without any.
@@ -110,6 +143,10 @@ void LoadWithColourProfile(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(ExifTurnedAgainstUnturned)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 BENCHMARK(TurnOfDecoderPixels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(LoadThroughIntake)
     ->ArgName("turned")

@@ -8,6 +8,7 @@
 #include "print/slot_picture_preparer.h"
 #include "real_photos.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <benchmark/benchmark.h>
@@ -33,7 +34,13 @@ double PeakMb() {
 // (--benchmark_filter=/turned:1).
 void EightSlotsOfDifferentPhotos(benchmark::State& state) {
   std::vector<QFileInfo> files;
-  for (int i = 0; i < kSlots; ++i) files.emplace_back(RealPhotoFile(i, kW, kH));
+  // 0 as the camera stored them, 1 loaded with the turn, 2 turned by their EXIF tag.
+  const int orientation = state.range(0) == 2 ? 6 : 1;
+  const QString folder = QDir::temp().filePath(QStringLiteral("zunela-memory-bench"));
+  for (int i = 0; i < kSlots; ++i) {
+    files.emplace_back(GrainyPhotoFile(
+        folder, QStringLiteral("p%1-o%2.jpg").arg(i).arg(orientation), i, kW, kH, orientation));
+  }
   if (!files.back().exists()) return state.SkipWithError("no photographs: run bench/setup");
   const double before = PeakMb();
   double decodedMb = 0;
@@ -70,6 +77,7 @@ BENCHMARK(EightSlotsOfDifferentPhotos)
     ->ArgName("turned")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

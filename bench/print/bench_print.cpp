@@ -25,9 +25,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -169,8 +172,58 @@ void BM_PrintEightPhotos(benchmark::State& state) {
   state.counters["dpi"] = b.printer.Device().logicalDpiX();
 }
 
+// Eight quick clicks on grainy 24-megapixel photos (a file, then its slot, no pause),
+// then the print, all timed. Anchor: the same eight files decoded whole, spread over
+// as many threads as there are cores, two at most.
+//  arg 0: EXIF orientation of the photos (1 none, 6 turned).
+void BM_ColdPrintAgainstDecodes(benchmark::State& state) {
+  const int orientation = int(state.range(0));
+  const QString folder = QDir::temp().filePath(QStringLiteral("zunela-cold-print-bench"));
+  std::array<QString, 8> files;
+  for (int i = 0; i < 8; ++i) {
+    files[size_t(i)] = GrainyPhotoFile(
+        folder, QStringLiteral("p%1-o%2.jpg").arg(i).arg(orientation), i, 6000, 4000, orientation);
+    if (files[size_t(i)].isEmpty()) return state.SkipWithError("no photographs: run bench/setup");
+  }
+  const int threads = std::clamp(QThread::idealThreadCount(), 1, 2);
+  QThreadPool anchorPool;
+  anchorPool.setMaxThreadCount(threads);
+  Interleaved(
+      state,
+      [&] {
+        Bench b;
+        SlotPicturePreparer preparer(b.sheet);
+        ScriptedMessenger quiet;
+        PictureIntake intake(b.sheet, quiet);
+        for (int i = 0; i < kSlots; ++i) {
+          const QFileInfo f(files[size_t(i)]);
+          intake.File1_Click(f.absolutePath(), i, f.fileName());
+          AssignSlot(b.sheet, intake, i);
+        }
+        PrintOnce(state, b.sheet, b.printer, &preparer.Pictures());
+      },
+      [&] {
+        for (const QString& f : files) {
+          anchorPool.start([f] {
+            QImage img = QImageReader(f).read();
+            benchmark::DoNotOptimize(img.constBits());
+          });
+        }
+        anchorPool.waitForDone();
+      },
+      {}, [&] { SpoolSize(); });
+  state.counters["anchor_threads"] = threads;
+}
+
 }  // namespace
 
+BENCHMARK(BM_ColdPrintAgainstDecodes)
+    ->ArgName("exif")
+    ->Arg(1)
+    ->Arg(6)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
 BENCHMARK(BM_PrintEightPhotos)
     ->ArgNames({"turned", "MP", "cold"})
     ->ArgsProduct({{0, 1}, {24, 6}, {kPrepared, kCold}})

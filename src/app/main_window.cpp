@@ -43,6 +43,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -167,6 +168,7 @@ void MainWindow::CreateBrowser() {
   connect(check2, &QCheckBox::toggled, m_intake.get(),
           [this](bool on) { m_intake->Check2_Click(on); });
   connect(m_intake.get(), &PictureIntake::Changed, this, &MainWindow::ShowIntake);
+  connect(m_intake.get(), &PictureIntake::PictureDecoded, this, &MainWindow::ShowSlotPictures);
 }
 
 void MainWindow::ShowIntake() {
@@ -185,6 +187,8 @@ void MainWindow::CreateCommands() {
   m_saveDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
   m_pdfDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
   m_prepared = std::make_unique<SlotPicturePreparer>(m_sheet);
+  connect(m_prepared.get(), &SlotPicturePreparer::PictureDecoded, this,
+          &MainWindow::ShowSlotPictures);
   m_preview = std::make_unique<PreviewCommand>(
       m_sheet, m_messenger, *m_saveDialog, this, m_place.programFolder,
       // ファイル名 of the comment window is never disabled, so there is nothing to enable.
@@ -698,6 +702,7 @@ std::unique_ptr<PrinterTarget> MainWindow::JobTarget(const QString& documentName
 }
 
 void MainWindow::Command1_Click() {
+  WaitForSlotPictures();
   const std::unique_ptr<PrinterTarget> target = JobTarget(PrintJobName(m_sheet));
   if (!target) return;
   target->UsePictures(&m_prepared->Pictures());
@@ -705,9 +710,28 @@ void MainWindow::Command1_Click() {
   PrintSheet(m_sheet, m_messenger, *target, *m_progress);
 }
 
+// Pictures still being decoded are waited for with the event loop running, so that
+// the window still repaints; it takes no input until they are in.
+void MainWindow::WaitForSlotPictures() {
+  const DerivedPictures& pictures = m_prepared->Pictures();
+  if (pictures.AllFinished()) return;
+  setEnabled(false);
+  QEventLoop wait;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &wait, [&] {
+    if (pictures.AllFinished()) wait.quit();
+  });
+  poll.start(5);
+  wait.exec();
+  setEnabled(true);
+}
+
 void MainWindow::Command4_Click() { RunMarginCheck(m_sheet, m_messenger); }
 
-void MainWindow::Command5_Click() { m_preview->ShowPreview(); }
+void MainWindow::Command5_Click() {
+  WaitForSlotPictures();
+  m_preview->ShowPreview();
+}
 
 void MainWindow::Command6_Click() {
   const bool rotate = qobject_cast<QCheckBox*>(Control(QStringLiteral("Check2")))->isChecked();

@@ -168,6 +168,7 @@ class MainWindow : public QMainWindow {
   void CreateDesktopLinks();
   void CreateKeyboard();
   void ShowSlotPictures();
+  void WaitForSlotPictures();
   void ApplyScreen();
   void FollowScreen();
   void TakeDroppedPhotos(QWidget* target, const QList<QByteArray>& photos,

@@ -158,7 +158,9 @@ void MainWindow::TakeDroppedPhotos(QWidget* target, const QList<QByteArray>& pho
 void MainWindow::ShowSlotPictures() {
   const qint64 blank = Sheet::BlankPicture().cacheKey();
   for (int i = 0; i < kSlots; ++i) {
-    const QImage& picture = m_sheet.SlotAt(i).picture;
+    // The photo's picture as decoded so far: a slot filled while its photo is still
+    // being decoded shows it once the decode is in.
+    const QImage picture = m_sheet.SlotAt(i).photo.Held();
     SheetSlotButton* button = m_slot[size_t(i)];
     button->ShowPicture(picture.cacheKey() == blank ? QImage() : picture);
     const std::optional<double> dpi = SlotPrintDpi(m_sheet, i);

@@ -4,6 +4,8 @@
 target_sources(zunela_model PRIVATE
   core/comment_style.h
   core/messenger.h
+  core/photo.cpp
+  core/photo.h
   core/picture_colour.cpp
   core/picture_colour.h
   core/picture_source.h

@@ -11,7 +11,9 @@
 #include "layout/sheet.h"
 
 #include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -45,7 +47,16 @@ constexpr std::array<SizeClass, 3> kPreviewClasses{SizeClass::Small, SizeClass::
 
 PictureIntake::PictureIntake(const Sheet& sheet, Messenger& messenger, QObject* parent)
     : QObject(parent), m_sheet(sheet), m_messenger(messenger) {
+  // One decode at a time: each click supersedes the one before.
+  m_pool.setMaxThreadCount(1);
+  connect(&m_decodeWatcher, &QFutureWatcherBase::finished, this,
+          &PictureIntake::TakeDecodedPicture);
   connect(&sheet, &Sheet::Changed, this, &PictureIntake::FollowSampleBoxes);
+}
+
+PictureIntake::~PictureIntake() {
+  m_decode.cancel();
+  m_pool.waitForDone();
 }
 
 QSize PictureIntake::PreviewSize(SizeClass cls) const {
@@ -64,6 +75,12 @@ void PictureIntake::SetTwipsPerPixel(double twips) {
 // nothing, and the picture again once it has a size.
 void PictureIntake::FollowSampleBoxes() {
   if (!m_previewShown) return;
+  const QSize need = PreviewNeed();
+  // Boxes grown past what was decoded get a larger decode; meanwhile they show this one.
+  if (m_photo.HasDecoder() && Decoded() && m_loaded.size() != m_photo.Size() &&
+      (m_loaded.width() < need.width() || m_loaded.height() < need.height())) {
+    DecodeForPreviews();
+  }
   bool stale = false;
   for (size_t i = 0; i < kPreviewClasses.size(); ++i) {
     const QImage& shown = m_previews[i];
@@ -88,6 +105,9 @@ void PictureIntake::File1_Click(const QString& folder, int index, const QString&
   m_selectedName = fileName;
   for (QImage& p : m_previews) p = QImage();
   m_previewShown = false;
+  ++m_generation;
+  m_decode.cancel();
+  m_decodePending = false;
   try {
     LoadSelected(nativePath.isEmpty() ? QFile::encodeName(FileBrowser::JoinPath(folder, fileName))
                                       : nativePath);
@@ -99,9 +119,13 @@ void PictureIntake::File1_Click(const QString& folder, int index, const QString&
 
 void PictureIntake::LoadSelected(const QByteArray& nativePath) {
   BusyCursor busy;
-  PictureLoader::Result loaded = PictureLoader::LoadNative(nativePath);
+  PictureLoader::Result loaded = PictureLoader::LoadNative(nativePath, true);
   if (loaded.failure != PictureLoader::Failure::None) {
     FailLoad(FailureMessage(loaded.failure));
+    return;
+  }
+  if (!loaded.jpeg.isEmpty()) {
+    LoadJpeg(std::move(loaded.jpeg), loaded.storedSize, loaded.orientation);
     return;
   }
   m_loaded = std::move(loaded.image);
@@ -121,20 +145,99 @@ void PictureIntake::LoadSelected(const QByteArray& nativePath) {
     }
   } else {
     ShowPictureSize(m_loaded.width(), m_loaded.height());
+    m_photo = Photo(m_loaded);
   }
   // The picture stays loaded past this check: a slot can still take it.
-  if (m_loaded.width() * m_twipsPerPixel > kMaxPreviewTwips ||
-      m_loaded.height() * m_twipsPerPixel > kMaxPreviewTwips) {
+  if (!PreviewAllowed()) {
     m_messenger.Inform(kTooLarge);
     return;
   }
   DrawPreviews();
 }
 
+void PictureIntake::LoadJpeg(QByteArray data, QSize stored,
+                             QImageIOHandler::Transformations orientation) {
+  const auto turn = m_rotated ? PictureLoader::ThenQuarterTurn(orientation) : orientation;
+  const QSize size = PictureLoader::Turned(stored, turn);
+  if (qint64(size.width()) * size.height() <= kDecodeAtOncePixels) {
+    m_loaded = PictureLoader::DecodeJpeg(data, {}, turn);
+    if (m_loaded.isNull()) {
+      FailLoad(kUnknownError);
+      return;
+    }
+    m_photo = Photo(m_loaded);
+  } else {
+    m_loaded = QImage();
+    const qint64 bytes = data.size();
+    // The slot keeps the compressed data, so that any later size decodes again
+    // without the file, which may be gone by then.
+    m_photo = Photo(
+        size,
+        [data = std::move(data), turn](QSize atLeast, QSize exact, QImage* small) {
+          return PictureLoader::DecodeJpeg(data, atLeast, turn, exact, small);
+        },
+        bytes);
+  }
+  ShowPictureSize(size.width(), size.height());
+  const bool allowed = PreviewAllowed();
+  if (!allowed) m_messenger.Inform(kTooLarge);
+  if (!m_loaded.isNull()) {
+    if (allowed) DrawPreviews();
+    return;
+  }
+  // Without previews nothing is decoded here: a slot that takes the photo decodes
+  // it once for its print size, and its small picture comes from the same pass.
+  m_previewShown = allowed;
+  if (allowed) DecodeForPreviews();
+}
+
+bool PictureIntake::PreviewAllowed() const {
+  const QSize size = m_photo.Size();
+  return size.width() * m_twipsPerPixel <= kMaxPreviewTwips &&
+         size.height() * m_twipsPerPixel <= kMaxPreviewTwips;
+}
+
+QSize PictureIntake::PreviewNeed() const {
+  QSize need(1, 1);
+  // The sample previews take every pixel from the nearest one: no margin is needed.
+  for (SizeClass cls : kPreviewClasses) need = need.expandedTo(PreviewSize(cls));
+  return need;
+}
+
+void PictureIntake::DecodeForPreviews() {
+  const Photo photo = m_photo;
+  const QSize need = PreviewNeed();
+  m_decode.cancel();
+  m_decodePending = true;
+  m_decodeGeneration = m_generation;
+  m_decode = QtConcurrent::run(&m_pool, [photo, need] { return photo.AtLeast(need); });
+  m_decodeWatcher.setFuture(m_decode);
+}
+
+void PictureIntake::TakeDecodedPicture() {
+  // A decode that a later click or a larger box overtook is not this one.
+  if (!m_decodePending || m_decodeGeneration != m_generation || !m_decode.isFinished() ||
+      m_decode.isCanceled()) {
+    return;
+  }
+  m_decodePending = false;
+  const QImage picture = m_decode.result();
+  if (picture.isNull()) {
+    FailLoad(kUnknownError);
+    Q_EMIT Changed();
+    return;
+  }
+  m_loaded = picture;
+  if (m_previewShown) DrawPreviews();
+  Q_EMIT Changed();
+  Q_EMIT PictureDecoded(m_photo);
+}
+
 // A file that did not load leaves nothing that a slot or FIT could take under its
 // name: the previous picture is not offered again as if it were this file.
 void PictureIntake::FailLoad(const QString& message) {
   m_loaded = QImage();
+  m_photo = Photo();
   m_label3.clear();
   m_label8.clear();
   ClearSelection();
@@ -143,6 +246,7 @@ void PictureIntake::FailLoad(const QString& message) {
 
 void PictureIntake::DrawPreviews() {
   m_previewShown = true;
+  if (m_loaded.isNull()) return;  // still being decoded
   for (size_t i = 0; i < kPreviewClasses.size(); ++i) {
     const QSize size = PreviewSize(kPreviewClasses[i]);
     // Drawn once at the box's size; painting the full picture on every repaint
@@ -160,6 +264,7 @@ bool PictureIntake::RotateLoadedPicture() {
   QImage turned = QuarterTurnClockwise(m_loaded);
   if (turned.isNull()) return false;
   m_loaded = std::move(turned);
+  m_photo = Photo(m_loaded);
   ShowPictureSize(m_loaded.width(), m_loaded.height());
   return true;
 }

@@ -2,13 +2,18 @@
 
 #pragma once
 
+#include "core/photo.h"
 #include "core/picture_source.h"
 #include "core/twips.h"
 #include "layout/sheet_types.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <array>
 
@@ -17,14 +22,19 @@ class Sheet;
 
 // The load buffer and what shows it: the picture last loaded from the file list,
 // the file selection, the rotation box, the size and ratio texts and the three
-// stretched previews.
+// stretched previews. A large JPEG is decoded off the window's thread: its size
+// shows at once, its previews when the reduced-scale decode is done.
 class PictureIntake : public QObject, public PictureSource {
   Q_OBJECT
 
  public:
   static constexpr double kMaxPreviewTwips = 32767;
+  // A JPEG of at most this many pixels decodes whole within the click, in a few
+  // milliseconds; a larger one only at the scale its previews need, in the background.
+  static constexpr qint64 kDecodeAtOncePixels = 1'000'000;
 
   PictureIntake(const Sheet& sheet, Messenger& messenger, QObject* parent = nullptr);
+  ~PictureIntake() override;
 
   // The screen's twips per device pixel; previews already drawn follow a change.
   void SetTwipsPerPixel(double twips);
@@ -44,7 +54,13 @@ class PictureIntake : public QObject, public PictureSource {
   bool Rotated() const { return m_rotated; }  // Check2
   int SelectedIndex() const { return m_selectedIndex; }
   QString SelectedFileName() const { return m_selectedName; }
+  // The loaded picture at the scale decoded so far: whole for a BMP or a small JPEG,
+  // reduced for a large one, null while its decode is still running.
   const QImage& LoadedPicture() const { return m_loaded; }
+  // The loaded photo as a slot keeps it; there from the click on.
+  const Photo& LoadedPhoto() const { return m_photo; }
+  // The background decode of the last click is done (or there was none).
+  bool Decoded() const { return !m_decodePending; }
   QString Label3Text() const { return m_label3; }
   QString Label8Text() const { return m_label8; }
   // Drawn at the sample box's outer size; the view shows it from the inner
@@ -52,15 +68,23 @@ class PictureIntake : public QObject, public PictureSource {
   const QImage& PreviewImage(SizeClass cls) const { return m_previews[size_t(ClassIndex(cls))]; }
 
   bool HasSelection() const override { return m_selectedIndex >= 0 && !m_selectedName.isEmpty(); }
-  QSize LoadedSize() const override { return m_loaded.size(); }
+  QSize LoadedSize() const override { return m_photo.Size(); }
 
  Q_SIGNALS:
   void Changed();
+  // The picture of `photo` decoded in the background is in: what shows it may redraw.
+  void PictureDecoded(const Photo& photo);
   // The file list must drop its selection (rotation switched, or the file failed).
   void SelectionCleared();
 
  private:
   void LoadSelected(const QByteArray& nativePath);
+  void LoadJpeg(QByteArray data, QSize stored, QImageIOHandler::Transformations turn);
+  // Starts decoding the photo at the scale the sample boxes need.
+  void DecodeForPreviews();
+  void TakeDecodedPicture();
+  QSize PreviewNeed() const;
+  bool PreviewAllowed() const;
   void FailLoad(const QString& message);
   void DrawPreviews();
   void FollowSampleBoxes();
@@ -75,6 +99,13 @@ class PictureIntake : public QObject, public PictureSource {
   int m_selectedIndex = -1;
   QString m_selectedName;
   QImage m_loaded;
+  Photo m_photo;
+  QThreadPool m_pool;
+  QFuture<QImage> m_decode;  // cancelled while still queued when the next click comes
+  QFutureWatcher<QImage> m_decodeWatcher;
+  int m_decodeGeneration = 0;
+  bool m_decodePending = false;
+  int m_generation = 0;  // the click a background decode belongs to
   QString m_label3;
   QString m_label8;
   std::array<QImage, 3> m_previews;

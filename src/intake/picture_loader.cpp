@@ -7,6 +7,7 @@
 #include "intake/bmp_header.h"
 #include "intake/quarter_turn.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImageReader>
@@ -16,20 +17,27 @@
 
 namespace {
 
+PictureLoader::Result Fail(PictureLoader::Failure failure) {
+  PictureLoader::Result result;
+  result.failure = failure;
+  return result;
+}
+
 const char* const kFormats[] = {"bmp", "jpeg", "jpg"};
 
-PictureLoader::Result Read(QIODevice& file) {
+PictureLoader::Result Read(QIODevice& file, bool keepJpeg) {
   using Failure = PictureLoader::Failure;
   QImageReader reader(&file);
   // The content decides, so that a text file named .jpg is refused whatever it is called.
   reader.setDecideFormatFromContent(true);
-  reader.setAutoTransform(true);
+  // The orientation tag goes through the program's own turn, faster than Qt's.
+  reader.setAutoTransform(false);
   reader.setAllocationLimit(PictureLoader::kAllocationLimitMb);
 
-  if (!reader.canRead()) return {{}, Failure::Unreadable};
+  if (!reader.canRead()) return Fail(Failure::Unreadable);
   const QByteArray format = reader.format();
   if (std::find(std::begin(kFormats), std::end(kFormats), format) == std::end(kFormats)) {
-    return {{}, Failure::Unreadable};
+    return Fail(Failure::Unreadable);
   }
 
   const BmpHeader bmp =
@@ -39,11 +47,25 @@ PictureLoader::Result Read(QIODevice& file) {
     const qint64 pixels = qint64(size.width()) * size.height();
     if (pixels > PictureLoader::kMaxPixels || !DibRowBytes(size.width(), 32) ||
         !DibRowBytes(size.height(), 32)) {
-      return {{}, Failure::TooLarge};
+      return Fail(Failure::TooLarge);
     }
   }
   if (format == "bmp" && (!bmp.size.isValid() || file.size() < bmp.pixelEnd)) {
-    return {{}, bmp.size.isValid() ? Failure::Truncated : Failure::Unreadable};
+    return Fail(bmp.size.isValid() ? Failure::Truncated : Failure::Unreadable);
+  }
+
+  if (format != "bmp") {
+    PictureLoader::Result jpeg;
+    jpeg.orientation = reader.transformation();
+    jpeg.storedSize = size;
+    if (!file.seek(0)) return Fail(Failure::Unreadable);
+    jpeg.jpeg = file.readAll();
+    if (!size.isValid() || jpeg.jpeg.isEmpty()) return Fail(Failure::Unreadable);
+    if (keepJpeg) return jpeg;
+    jpeg.image = PictureLoader::DecodeJpeg(jpeg.jpeg, {}, jpeg.orientation);
+    jpeg.jpeg.clear();
+    if (jpeg.image.isNull()) return Fail(Failure::Unreadable);
+    return jpeg;
   }
 
   QImage image;
@@ -52,17 +74,19 @@ PictureLoader::Result Read(QIODevice& file) {
   const uchar* cleared = nullptr;
   if (bmp.runLength) {
     image = QImage(bmp.size, QImage::Format_Indexed8);
-    if (image.isNull()) return {{}, Failure::TooLarge};
+    if (image.isNull()) return Fail(Failure::TooLarge);
     image.setColorCount(256);
     image.fill(0);
     cleared = image.constBits();
   }
   // A header that hides its size still meets the reader's own limit here.
-  if (!reader.read(&image) || image.isNull()) return {{}, Failure::Unreadable};
-  if (cleared != nullptr && image.constBits() != cleared) return {{}, Failure::Unreadable};
+  if (!reader.read(&image) || image.isNull()) return Fail(Failure::Unreadable);
+  if (cleared != nullptr && image.constBits() != cleared) return Fail(Failure::Unreadable);
   // Once here, so that every view and every print of the picture shares the converted pixels.
   ConvertToSrgb(image);
-  return {image, Failure::None};
+  PictureLoader::Result loaded;
+  loaded.image = image;
+  return loaded;
 }
 
 }  // namespace
@@ -71,16 +95,93 @@ PictureLoader::Result PictureLoader::Load(const QString& path) {
   return LoadNative(QFile::encodeName(path));
 }
 
-PictureLoader::Result PictureLoader::LoadNative(const QByteArray& nativePath) {
+PictureLoader::Result PictureLoader::LoadNative(const QByteArray& nativePath, bool keepJpeg) {
   QFile file;
   switch (OpenRegularFile(nativePath, file)) {
     case OpenOutcome::Opened:
-      return Read(file);
+      return Read(file, keepJpeg);
     case OpenOutcome::NotRegular:
-      return {{}, Failure::NotAFile};
+      return Fail(Failure::NotAFile);
     case OpenOutcome::Missing:
     case OpenOutcome::Failed:
       break;
   }
-  return {{}, Failure::Unreadable};
+  return Fail(Failure::Unreadable);
+}
+
+PictureLoader::Turn PictureLoader::ThenQuarterTurn(Turn turn) {
+  // Two quarter turns make a half turn, which is both mirrors.
+  if (turn & QImageIOHandler::TransformationRotate90) {
+    // Rotate270 is the quarter turn and both mirrors.
+    return Turn::fromInt(turn.toInt() ^ QImageIOHandler::TransformationRotate270);
+  }
+  return Turn::fromInt(turn.toInt() | QImageIOHandler::TransformationRotate90);
+}
+
+QSize PictureLoader::Turned(QSize stored, Turn turn) {
+  return turn & QImageIOHandler::TransformationRotate90 ? stored.transposed() : stored;
+}
+
+QImage PictureLoader::Orient(QImage image, Turn turn) {
+  if (image.isNull()) return image;
+  const bool mirror = turn & QImageIOHandler::TransformationMirror;
+  const bool flip = turn & QImageIOHandler::TransformationFlip;
+  // In place, as the picture is not shared yet.
+  if (mirror || flip) image = std::move(image).mirrored(mirror, flip);
+  if (turn & QImageIOHandler::TransformationRotate90) image = QuarterTurnClockwise(image);
+  return image;
+}
+
+QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn, QSize exact,
+                                 QImage* small) {
+  QByteArray shared = data;
+  QBuffer buffer(&shared);
+  if (!buffer.open(QIODevice::ReadOnly)) return {};
+  QImageReader reader(&buffer, "jpeg");
+  reader.setAutoTransform(false);
+  reader.setAllocationLimit(kAllocationLimitMb);
+  const QSize stored = reader.size();
+  if (!stored.isValid()) return {};
+  const QSize wanted = Turned(atLeast, turn);
+  if (!wanted.isEmpty()) {
+    // Qt picks libjpeg's M/8 scale from the size asked for, and then resamples to
+    // exactly that size: rounding down asks for M/8 itself and seldom resamples.
+    for (int m = 1; m < 8; ++m) {
+      const QSize scaled(int(qint64(stored.width()) * m / 8), int(qint64(stored.height()) * m / 8));
+      if (scaled.width() >= wanted.width() && scaled.height() >= wanted.height()) {
+        reader.setScaledSize(scaled);
+        break;
+      }
+    }
+  }
+  QImage image;
+  if (!reader.read(&image) || image.isNull()) return {};
+  // Each decode once, at whatever scale: the profile comes with every decode.
+  ConvertToSrgb(image);
+  // Every stored picture is 32-bit, the format Qt scales and paints fastest.
+  if (image.depth() != 32) {
+    image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                          : QImage::Format_RGB32);
+    if (image.isNull()) return {};
+  }
+  if (exact.isValid()) {
+    const QSize target = Turned(exact, turn);
+    // Qt's smooth scaler does not always come back when an allocation inside it
+    // fails: the result's room is made sure of first.
+    if (exact.isEmpty() || QImage(target, image.format()).isNull()) return {};
+    if (image.size() != target) {
+      image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+  }
+  if (small != nullptr) {
+    // From the resampled picture when there is one, in the photo's own proportions:
+    // scaling the whole decode down again would cost nearly as much as the
+    // resampling itself.
+    const QSize eighth((stored.width() + 7) / 8, (stored.height() + 7) / 8);
+    *small = Orient(image.size() == eighth
+                        ? image
+                        : image.scaled(eighth, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                    turn);
+  }
+  return Orient(std::move(image), turn);
 }

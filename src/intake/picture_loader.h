@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QString>
 
 // Reads a BMP or JPEG file into memory, upright by its own orientation tag, in sRGB.
@@ -11,9 +12,15 @@ class PictureLoader {
  public:
   enum class Failure { None, TooLarge, Unreadable, Truncated, NotAFile };
 
+  using Turn = QImageIOHandler::Transformations;
+
   struct Result {
     QImage image;
     Failure failure = Failure::None;
+    // Set instead of the image when the JPEG was asked to stay compressed.
+    QByteArray jpeg;
+    QSize storedSize;  // the JPEG's pixels as stored, before its orientation
+    Turn orientation = QImageIOHandler::TransformationNone;  // from its EXIF tag
   };
 
   // Twice a 100-megapixel photo: room for any camera, far below what would
@@ -24,7 +31,25 @@ class PictureLoader {
 
   // Refuses a picture whose header claims more than kMaxPixels before decoding it,
   // a BMP shorter than its pixel rows, and anything but a regular file.
+  // A JPEG comes out upright by its orientation tag, turned by the program's own turn.
   static Result Load(const QString& path);
-  // The same by the file's own bytes, for names that are not valid UTF-8.
-  static Result LoadNative(const QByteArray& nativePath);
+  // The same by the file's own bytes, for names that are not valid UTF-8. With
+  // keepJpeg a JPEG is checked and read but not decoded: its data, stored size and
+  // orientation come back instead of its pixels.
+  static Result LoadNative(const QByteArray& nativePath, bool keepJpeg = false);
+
+  // Decodes JPEG data at the smallest of libjpeg's eighth scales that gives at least
+  // `atLeast` pixels both ways after `turn` (the whole picture for an empty size),
+  // in 32 bits, resampled smoothly to `exact` when that is valid (before the turn,
+  // so that only the smaller picture is turned), then turns it. Null when it cannot.
+  // With `small`, that also receives the decode smoothly reduced to an eighth of the
+  // whole picture's size, turned.
+  static QImage DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn, QSize exact = {},
+                           QImage* small = nullptr);
+  // The pixels turned as the orientation says: mirrored first, then the quarter turn.
+  static QImage Orient(QImage image, Turn turn);
+  // `turn` followed by a quarter turn clockwise.
+  static Turn ThenQuarterTurn(Turn turn);
+  // The size that `stored` pixels have after `turn`.
+  static QSize Turned(QSize stored, Turn turn);
 };

@@ -15,7 +15,7 @@ void AssignSlot(Sheet& sheet, const PictureIntake& intake, int slot) {
   sheet.SetSlotCaption(slot, classChar + u'.' + turned + name);
   // Shared, not copied: the buffer is never changed in place, so a later load
   // leaves this slot's pixels alone.
-  sheet.SetSlotPicture(slot, intake.LoadedPicture());
+  sheet.SetSlotPhoto(slot, intake.LoadedPhoto());
 
   if (sheet.CommentMode()) {
     sheet.SetFileLabel(slot, name);

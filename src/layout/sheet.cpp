@@ -96,6 +96,7 @@ Sheet::Sheet(const PrinterCaps* printer, QObject* parent) : QObject(parent), m_p
     s.left = kColumnLeft[i % 2];
     s.top = kRowTop[i / 2];
     s.picture = BlankPicture();
+    s.photo = BlankPhoto();
   }
   for (int b = 0; b < kSizeBoxes; ++b) {
     m_page.sizeText[size_t(b)] = QString::number(DefaultSize(PaperKind::A4, b));
@@ -104,6 +105,11 @@ Sheet::Sheet(const PrinterCaps* printer, QObject* parent) : QObject(parent), m_p
   // The buttons take the size of the texts they show, so that the designed sheet
   // prints at the sizes in the boxes.
   ResizeAllClasses();
+}
+
+const Photo& Sheet::BlankPhoto() {
+  static const Photo blank(BlankPicture());
+  return blank;
 }
 
 const QImage& Sheet::BlankPicture() {
@@ -168,11 +174,13 @@ void Sheet::KeepCropsToShape() {
     if (part == s.cropRect) continue;
     s.cropRect = part;
     s.picture = CroppedView(s.uncropped, part);
+    s.photo = Photo(s.picture);
   }
 }
 
 void Sheet::EmptySlot(Slot& slot) {
   slot.picture = BlankPicture();
+  slot.photo = BlankPhoto();
   slot.cropToFill = false;
   slot.uncropped = QImage();
   slot.cropRect = QRect();
@@ -503,19 +511,41 @@ void Sheet::SetSlotCaption(int i, const QString& caption) {
 void Sheet::SetSlotPicture(int i, const QImage& picture) {
   Slot& s = m_page.slots[size_t(i)];
   EmptySlot(s);
-  if (!picture.isNull()) s.picture = picture;
+  if (!picture.isNull()) {
+    s.picture = picture;
+    s.photo = Photo(picture);
+  }
+  Notify();
+}
+
+void Sheet::SetSlotPhoto(int i, const Photo& photo) {
+  Slot& s = m_page.slots[size_t(i)];
+  EmptySlot(s);
+  if (!photo.IsNull()) {
+    const QImage held = photo.Held();
+    if (!held.isNull()) s.picture = held;
+    s.photo = photo;
+  }
   Notify();
 }
 
 void Sheet::SetSlotCrop(int i, bool crop) {
   Slot& s = m_page.slots[size_t(i)];
-  if (crop == s.cropToFill || s.picture.cacheKey() == BlankPicture().cacheKey()) return;
+  if (crop == s.cropToFill || s.photo.Key() == BlankPhoto().Key()) return;
   if (crop) {
+    // The crop is cut from the whole picture: a photo kept compressed is decoded
+    // whole for it, and the slot then holds its pixels.
+    if (s.photo.HasDecoder()) {
+      const QImage whole = s.photo.Whole();
+      if (whole.isNull()) return;
+      s.picture = whole;
+    }
     s.uncropped = s.picture;
     s.cropToFill = true;
     s.cropRect = QRect();  // cut below, to the slot's present shape
   } else {
     s.picture = s.uncropped;
+    s.photo = Photo(s.picture);
     s.uncropped = QImage();
     s.cropRect = QRect();
     s.cropToFill = false;

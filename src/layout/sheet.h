@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/comment_style.h"
+#include "core/photo.h"
 #include "layout/sheet_types.h"
 
 #include <QImage>
@@ -30,6 +31,10 @@ struct Slot {
   float width = 1200;
   float height = 900;
   QImage picture;  // the blank placeholder while empty; shared, never copied per slot
+  // What printing and the preview make the slot's pictures from: the picture itself,
+  // or for a large JPEG its compressed data (then `picture` is the scale decoded at
+  // the click, the blank placeholder while that decode runs).
+  Photo photo;
   // Crop to fill: `picture` is then the centre of `uncropped` cut to the slot's shape,
   // sharing its pixels, so that everything drawn from the slot shows the crop.
   bool cropToFill = false;
@@ -100,6 +105,7 @@ class Sheet : public QObject {
 
   // The all-white placeholder that an empty slot holds.
   static const QImage& BlankPicture();
+  static const Photo& BlankPhoto();
   // What a slot shows: its picture, or the blank placeholder.
   static const QImage& ShownPicture(const QImage& picture) {
     return picture.isNull() ? BlankPicture() : picture;
@@ -229,6 +235,7 @@ class Sheet : public QObject {
   void SetSlotCaption(int i, const QString& caption);
   // A new picture, stretched to the slot until crop to fill is asked for again.
   void SetSlotPicture(int i, const QImage& picture);
+  void SetSlotPhoto(int i, const Photo& photo);
   // Crop to fill on or off for a slot holding a picture; an empty slot stays as it is.
   void SetSlotCrop(int i, bool crop);
   void SetComment(int i, const QString& text, const CommentStyle& style);

@@ -27,13 +27,14 @@ bool PreviewRenderer::DrawSlots(const SlotHooks& hooks) {
   for (int i = 0; i < kSlots; ++i) {
     if (hooks.before && !hooks.before(i)) return false;
     if (m_geometry.inLayout[size_t(i)]) {
-      const QImage& picture = Sheet::ShownPicture(m_sheet.SlotAt(i).picture);
+      const Slot& slot = m_sheet.SlotAt(i);
       const QRectF twips = Twips(m_geometry.rects[size_t(i)]);
       const QSize size = PreviewCanvas::ToPixels(twips, m_canvas.PixelRatio()).size();
       // The prepared picture is already at the target size, so drawing only copies it.
-      m_canvas.DrawStretched(m_pictures && !size.isEmpty()
-                                 ? m_pictures->Get(DerivedPictures::Use::Preview, picture, size)
-                                 : picture,
+      m_canvas.DrawStretched(size.isEmpty() ? Sheet::ShownPicture(slot.picture)
+                             : m_pictures
+                                 ? m_pictures->Get(DerivedPictures::Use::Preview, slot.photo, size)
+                                 : slot.photo.AtLeast(size),
                              twips);
     }
     if (hooks.after) hooks.after(i);

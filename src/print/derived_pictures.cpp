@@ -13,8 +13,9 @@
 #include <cmath>
 
 DerivedPictures::DerivedPictures(int threads) {
-  // A few threads at most: the scaling is memory-bound, and each job is one slot.
-  m_pool.setMaxThreadCount(threads > 0 ? threads : std::clamp(QThread::idealThreadCount(), 1, 4));
+  // Two threads at most: a job may hold a whole decoded photo while it runs, and the
+  // scaling is memory-bound anyway.
+  m_pool.setMaxThreadCount(threads > 0 ? threads : std::clamp(QThread::idealThreadCount(), 1, 2));
 }
 
 DerivedPictures::~DerivedPictures() {
@@ -47,30 +48,57 @@ QByteArray DerivedPictures::PdfJpeg(const QImage& picture) {
   return data;
 }
 
-DerivedPictures::Derived DerivedPictures::DeriveAll(Use use, const QImage& source, QSize size) {
+QImage DerivedPictures::Derive(Use use, const Photo& source, QSize size) {
+  if (use == Use::Print && source.HasDecoder()) {
+    return size.isEmpty() ? QImage() : source.Resampled(size);
+  }
+  return Derive(use, source.AtLeast(size), size);
+}
+
+DerivedPictures::Derived DerivedPictures::DeriveAll(Use use, const Photo& source, QSize size) {
   Derived d{Derive(use, source, size), {}};
   if (use == Use::Print) d.pdfJpeg = PdfJpeg(d.picture);
   return d;
 }
 
-void DerivedPictures::Anticipate(Use use, int slot, const QImage& source, QSize size) {
-  if (slot < 0 || slot >= kSlots) return;
+QFuture<DerivedPictures::Derived> DerivedPictures::Anticipate(Use use, int slot,
+                                                              const Photo& source, QSize size) {
+  if (slot < 0 || slot >= kSlots) return {};
   Entry& e = At(use, slot);
-  if (source.isNull() || size.isEmpty()) {
+  if (source.IsNull() || source.Size().isEmpty() || size.isEmpty()) {
     Forget(use, slot);
-    return;
+    return {};
   }
-  if (e.future.isValid() && e.key == source.cacheKey() && e.size == size) return;
+  if (e.future.isValid() && e.key == source.Key() && e.size == size) return {};
   // A job not yet started for the old picture never runs; a running one finishes
   // and its result is dropped with the last reference to it.
   e.future.cancel();
-  e.key = source.cacheKey();
+  e.key = source.Key();
   e.size = size;
+  const Entry& print = At(Use::Print, slot);
+  const QImage held = source.Held();
+  if (use == Use::Preview && source.HasDecoder() && print.key == source.Key() &&
+      print.future.isValid() && !print.future.isFinished() &&
+      (held.width() < size.width() || held.height() < size.height())) {
+    // One decode of the photo for both: a second pass would cost nearly as much.
+    // Queued behind every print job, so that a thread that waits here waits only
+    // for one that is already running (or runs it itself).
+    QFuture<Derived> decode = print.future;
+    e.future = QtConcurrent::task([use, source, size, decode]() mutable {
+                 decode.waitForFinished();
+                 return DeriveAll(use, source, size);
+               })
+                   .onThreadPool(m_pool)
+                   .withPriority(-1)
+                   .spawn();
+    return e.future;
+  }
   // The preview is wanted first and costs little; it goes ahead of the print sizes.
   e.future = QtConcurrent::task([use, source, size] { return DeriveAll(use, source, size); })
                  .onThreadPool(m_pool)
                  .withPriority(use == Use::Preview ? 1 : 0)
                  .spawn();
+  return e.future;
 }
 
 void DerivedPictures::Forget(Use use, int slot) {
@@ -80,9 +108,9 @@ void DerivedPictures::Forget(Use use, int slot) {
   e = Entry();
 }
 
-DerivedPictures::Derived DerivedPictures::GetAll(Use use, const QImage& source, QSize size) {
-  if (!source.isNull() && !size.isEmpty()) {
-    const qint64 key = source.cacheKey();
+DerivedPictures::Derived DerivedPictures::GetAll(Use use, const Photo& source, QSize size) {
+  if (!source.IsNull() && !size.isEmpty()) {
+    const qint64 key = source.Key();
     const size_t first = use == Use::Print ? kSlots : 0;
     for (size_t i = first; i < first + kSlots; ++i) {
       Entry& e = m_entries[i];
@@ -99,6 +127,12 @@ void DerivedPictures::WaitForAll() {
   for (Entry& e : m_entries) {
     if (e.future.isValid() && !e.future.isCanceled()) e.future.waitForFinished();
   }
+}
+
+bool DerivedPictures::AllFinished() const {
+  return std::all_of(m_entries.begin(), m_entries.end(), [](const Entry& e) {
+    return !e.future.isValid() || e.future.isCanceled() || e.future.isFinished();
+  });
 }
 
 qint64 DerivedPictures::HeldBytes() const {

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "core/photo.h"
 #include "layout/sheet_types.h"
 #include "print/sheet_geometry.h"
 
@@ -38,28 +39,43 @@ class DerivedPictures {
   // The one resampling every drawn picture goes through: a single smooth pass
   // straight to the target size (printing first widens to opaque 32 bits).
   static QImage Derive(Use use, const QImage& source, QSize size);
+  // The same for a slot's photo: a compressed one is decoded for printing at the
+  // scale the size needs and resampled before it is turned; for the screen it is
+  // made from the picture held when that is large enough.
+  static QImage Derive(Use use, const Photo& source, QSize size);
   // Derive, and for printing the JPEG data too when the picture is opaque 32-bit.
-  static Derived DeriveAll(Use use, const QImage& source, QSize size);
+  static Derived DeriveAll(Use use, const Photo& source, QSize size);
   // The JPEG stream Qt's PDF engine writes for an opaque 32-bit picture: the same
   // encoder at the same quality, so the page's pixels stay the same. Empty for any
   // other format, which the engine widens first.
   static QByteArray PdfJpeg(const QImage& picture);
 
-  // Slot `slot` will be drawn at `size` for `use`: starts the scaling unless it is
-  // held or under way already. Whatever the slot held before is let go.
-  void Anticipate(Use use, int slot, const QImage& source, QSize size);
+  // Slot `slot` will be drawn at `size` for `use`: starts the scaling (and for a
+  // compressed photo the decode at the scale that size needs) unless it is held or
+  // under way already. Whatever the slot held before is let go.
+  // A compressed photo's preview waits for its print picture's decode when nothing
+  // small enough is held yet, and is made from the small picture that decode leaves.
+  // The job's future when one was started, otherwise an invalid one.
+  QFuture<Derived> Anticipate(Use use, int slot, const Photo& source, QSize size);
+  QFuture<Derived> Anticipate(Use use, int slot, const QImage& source, QSize size) {
+    return Anticipate(use, slot, Photo(source), size);
+  }
   void Forget(Use use, int slot);
 
   // `source` at `size`: the prepared picture (waiting only when its job is still
   // running), or made here and now when nothing was prepared for it.
-  QImage Get(Use use, const QImage& source, QSize size) {
-    return GetAll(use, source, size).picture;
-  }
+  QImage Get(Use use, const Photo& source, QSize size) { return GetAll(use, source, size).picture; }
+  QImage Get(Use use, const QImage& source, QSize size) { return Get(use, Photo(source), size); }
   // The same with its JPEG data; made here without it when nothing was prepared.
-  Derived GetAll(Use use, const QImage& source, QSize size);
+  Derived GetAll(Use use, const Photo& source, QSize size);
+  Derived GetAll(Use use, const QImage& source, QSize size) {
+    return GetAll(use, Photo(source), size);
+  }
 
   // Until every job started so far has finished.
   void WaitForAll();
+  // Every job started so far has finished.
+  bool AllFinished() const;
   // How many pictures Get had to make itself.
   int MadeOnDemand() const { return m_madeOnDemand; }
   // Bytes of the finished pictures held.

@@ -45,7 +45,7 @@ void DrawSheet(const Sheet& sheet, const PrintGeometry& geometry, PrintTarget& t
       if (mode == PrintMode::DryRun) {
         DrawSlotOutline(target, sheet, i, geometry.rects[size_t(i)]);
       } else {
-        target.DrawPicture(sheet.SlotAt(i).picture, geometry.rects[size_t(i)]);
+        target.DrawPhoto(sheet.SlotAt(i).photo, geometry.rects[size_t(i)]);
       }
     }
     if (i < int(kProgressColours.size())) progress.Step(kProgressColours[size_t(i)]);

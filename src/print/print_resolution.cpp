@@ -12,8 +12,10 @@
 #include <cmath>
 
 std::optional<double> SlotPrintDpi(const Sheet& sheet, int slot) {
-  const QImage& picture = sheet.SlotAt(slot).picture;
-  if (picture.isNull() || picture.cacheKey() == Sheet::BlankPicture().cacheKey()) return {};
+  // The photo's own pixels, not those of the smaller picture a slot may show.
+  const Photo& photo = sheet.SlotAt(slot).photo;
+  if (photo.IsNull() || photo.Key() == Sheet::BlankPhoto().Key()) return {};
+  const QSize picture = photo.Size();
   const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
   if (!geometry || !geometry->inLayout[size_t(slot)]) return {};
   const Rect16& r = geometry->rects[size_t(slot)];

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "core/photo.h"
 #include "print/sheet_geometry.h"
 
 #include <QColor>
@@ -21,6 +22,11 @@ class PrintTarget {
   virtual Result Begin() = 0;
   // The whole picture stretched into the rectangle, aspect ratio not kept.
   virtual void DrawPicture(const QImage& picture, const Rect16& twips) = 0;
+  // A slot's photo stretched into the rectangle; by default whatever picture of it
+  // is at hand, which a target that resamples for its device replaces.
+  virtual void DrawPhoto(const Photo& photo, const Rect16& twips) {
+    DrawPicture(photo.AtLeast(QSize(1, 1)), twips);
+  }
   // Every attribute is set, so nothing carries over from the previous font.
   virtual void SetFont(const QFont& font, const QColor& color) = 0;
   // One line whose top-left corner is at the point.

@@ -51,7 +51,11 @@ PrintTarget::Result PrinterTarget::Begin() {
 }
 
 void PrinterTarget::DrawPicture(const QImage& picture, const Rect16& twips) {
-  if (!m_painter->isActive() || picture.isNull()) return;
+  if (!picture.isNull()) DrawPhoto(Photo(picture), twips);
+}
+
+void PrinterTarget::DrawPhoto(const Photo& picture, const Rect16& twips) {
+  if (!m_painter->isActive() || picture.IsNull()) return;
   const QRectF device = m_placement.Rounded(twips);
   if (device.isEmpty()) return;
   // Resampled once to the device size: the spool then grows with the printed area,

@@ -35,6 +35,7 @@ class PrinterTarget : public PrintTarget {
 
   Result Begin() override;
   void DrawPicture(const QImage& picture, const Rect16& twips) override;
+  void DrawPhoto(const Photo& photo, const Rect16& twips) override;
   void SetFont(const QFont& font, const QColor& color) override;
   void PrintText(const QString& text, const Point16& twips) override;
   void FillRect(const Rect16& twips, const QColor& color) override;

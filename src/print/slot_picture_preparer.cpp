@@ -8,6 +8,9 @@
 
 SlotPicturePreparer::SlotPicturePreparer(const Sheet& sheet, int threads, QObject* parent)
     : QObject(parent), m_sheet(sheet), m_pictures(threads) {
+  for (auto& watcher : m_decodes) {
+    connect(&watcher, &QFutureWatcherBase::finished, this, &SlotPicturePreparer::PictureDecoded);
+  }
   connect(&sheet, &Sheet::Changed, this, &SlotPicturePreparer::Update);
   Update();
 }
@@ -26,19 +29,21 @@ void SlotPicturePreparer::Update() {
   const bool printable = print && printer && printer->Available() && printer->LogPixelsX() > 0 &&
                          printer->LogPixelsY() > 0;
   for (int i = 0; i < kSlots; ++i) {
-    const QImage& picture = m_sheet.SlotAt(i).picture;
-    if (preview && preview->inLayout[size_t(i)]) {
-      const QRect target = PreviewDeviceRect(preview->rects[size_t(i)], m_ratio);
-      m_pictures.Anticipate(Use::Preview, i, Sheet::ShownPicture(picture), target.size());
-    } else {
-      m_pictures.Forget(Use::Preview, i);
-    }
+    const Photo& picture = m_sheet.SlotAt(i).photo;
+    // Print first: a compressed photo's preview is made from its print decode.
     if (printable && print->inLayout[size_t(i)]) {
       const QRect device =
           PrintDeviceRect(print->rects[size_t(i)], printer->LogPixelsX(), printer->LogPixelsY());
-      m_pictures.Anticipate(Use::Print, i, picture, device.size());
+      const auto job = m_pictures.Anticipate(Use::Print, i, picture, device.size());
+      if (job.isValid() && picture.HasDecoder()) m_decodes[size_t(i)].setFuture(job);
     } else {
       m_pictures.Forget(Use::Print, i);
+    }
+    if (preview && preview->inLayout[size_t(i)]) {
+      const QRect target = PreviewDeviceRect(preview->rects[size_t(i)], m_ratio);
+      m_pictures.Anticipate(Use::Preview, i, picture, target.size());
+    } else {
+      m_pictures.Forget(Use::Preview, i);
     }
   }
 }

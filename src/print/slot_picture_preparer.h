@@ -4,7 +4,10 @@
 
 #include "print/derived_pictures.h"
 
+#include <QFutureWatcher>
 #include <QObject>
+
+#include <array>
 
 class Sheet;
 
@@ -23,8 +26,14 @@ class SlotPicturePreparer : public QObject {
   // Device pixels per window pixel of the screen the preview will be shown on.
   void SetPixelRatio(double ratio);
 
+ Q_SIGNALS:
+  // A compressed photo was decoded for a slot: what shows its small picture may redraw.
+  void PictureDecoded();
+
  private:
   const Sheet& m_sheet;
   DerivedPictures m_pictures;
   double m_ratio = 1;
+  // The print jobs of compressed photos, whose end redraws the slot buttons.
+  std::array<QFutureWatcher<DerivedPictures::Derived>, kSlots> m_decodes;
 };

@@ -4,19 +4,26 @@
 #include "page_measure.h"
 #include "scripted_messenger.h"
 
+#include "intake/picture_intake.h"
+#include "intake/picture_loader.h"
 #include "intake/quarter_turn.h"
+#include "intake/slot_assignment.h"
 #include "layout/sheet.h"
 #include "preview/preview_canvas.h"
 #include "preview/preview_renderer.h"
 #include "print/derived_pictures.h"
 #include "print/print_job.h"
 #include "print/print_progress.h"
+#include "print/print_resolution.h"
 #include "print/printer_target.h"
 #include "print/qt_printer.h"
 #include "print/sheet_geometry.h"
 #include "print/slot_picture_preparer.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,7 +43,7 @@ using Use = DerivedPictures::Use;
 
 // Photo-like detail that a resampling shortcut would change: gradients with grain,
 // passed once through JPEG so it carries the decoder's own pixels.
-QImage Photo(int w, int h, int seed) {
+QImage GrainyPhoto(int w, int h, int seed) {
   QImage img(w, h, QImage::Format_RGB32);
   quint32 noise = quint32(seed) * 2654435761u + 1;
   for (int y = 0; y < h; ++y) {
@@ -55,7 +62,7 @@ QImage Photo(int w, int h, int seed) {
 }
 
 QImage Picture(const QString& kind, int seed) {
-  const QImage photo = Photo(900 + seed * 13, 600 + seed * 7, seed);
+  const QImage photo = GrainyPhoto(900 + seed * 13, 600 + seed * 7, seed);
   if (kind == QStringLiteral("turned")) return QuarterTurnClockwise(photo);
   if (kind == QStringLiteral("grey")) return photo.convertToFormat(QImage::Format_Grayscale8);
   if (kind == QStringLiteral("alpha")) return photo.convertToFormat(QImage::Format_ARGB32);
@@ -111,6 +118,12 @@ class PreparedPicturesTest : public QObject {
   void ChangedSlotIsPreparedAgain();
   void PrintedPageIsTheEnginesOwn_data();
   void PrintedPageIsTheEnginesOwn();
+  void ReducedDecodesPrintTheSamePage_data();
+  void ReducedDecodesPrintTheSamePage();
+  void SlotFilledWhileDecodingPrintsItsPhoto_data();
+  void SlotFilledWhileDecodingPrintsItsPhoto();
+  void CompressedPhotoCropsAndCountsLikeItsPixels_data();
+  void CompressedPhotoCropsAndCountsLikeItsPixels();
 };
 
 void PreparedPicturesTest::PreviewFromPreparedPictures_data() {
@@ -308,6 +321,258 @@ void PreparedPicturesTest::PrintedPageIsTheEnginesOwn() {
   const QImage page = page_measure::Rasterise(ours, 300, QStringLiteral("gs"), dir.path());
   QVERIFY(!page.isNull());
   QVERIFY(page == page_measure::Rasterise(engines, 300, QStringLiteral("gs"), dir.path()));
+}
+
+namespace {
+
+// A sharp-edged test chart in units of `unit` pixels (about a printer pixel once
+// printed): bars 2 to 12 units wide, a checkerboard, hard-edged colour patches and
+// slanted edges.
+QImage Chart(int w, int h, int unit) {
+  constexpr int kWidths[] = {2, 3, 4, 6, 8, 12};
+  const QRgb patches[] = {qRgb(230, 0, 0),   qRgb(0, 200, 0), qRgb(0, 0, 230),
+                          qRgb(250, 250, 0), qRgb(0, 0, 0),   qRgb(255, 255, 255)};
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    int bar = 0;
+    int barEnd = kWidths[0] * unit;
+    for (int x = 0; x < w; ++x) {
+      if (x >= barEnd) barEnd += kWidths[++bar % 6] * unit;
+      if (y < h / 4) {
+        line[x] = bar % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+      } else if (y < h / 2) {
+        line[x] = (x / (3 * unit) + y / (3 * unit)) % 2 ? qRgb(20, 20, 20) : qRgb(240, 240, 240);
+      } else if (y < 3 * h / 4) {
+        line[x] = patches[(x / (12 * unit) + y / (12 * unit)) % 6];
+      } else {
+        line[x] = (x + y * 7 / 10) % (10 * unit) < 5 * unit ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+      }
+    }
+  }
+  return img;
+}
+
+// What a slot's page picture is when made from the photo's data at `size`.
+QByteArray PageJpegOf(const QByteArray& file, QSize size) {
+  return DerivedPictures::PdfJpeg(
+      PictureLoader::DecodeJpeg(file, size * Photo::kDecodeMargin, {}, size));
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Difference {
+  double mean = 0;  // mean absolute difference in levels of 255
+  double psnr = 0;  // dB
+};
+
+Difference Compare(const QImage& a, const QImage& b, const QList<QRect>& areas) {
+  double sum = 0;
+  double squares = 0;
+  qint64 n = 0;
+  for (const QRect& r : areas) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+      const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+      for (int x = r.left(); x <= r.right(); ++x) {
+        for (int shift : {0, 8, 16}) {
+          const int d = int((la[x] >> shift) & 0xff) - int((lb[x] >> shift) & 0xff);
+          sum += std::abs(d);
+          squares += double(d) * d;
+          ++n;
+        }
+      }
+    }
+  }
+  const double mse = squares / double(n);
+  return {sum / double(n), mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99};
+}
+
+// Prints the sheet to a PDF at `path` through the prepared pictures.
+bool PrintTo(Sheet& sheet, DerivedPictures& pictures, QtPrinter& printer) {
+  PrinterTarget target(printer);
+  target.UsePictures(&pictures);
+  NoProgress progress;
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Ok};
+  return PrintSheet(sheet, messenger, target, progress) == PrintOutcome::Printed;
+}
+
+}  // namespace
+
+void PreparedPicturesTest::ReducedDecodesPrintTheSamePage_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("turned");
+  QTest::newRow("photographs") << QStringLiteral("photos") << false;
+  QTest::newRow("photographs loaded turned") << QStringLiteral("photos") << true;
+  QTest::newRow("sharp-edged chart") << QStringLiteral("chart") << false;
+}
+
+// Photos decoded only at the scale their print size needs print the page that
+// decoding them whole does: rasterised at 600 dpi, within one level of 255 on
+// average and at 40 dB or better, over the slots.
+void PreparedPicturesTest::ReducedDecodesPrintTheSamePage() {
+  QFETCH(QString, kind);
+  QFETCH(bool, turned);
+  if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
+    QSKIP("ghostscript not installed");
+  QTemporaryDir dir;
+  QStringList files;
+  if (kind == QStringLiteral("chart")) {
+    for (int i = 0; i < kSlots; ++i) {
+      files << dir.filePath(QStringLiteral("chart%1.jpg").arg(i));
+      QVERIFY(Chart(4000 + i * 96, 3000 - i * 40, 8).save(files.back(), "JPEG", 95));
+    }
+  } else {
+    // Real photographs: the benchmark photographs package, which the set-up installs.
+    const QDir photos(QStringLiteral("/usr/share/backgrounds/mate/nature"));
+    const QStringList names = photos.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+      if (QImageReader(photos.filePath(name)).size().width() >= 2560)
+        files << photos.filePath(name);
+    }
+    if (files.isEmpty()) QSKIP("mate-backgrounds not installed");
+    while (files.size() < kSlots) files << files[files.size() % 3];
+  }
+
+  QtPrinter printer;
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(PaperKind::A4);
+  sheet.ApplyLayout(LayoutKind::Small8);
+  // 12 x 7 mm: at 600 dpi a ninth of the photos' width or less, so that even with
+  // the decode's margin they are decoded at a reduced scale.
+  sheet.SetSizeText(0, QStringLiteral("12"));
+  sheet.SetSizeText(1, QStringLiteral("7"));
+  const QString reduced = dir.filePath(QStringLiteral("reduced.pdf"));
+  UsePdf(printer, reduced);
+  SlotPicturePreparer preparer(sheet, 2);
+  ScriptedMessenger messenger;
+  PictureIntake intake(sheet, messenger);
+  intake.Check2_Click(turned);
+  for (int i = 0; i < kSlots; ++i) {
+    const QFileInfo f(files[i]);
+    intake.File1_Click(f.absolutePath(), i, f.fileName());
+    QVERIFY(intake.LoadedPhoto().HasDecoder());
+    AssignSlot(sheet, intake, i);
+  }
+  preparer.Pictures().WaitForAll();
+  QVERIFY(PrintTo(sheet, preparer.Pictures(), printer));
+  QCOMPARE(preparer.Pictures().MadeOnDemand(), 0);
+
+  const auto geometry = PrintLayout(sheet);
+  QVERIFY(geometry);
+  QList<QRect> areas;
+  for (int i = 0; i < kSlots; ++i) {
+    const QRect at =
+        PrintDeviceRect(geometry->rects[size_t(i)], QtPrinter::kPrintDpi, QtPrinter::kPrintDpi);
+    const QImage held = sheet.SlotAt(i).photo.AtLeast(at.size() * Photo::kDecodeMargin);
+    QVERIFY2(held.width() < sheet.SlotAt(i).photo.Size().width(), "the photo was decoded whole");
+    areas << at.adjusted(2, 2, -2, -2);
+    // The same photo decoded whole, upright and turned as the loader does.
+    QImage whole = PictureLoader::Load(files[i]).image;
+    if (turned) whole = QuarterTurnClockwise(whole);
+    sheet.SetSlotPicture(i, whole);
+  }
+  preparer.Pictures().WaitForAll();
+  const QString full = dir.filePath(QStringLiteral("full.pdf"));
+  UsePdf(printer, full);
+  QVERIFY(PrintTo(sheet, preparer.Pictures(), printer));
+
+  const QImage a = page_measure::Rasterise(reduced, 600, QStringLiteral("gs"), dir.path());
+  const QImage b = page_measure::Rasterise(full, 600, QStringLiteral("gs"), dir.path());
+  QVERIFY(!a.isNull() && a.size() == b.size());
+  const Difference d = Compare(a, b, areas);
+  qInfo("%s: mean absolute difference %.3f, PSNR %.1f dB", QTest::currentDataTag(), d.mean, d.psnr);
+  QVERIFY2(d.mean <= 1.0, qPrintable(QString::number(d.mean)));
+  QVERIFY2(d.psnr >= 40.0, qPrintable(QString::number(d.psnr)));
+}
+
+void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto_data() {
+  QTest::addColumn<bool>("fileDeleted");
+  QTest::addColumn<bool>("previews");  // the screen shows sample previews of the photo
+  QTest::newRow("slot clicked while the photo is decoded") << false << true;
+  QTest::newRow("file deleted, larger size typed later") << true << true;
+  QTest::newRow("too large for previews: decoded by the slot") << false << false;
+  QTest::newRow("too large for previews, file deleted") << true << false;
+}
+
+// A slot filled before its photo's decode is done prints that photo, made from the
+// photo's own data at the print size; so does a slot whose file is gone by the time
+// a larger size, which needs a larger scale, is typed.
+void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
+  QFETCH(bool, fileDeleted);
+  QFETCH(bool, previews);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+  QVERIFY(GrainyPhoto(4000, 3000, 3).save(path, "JPEG", 92));
+  const QByteArray bytes = ReadAll(path);
+  QtPrinter printer;
+  const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+  UsePdf(printer, pdf);
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(PaperKind::A4);
+  sheet.ApplyLayout(LayoutKind::Small8);
+  sheet.SetSizeText(0, QStringLiteral("20"));
+  sheet.SetSizeText(1, QStringLiteral("15"));
+  SlotPicturePreparer preparer(sheet, 2);
+  ScriptedMessenger messenger;
+  PictureIntake intake(sheet, messenger);
+  // 5 twips a pixel keeps the photo's 4000 pixels under the preview limit.
+  if (previews) intake.SetTwipsPerPixel(5);
+  // A slot that held another photo before: the page must not show that one.
+  sheet.SetSlotPicture(0, Picture(QStringLiteral("plain"), 5));
+  intake.File1_Click(dir.path(), 0, QStringLiteral("photo.jpg"));
+  QCOMPARE(intake.Label3Text(), QStringLiteral("4000X3000 ピクセル"));
+  // Either the click's own decode is still running, or there is none.
+  QCOMPARE(intake.Decoded(), !previews);
+  QVERIFY(intake.LoadedPicture().isNull());
+  AssignSlot(sheet, intake, 0);
+  if (fileDeleted) {
+    preparer.Pictures().WaitForAll();
+    QVERIFY(QFile::remove(path));
+    sheet.SetSizeText(0, QStringLiteral("99"));
+    sheet.SetSizeText(1, QStringLiteral("64"));
+  }
+  QVERIFY(PrintTo(sheet, preparer.Pictures(), printer));
+  const QSize size =
+      PrintDeviceRect(PrintLayout(sheet)->rects[0], QtPrinter::kPrintDpi, QtPrinter::kPrintDpi)
+          .size();
+  QVERIFY(PageJpegs(pdf).contains(PageJpegOf(bytes, size)));
+  QTRY_VERIFY(intake.Decoded());
+}
+
+void PreparedPicturesTest::CompressedPhotoCropsAndCountsLikeItsPixels_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("wide photo") << QSize(2400, 1000);
+  QTest::newRow("tall photo") << QSize(1000, 2400);
+}
+
+// A slot holding a photo kept compressed reports the print resolution of the photo's
+// own pixels and crops to fill exactly as it does holding those pixels.
+void PreparedPicturesTest::CompressedPhotoCropsAndCountsLikeItsPixels() {
+  QFETCH(QSize, size);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+  QVERIFY(GrainyPhoto(size.width(), size.height(), 4).save(path, "JPEG", 92));
+  FakePrinter printer;
+  Sheet compressed(&printer);
+  Sheet whole(&printer);
+  ScriptedMessenger messenger;
+  PictureIntake intake(compressed, messenger);
+  intake.File1_Click(dir.path(), 0, QStringLiteral("photo.jpg"));
+  QVERIFY(intake.LoadedPhoto().HasDecoder());
+  AssignSlot(compressed, intake, 0);
+  whole.SetSlotPicture(0, PictureLoader::Load(path).image);
+  QVERIFY(SlotPrintDpi(whole, 0));
+  QCOMPARE(SlotPrintDpi(compressed, 0), SlotPrintDpi(whole, 0));
+  compressed.SetSlotCrop(0, true);
+  whole.SetSlotCrop(0, true);
+  QVERIFY(compressed.SlotAt(0).cropToFill);
+  QCOMPARE(compressed.SlotAt(0).picture, whole.SlotAt(0).picture);
+  QCOMPARE(compressed.SlotAt(0).photo.Size(), whole.SlotAt(0).picture.size());
 }
 
 QTEST_MAIN(PreparedPicturesTest)

@@ -42,7 +42,7 @@ const QColor kStretchedGround(170, 40, 40);
 
 // A portrait photo: a flat ground with a square in its middle, passed through JPEG so
 // that the slot holds the decoder's own pixels.
-QImage Photo(const QColor& ground) {
+QImage GroundPhoto(const QColor& ground) {
   QImage img(kPhoto, QImage::Format_RGB32);
   img.fill(ground);
   for (int y = kSquare.top(); y <= kSquare.bottom(); ++y)
@@ -120,8 +120,8 @@ void CropPrintTest::croppedSlotFillsWithoutDistortion() {
   sheet.SetSizeText(4, u"150"_s);
   sheet.SetSizeText(5, u"100"_s);
   SlotPicturePreparer preparer(sheet, 2);
-  sheet.SetSlotPicture(kCropped, Photo(kCroppedGround));
-  sheet.SetSlotPicture(kStretched, Photo(kStretchedGround));
+  sheet.SetSlotPicture(kCropped, GroundPhoto(kCroppedGround));
+  sheet.SetSlotPicture(kStretched, GroundPhoto(kStretchedGround));
   sheet.SetSlotCrop(kCropped, true);
   preparer.Pictures().WaitForAll();
 

@@ -1,0 +1,263 @@
+// Clicks through the real main window on camera-sized photographs with a camera's
+// grain: how long the window's event loop stalls, and how soon the sample previews
+// show, against one full decode of the same file in the same iteration.
+#include "fake_printer.h"
+#include "scripted_messenger.h"
+
+#include "app/main_window.h"
+#include "intake/file_browser.h"
+#include "intake/picture_intake.h"
+#include "intake/picture_preview_box.h"
+#include "print/qt_printer.h"
+#include "ratio.h"
+#include "real_photos.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QImageReader>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString PhotoFolder() { return QDir::temp().filePath(QStringLiteral("zunela-click-bench")); }
+
+QString PhotoName(int index, int mp, int orientation) {
+  return QStringLiteral("photo-%1mp-%2-o%3.jpg")
+      .arg(mp)
+      .arg(index, 2, 10, QLatin1Char('0'))
+      .arg(orientation);
+}
+
+QSize PixelsOf(int mp) {
+  return mp == 48 ? QSize(8000, 6000) : mp == 6 ? QSize(3000, 2000) : QSize(6000, 4000);
+}
+
+QString Photo(int index, int mp, int orientation) {
+  const QSize s = PixelsOf(mp);
+  return GrainyPhotoFile(PhotoFolder(), PhotoName(index, mp, orientation), index, s.width(),
+                         s.height(), orientation);
+}
+
+// The longest time the window's thread went without running its event loop: a
+// 1 ms timer notes the gaps between its turns.
+class StallMeter {
+ public:
+  StallMeter() {
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(1);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+  }
+  void Start() {
+    m_worst = 0;
+    m_clock.start();
+    m_last = 0;
+    m_timer.start();
+  }
+  double StopMs() {
+    Tick();
+    m_timer.stop();
+    return double(m_worst) / 1e6;
+  }
+
+ private:
+  void Tick() {
+    const qint64 now = m_clock.nsecsElapsed();
+    m_worst = std::max(m_worst, now - m_last);
+    m_last = now;
+  }
+  QTimer m_timer;
+  QElapsedTimer m_clock;
+  qint64 m_last = 0;
+  qint64 m_worst = 0;
+};
+
+// Runs the event loop for `ms`, with `work` started from inside it.
+void RunLoop(int ms, const std::function<void()>& work = {}) {
+  QEventLoop loop;
+  if (work) QTimer::singleShot(0, &loop, work);
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+struct Window {
+  QTemporaryDir program;
+  FakePrinter caps;
+  QtPrinter printer;
+  ScriptedMessenger messenger;
+  std::unique_ptr<MainWindow> window;
+  QListWidget* list = nullptr;
+
+  Window() {
+    QFile settings(program.filePath(QStringLiteral("zunela.set")));
+    settings.open(QIODevice::WriteOnly);
+    settings.close();
+    printer.Device().setOutputFormat(QPrinter::PdfFormat);
+    printer.Device().setOutputFileName(program.filePath(QStringLiteral("printed.pdf")));
+    printer.Device().setPageSize(QPageSize(QPageSize::A4));
+    messenger.fallback = Messenger::Answer::Ok;
+    window = std::make_unique<MainWindow>(program.path(), &caps, messenger);
+    window->SetSessionPrinter(&printer);
+    window->SetBeep([] {});
+    window->show();
+    window->Form_Load();
+    // A screen of 384 dpi: a 48-megapixel side stays under the preview limit, so
+    // the sample previews are really drawn.
+    window->Intake().SetTwipsPerPixel(3.75);
+    window->Browser().OpenFolder(PhotoFolder());
+    list = window->findChild<QListWidget*>(QStringLiteral("File1"));
+    RunLoop(50);
+  }
+  void ClickFile(const QString& path) {
+    const auto found = list->findItems(QFileInfo(path).fileName(), Qt::MatchExactly);
+    if (found.isEmpty()) return;
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found.first()).center());
+  }
+  void ClickSlot(int i) { QTest::mouseClick(window->SlotButton(i), Qt::LeftButton); }
+  bool PreviewsShown() const { return !window->Intake().PreviewImage(SizeClass::Large).isNull(); }
+};
+
+bool MakePhotos(int count, int mp, int orientation) {
+  for (int i = 0; i < count; ++i)
+    if (Photo(i, mp, orientation).isEmpty()) return false;
+  return true;
+}
+
+// One file click: the longest stall of the event loop from the click until 1.5 s
+// later (whatever it left to finish), and the time from the click until its sample
+// previews were drawn. Anchor: decoding the same file whole.
+//  arg 0: megapixels; arg 1: EXIF orientation (1 none, 6 turned).
+void BM_FileClick(benchmark::State& state) {
+  const int mp = int(state.range(0));
+  const int orientation = int(state.range(1));
+  if (!MakePhotos(2, mp, orientation))
+    return state.SkipWithError("no photographs: run bench/setup");
+  Window w;
+  StallMeter meter;
+  std::vector<double> stalls;
+  std::vector<double> shown;
+  std::vector<double> anchors;
+  int turn = 0;
+  Interleaved(
+      state,
+      [&] {
+        const QString path = Photo(turn++ % 2, mp, orientation);
+        // From the click until the sample previews are drawn, whenever that is.
+        QElapsedTimer clock;
+        double took = 0;
+        const auto connection = QObject::connect(&w.window->Intake(), &PictureIntake::Changed, [&] {
+          if (took == 0 && w.PreviewsShown()) took = double(clock.nsecsElapsed()) / 1e6;
+        });
+        meter.Start();
+        RunLoop(1500, [&] {
+          clock.start();
+          w.ClickFile(path);
+        });
+        QObject::disconnect(connection);
+        stalls.push_back(meter.StopMs());
+        shown.push_back(took);
+      },
+      [&] {
+        const double a = SecondsOf([&] {
+          QImage img = QImageReader(Photo(0, mp, orientation)).read();
+          benchmark::DoNotOptimize(img.constBits());
+        });
+        anchors.push_back(a * 1e3);
+      });
+  std::vector<double> stallRatio;
+  std::vector<double> shownRatio;
+  for (size_t i = 0; i < stalls.size() && i < anchors.size(); ++i) {
+    stallRatio.push_back(stalls[i] / anchors[i]);
+    shownRatio.push_back(shown[i] / anchors[i]);
+  }
+  state.counters["stall_ms"] = Median(stalls);
+  state.counters["stall_max_ms"] = *std::max_element(stalls.begin(), stalls.end());
+  state.counters["stall_ratio"] = Median(stallRatio);
+  state.counters["previews_ms"] = Median(shown);
+  state.counters["previews_ratio"] = Median(shownRatio);
+  if (std::find(shown.begin(), shown.end(), 0.0) != shown.end())
+    state.SkipWithError("a click drew no sample previews");
+}
+
+// A session: clicks through 20 photos, every second to fourth one put into a slot
+// until eight are filled, then the print (to a PDF file) the moment the last slot
+// is filled, and what the window still has to finish. The longest stall of the
+// event loop over all of it.
+void BM_SessionStall(benchmark::State& state) {
+  constexpr int kPhotos = 20;
+  const int mp = int(state.range(0));
+  if (!MakePhotos(kPhotos, mp, 1) || !MakePhotos(kPhotos, mp, 6))
+    return state.SkipWithError("no photographs: run bench/setup");
+  std::vector<double> stalls;
+  std::vector<double> clickStalls;
+  std::vector<double> printStalls;
+  for (auto _ : state) {
+    Window w;
+    StallMeter meter;
+    meter.Start();
+    int slot = 0;
+    double clicks = 0;
+    const double took = SecondsOf([&] {
+      for (int i = 0; i < kPhotos; ++i) {
+        RunLoop(120, [&] {
+          w.ClickFile(Photo(i, mp, i % 3 == 0 ? 6 : 1));
+          if (i % 5 != 4 && slot < kSlots && (i >= 6 || i % 2 == 0)) w.ClickSlot(slot++);
+        });
+      }
+      clicks = meter.StopMs();
+      meter.Start();
+      RunLoop(2000, [&] { w.window->Command1_Click(); });
+    });
+    const double print = meter.StopMs();
+    clickStalls.push_back(clicks);
+    printStalls.push_back(print);
+    stalls.push_back(std::max(clicks, print));
+    state.SetIterationTime(took);
+    state.counters["slots"] = slot;
+    state.counters["printed_kB"] =
+        QFileInfo(w.program.filePath(QStringLiteral("printed.pdf"))).size() / 1024.0;
+  }
+  state.counters["stall_ms"] = Median(stalls);
+  // The clicks alone, and the print job with what it waited for.
+  state.counters["clicks_stall_ms"] = Median(clickStalls);
+  state.counters["print_stall_ms"] = Median(printStalls);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FileClick)
+    ->ArgNames({"MP", "exif"})
+    ->Args({24, 1})
+    ->Args({24, 6})
+    ->Args({48, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
+BENCHMARK(BM_SessionStall)
+    ->ArgName("MP")
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

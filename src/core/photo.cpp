@@ -1,0 +1,98 @@
+#include "core/photo.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<qint64> g_nextId{1};
+
+bool Covers(QSize held, QSize wanted, QSize whole) {
+  return held == whole || (held.width() >= wanted.width() && held.height() >= wanted.height());
+}
+
+}  // namespace
+
+struct Photo::State {
+  QSize size;
+  Decoder decoder;
+  qint64 compressedBytes = 0;
+  qint64 key = 0;
+  mutable QMutex mutex;
+  // The smallest picture made: a larger one is made again when asked for, so that a
+  // slot holds the compressed data and a small picture, never the camera's pixels.
+  QImage smallest;
+};
+
+Photo::Photo(const QImage& whole) : m_state(std::make_shared<State>()) {
+  m_state->size = whole.size();
+  m_state->key = whole.cacheKey();
+  m_state->smallest = whole;
+}
+
+Photo::Photo(QSize size, Decoder decoder, qint64 compressedBytes)
+    : m_state(std::make_shared<State>()) {
+  m_state->size = size;
+  m_state->decoder = std::move(decoder);
+  m_state->compressedBytes = compressedBytes;
+  // Negative, so that no picture's cache key can be taken for it.
+  m_state->key = -g_nextId.fetch_add(1);
+}
+
+QSize Photo::Size() const { return m_state ? m_state->size : QSize(); }
+
+qint64 Photo::Key() const { return m_state ? m_state->key : 0; }
+
+bool Photo::HasDecoder() const { return m_state && m_state->decoder; }
+
+QImage Photo::AtLeast(QSize size) const {
+  if (!m_state) return {};
+  State& s = *m_state;
+  {
+    const QMutexLocker lock(&s.mutex);
+    if (!s.smallest.isNull() && Covers(s.smallest.size(), size, s.size)) return s.smallest;
+    if (!s.decoder) return s.smallest;
+  }
+  // Decoded without the lock: another slot's use of the same photo need not wait.
+  const QImage made = s.decoder(size, {}, nullptr);
+  if (!made.isNull()) Offer(made);
+  return made;
+}
+
+QImage Photo::Resampled(QSize size) const {
+  if (!HasDecoder() || size.isEmpty()) return {};
+  QImage small;
+  const QImage made =
+      m_state->decoder(size * kDecodeMargin, size, Held().isNull() ? &small : nullptr);
+  Offer(small);
+  return made;
+}
+
+QImage Photo::Whole() const {
+  if (!m_state) return {};
+  const QImage held = Held();
+  if (!m_state->decoder || held.size() == m_state->size) return held;
+  return m_state->decoder({}, {}, nullptr);
+}
+
+QImage Photo::Held() const {
+  if (!m_state) return {};
+  const QMutexLocker lock(&m_state->mutex);
+  return m_state->smallest;
+}
+
+void Photo::Offer(const QImage& picture) const {
+  if (!m_state || picture.isNull()) return;
+  State& s = *m_state;
+  const QMutexLocker lock(&s.mutex);
+  const auto area = [](const QImage& i) { return qint64(i.width()) * i.height(); };
+  if (s.smallest.isNull() || area(picture) < area(s.smallest)) s.smallest = picture;
+}
+
+qint64 Photo::HeldBytes() const {
+  if (!m_state) return 0;
+  const QMutexLocker lock(&m_state->mutex);
+  return m_state->compressedBytes + m_state->smallest.sizeInBytes();
+}

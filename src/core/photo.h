@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+
+// A photo as a slot holds it: either its whole pixels (a BMP, a small picture, the
+// blank placeholder), or what makes them again at any scale (a JPEG's compressed
+// data and its decoder), with the smallest picture made from it so far.
+// Implicitly shared; every member may be called from any thread.
+class Photo {
+ public:
+  // Makes the photo upright at a scale of its own choosing whose size is at least
+  // `atLeast` both ways (the whole photo for an empty size or one beyond it), and
+  // when `exact` is valid resamples that smoothly to exactly `exact`; a null image
+  // when it cannot. With `small` it also gives the decode at an eighth of the whole
+  // photo's size, from the same pass.
+  using Decoder = std::function<QImage(QSize atLeast, QSize exact, QImage* small)>;
+
+  // A picture to be drawn at some size is made from a decode of at least this many
+  // times that size, so that its one smooth resampling still sees the detail it
+  // would see in the whole photo: with less, sharp edges come out visibly different.
+  static constexpr int kDecodeMargin = 4;
+
+  Photo() = default;
+  explicit Photo(const QImage& whole);
+  // `size` is the whole photo's, upright; `compressedBytes` what the decoder holds.
+  Photo(QSize size, Decoder decoder, qint64 compressedBytes);
+
+  bool IsNull() const { return m_state == nullptr; }
+  QSize Size() const;
+  // Tells photos apart for caches: a whole picture's cache key, otherwise an id.
+  qint64 Key() const;
+  bool HasDecoder() const;
+
+  // The picture held when it is at least `size` both ways (or the whole photo),
+  // otherwise one made here; kept when it is the smallest yet. Null when it cannot
+  // be made.
+  QImage AtLeast(QSize size) const;
+  // A compressed photo made at exactly `size` from a decode kDecodeMargin times as
+  // large, not kept; null for a photo of whole pixels, which the caller resamples.
+  // While nothing is held, the same decode leaves an eighth-size picture held.
+  QImage Resampled(QSize size) const;
+  // The whole photo, decoded here for a compressed one and not kept.
+  QImage Whole() const;
+  // The picture held now, without decoding; null when none is yet.
+  QImage Held() const;
+  // Keeps a picture made elsewhere from the same photo when it is the smallest yet.
+  void Offer(const QImage& picture) const;
+  // Bytes of the compressed data and of the pictures held.
+  qint64 HeldBytes() const;
+
+  friend bool operator==(const Photo& a, const Photo& b) { return a.m_state == b.m_state; }
+
+ private:
+  struct State;
+  std::shared_ptr<State> m_state;
+};
