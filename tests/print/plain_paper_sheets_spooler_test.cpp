@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "intake/file_browser.h"
 #include "layout/sheet.h"
+#include "print/calibration_dialog.h"
 #include "print/calibration_sheet.h"
 #include "print/print_job.h"
 #include "print/qt_printer.h"
@@ -27,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +41,8 @@ namespace {
 constexpr double kLeftPt = 17, kBottomPt = 20, kRightPt = 15, kTopPt = 24;
 constexpr int kDpi = 600;
 constexpr double kToleranceMm = 0.15;
+// A calibrated print: readings to a tenth of a millimetre and the device's pixel grid.
+constexpr double kCalibratedToleranceMm = 0.05;
 
 bool Coloured(QRgb p) {
   return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 60;
@@ -88,10 +92,13 @@ class PlainPaperSheetsSpoolerTest : public QObject {
   void calibrationSheet();
   void everyPrintChecksThePaper_data();
   void everyPrintChecksThePaper();
+  void calibratedPrintLandsWhereItBelongs_data();
+  void calibratedPrintLandsWhereItBelongs();
 
  private:
-  // Waits for the queue to write the job, then rasterises it with Ghostscript.
-  QImage SpooledPage();
+  // Waits for the queue to write the job, then rasterises it with Ghostscript, the
+  // page image moved on the paper as a printer moves it.
+  QImage SpooledPage(QPointF printerMoveMm = {});
   void OpenWindow(PaperKind paper);
   void FillSlots();
   // Every job the scheduler has held, done or not.
@@ -137,13 +144,13 @@ void PlainPaperSheetsSpoolerTest::FillSlots() {
   FillSlotsWithColours(*m_main->window, m_main->program.path());
 }
 
-QImage PlainPaperSheetsSpoolerTest::SpooledPage() {
+QImage PlainPaperSheetsSpoolerTest::SpooledPage(QPointF printerMoveMm) {
   const bool done = QTest::qWaitFor(
       [this] { return !PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0; },
       60000);
   if (!done) return {};
-  const QImage page =
-      pm::Rasterise(m_output, kDpi, u"gs"_s, PrivateScheduler()->Folder() + u"/out"_s);
+  const QImage page = pm::Rasterise(m_output, kDpi, u"gs"_s,
+                                    PrivateScheduler()->Folder() + u"/out"_s, printerMoveMm);
   QFile::remove(m_output);
   return page;
 }
@@ -407,6 +414,153 @@ void PlainPaperSheetsSpoolerTest::everyPrintChecksThePaper() {
     QCOMPARE(JobsEverQueued(), before);
     QVERIFY(!QFileInfo::exists(m_output));
   }
+}
+
+namespace {
+
+// The slot whose colour a pixel is nearest, or -1 for the paper.
+int NearestSlot(QRgb p) {
+  int nearest = -1;
+  int best = Distance(p, Qt::white);
+  for (int i = 0; i < kSlots; ++i) {
+    const int d = Distance(p, kSlotColours[size_t(i)]);
+    if (d < best) {
+      best = d;
+      nearest = i;
+    }
+  }
+  return nearest;
+}
+
+}  // namespace
+
+void PlainPaperSheetsSpoolerTest::calibratedPrintLandsWhereItBelongs_data() {
+  QTest::addColumn<PaperKind>("paper");
+  QTest::addColumn<QString>("layoutItem");
+  QTest::addColumn<QPointF>("printerMoveMm");  // where the printer puts the page, + right, + down
+  QTest::newRow("A4 printer 0.7 mm left, 0.4 mm low")
+      << PaperKind::A4 << u"IDSmall8"_s << QPointF(-0.7, 0.4);
+  QTest::newRow("A4 printer 1.45 mm right, 0.55 mm high")
+      << PaperKind::A4 << u"IDSmall8"_s << QPointF(1.45, -0.55);
+  QTest::newRow("はがき printer 0.3 mm right, 1.2 mm high")
+      << PaperKind::Hagaki << u"IDMiddle4"_s << QPointF(0.3, -1.2);
+}
+
+// A printer that moves its page: the calibration sheet is measured off the paper to a
+// tenth of a millimetre as with a ruler, the readings typed into the dialog and
+// applied; the sheet then prints through the same printer where it belongs.
+void PlainPaperSheetsSpoolerTest::calibratedPrintLandsWhereItBelongs() {
+  QFETCH(PaperKind, paper);
+  QFETCH(QString, layoutItem);
+  QFETCH(QPointF, printerMoveMm);
+  OpenWindow(paper);
+  MainWindow& window = *m_main->window;
+  window.Item(layoutItem)->trigger();
+  FillSlots();
+  window.findChild<QLineEdit*>(u"Text7"_s)->setText(u"0"_s);
+  window.findChild<QLineEdit*>(u"Text8"_s)->setText(u"0"_s);
+  // Where the pictures belong: the sheet's own rectangles, unshifted.
+  const PrintGeometry belong = *PrintLayout(window.Page());
+  QFile::remove(m_output);
+  const CalibrationMarks m = CalibrationMarksFor(paper);
+
+  QImage sheet;
+  QStringList readings;
+  QPointF cross;
+  CalibrationProposal proposal;
+  m_main->window->SetDialogRunner([&](QDialog& d) {
+    sheet = SpooledPage(printerMoveMm);
+    if (sheet.isNull()) return int(QDialog::Rejected);
+    d.show();
+    // The raster counts its rows from the paper's bottom edge: a paper of fractional
+    // pixel height has its top edge that far in.
+    const double topMm = pm::PxToMm(sheet.height() - pm::MmToPx(m.paperHeight, kDpi), kDpi);
+    const QPointF c = m.crosses[0];
+    const double left = pm::LineCentreOnRow(sheet, kDpi, topMm + c.y() - 3, c.x() - 3, c.x() + 3);
+    const double top =
+        pm::LineCentreOnColumn(sheet, kDpi, c.x() - 3, topMm + c.y() - 3, topMm + c.y() + 3) -
+        topMm;
+    cross = QPointF(left, top);
+    const double rowY = topMm + m.spanXMiddle - 6;
+    const double spanX = pm::LineCentreOnRow(sheet, kDpi, rowY, m.spanXLeft + m.spanX - 3,
+                                             m.spanXLeft + m.spanX + 3) -
+                         pm::LineCentreOnRow(sheet, kDpi, rowY, m.spanXLeft - 3, m.spanXLeft + 3);
+    const double columnX = m.spanYMiddle + 6;
+    const double spanY =
+        pm::LineCentreOnColumn(sheet, kDpi, columnX, topMm + m.spanYTop + m.spanY - 3,
+                               topMm + m.spanYTop + m.spanY + 3) -
+        pm::LineCentreOnColumn(sheet, kDpi, columnX, topMm + m.spanYTop - 3,
+                               topMm + m.spanYTop + 3);
+    const double values[4] = {left, top, spanX, spanY};
+    const char* names[4] = {"TextLeft", "TextTop", "TextSpanX", "TextSpanY"};
+    for (int i = 0; i < 4; ++i) {
+      // A ruler is read to its nearest tenth.
+      readings << QString::number(std::round(values[i] * 10) / 10, 'f', 1);
+      auto* box = d.findChild<QLineEdit*>(QString::fromLatin1(names[i]));
+      box->setFocus();
+      QTest::keyClicks(box, readings.last());
+    }
+    proposal = qobject_cast<CalibrationDialog*>(&d)->Proposal();
+    QTest::mouseClick(d.findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+    return d.result();
+  });
+  m_main->messenger.answers = {Messenger::Answer::Yes};
+  window.Item(u"ID_Calibrate"_s)->trigger();
+  QCOMPARE(m_main->messenger.shown, QStringList{kCalibrationQuestion});
+  QVERIFY(!sheet.isNull());
+  // The printer moved the sheet as the row says.
+  const QPointF movedCross = m.crosses[0] + printerMoveMm;
+  QVERIFY2(
+      std::abs(cross.x() - movedCross.x()) <= 0.05 && std::abs(cross.y() - movedCross.y()) <= 0.05,
+      qPrintable(
+          u"cross found at %1, %2 mm"_s.arg(cross.x(), 0, 'f', 3).arg(cross.y(), 0, 'f', 3)));
+  const QString shiftX = window.findChild<QLineEdit*>(u"Text7"_s)->text();
+  const QString shiftY = window.findChild<QLineEdit*>(u"Text8"_s)->text();
+  QVERIFY(proposal.CanApply());
+  QCOMPARE(shiftX, QString::number(proposal.shiftX));
+  QCOMPARE(shiftY, QString::number(proposal.shiftY));
+  qInfo("cross at %.3f, %.3f mm; read %s; shift %s/%s mm, fine %d/%d tenths", cross.x(), cross.y(),
+        qPrintable(readings.join(u' ')), qPrintable(shiftX), qPrintable(shiftY), proposal.fineX,
+        proposal.fineY);
+
+  m_main->messenger.shown.clear();
+  m_main->messenger.answers = {Messenger::Answer::Ok};
+  QTest::mouseClick(window.findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+  QCOMPARE(m_main->messenger.shown, QStringList{PrintQuestion(window.Page())});
+  const QImage page = SpooledPage(printerMoveMm);
+  QVERIFY(!page.isNull());
+
+  const double topMm = pm::PxToMm(page.height() - pm::MmToPx(m.paperHeight, kDpi), kDpi);
+  const double cornerX = pm::PtToMm(kLeftPt), cornerY = pm::PtToMm(kTopPt);
+  double worst = 0;
+  QString worstSlot;
+  int measured = 0;
+  for (int i = 0; i < kSlots; ++i) {
+    if (!belong.inLayout[size_t(i)]) continue;
+    const Rect16& r = belong.rects[size_t(i)];
+    const QRectF want(cornerX + pm::TwipsToMm(r.x), cornerY + pm::TwipsToMm(r.y),
+                      pm::TwipsToMm(r.width), pm::TwipsToMm(r.height));
+    const QRectF search = want.adjusted(-1, -1, 1, 1).translated(0, topMm);
+    const pm::Box box = pm::Find(page, kDpi, search, [i](QRgb p) { return NearestSlot(p) == i; });
+    QVERIFY2(!box.Empty(), qPrintable(u"slot %1 missing"_s.arg(i)));
+    const QRectF found = box.Mm(kDpi).translated(0, -topMm);
+    const double errors[4] = {found.left() - want.left(), found.top() - want.top(),
+                              found.right() - want.right(), found.bottom() - want.bottom()};
+    for (double e : errors) {
+      if (std::abs(e) <= worst) continue;
+      worst = std::abs(e);
+      worstSlot = u"slot %1 off by %2 %3 %4 %5 mm (left top right bottom)"_s.arg(i)
+                      .arg(errors[0], 0, 'f', 3)
+                      .arg(errors[1], 0, 'f', 3)
+                      .arg(errors[2], 0, 'f', 3)
+                      .arg(errors[3], 0, 'f', 3);
+    }
+    ++measured;
+  }
+  QVERIFY(measured > 0);
+  qInfo("after calibration the worst picture edge is %.3f mm from where it belongs: %s", worst,
+        qPrintable(worstSlot));
+  QVERIFY2(worst <= kCalibratedToleranceMm, qPrintable(worstSlot));
 }
 
 PRIVATE_SCHEDULER_TEST_MAIN(PlainPaperSheetsSpoolerTest)

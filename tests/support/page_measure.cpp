@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -74,16 +75,31 @@ QString MediaQueuePpd(const QList<QueuePaper>& papers) {
       .arg(sizes, regions, areas, dims, first);
 }
 
-QImage Rasterise(const QString& pdf, int dpi, const QString& tool, const QString& workFolder) {
+QImage Rasterise(const QString& pdf, int dpi, const QString& tool, const QString& workFolder,
+                 QPointF moveMm) {
   const QString prefix = QDir(workFolder).filePath(QStringLiteral("raster"));
   QProcess p;
   QString out;
   if (tool == u"gs") {
     out = prefix + QStringLiteral(".ppm");
-    p.start(QStringLiteral("gs"),
-            {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-r%1").arg(dpi),
-             QStringLiteral("-sDEVICE=ppmraw"), QStringLiteral("-dFirstPage=1"),
-             QStringLiteral("-dLastPage=1"), QStringLiteral("-o"), out, pdf});
+    QStringList args{QStringLiteral("-q"),
+                     QStringLiteral("-dSAFER"),
+                     QStringLiteral("-r%1").arg(dpi),
+                     QStringLiteral("-sDEVICE=ppmraw"),
+                     QStringLiteral("-dFirstPage=1"),
+                     QStringLiteral("-dLastPage=1"),
+                     QStringLiteral("-o"),
+                     out};
+    if (!moveMm.isNull()) {
+      // Ghostscript's page offset is in points and moves the image right and down the
+      // raster.
+      args << QStringLiteral("-c")
+           << QStringLiteral("<</PageOffset [%1 %2]>> setpagedevice")
+                  .arg(MmToPt(moveMm.x()), 0, 'f', 4)
+                  .arg(MmToPt(moveMm.y()), 0, 'f', 4)
+           << QStringLiteral("-f");
+    }
+    p.start(QStringLiteral("gs"), args << pdf);
   } else {
     out = prefix + QStringLiteral(".ppm");
     p.start(QStringLiteral("pdftoppm"),

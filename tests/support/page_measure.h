@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -41,13 +42,17 @@ QString MarginQueuePpd(const std::array<Border, 3>& perPaper);
 QString MarginQueuePpd(double leftPt, double bottomPt, double rightPt, double topPt);
 
 // Rasterises page 1 of a PDF at the resolution: "gs" (which paints an image over
-// exactly the pixels it covers) or "pdftoppm". Null image on failure.
-QImage Rasterise(const QString& pdf, int dpi, const QString& tool, const QString& workFolder);
+// exactly the pixels it covers) or "pdftoppm". Null image on failure. With "gs" the
+// page image can be moved on the paper (millimetres, + right, + down), as a printer's
+// paper feed moves it.
+QImage Rasterise(const QString& pdf, int dpi, const QString& tool, const QString& workFolder,
+                 QPointF moveMm = {});
 
 inline double PxToMm(double px, int dpi) { return px * 25.4 / dpi; }
 inline double MmToPx(double mm, int dpi) { return mm * dpi / 25.4; }
 inline double TwipsToMm(double twips) { return twips * 25.4 / 1440.0; }
 inline double PtToMm(double pt) { return pt * 25.4 / 72.0; }
+inline double MmToPt(double mm) { return mm * 72.0 / 25.4; }
 
 // Pixels, right and bottom exclusive.
 struct Box {
