@@ -560,7 +560,12 @@ void PlainPaperSheetsSpoolerTest::calibratedPrintLandsWhereItBelongs() {
   QVERIFY(measured > 0);
   qInfo("after calibration the worst picture edge is %.3f mm from where it belongs: %s", worst,
         qPrintable(worstSlot));
-  QVERIFY2(worst <= kCalibratedToleranceMm, qPrintable(worstSlot));
+  // Readings and the kept offset come in tenths: a printer that moves its page between two
+  // tenths leaves up to that remainder uncorrected, whatever the program does.
+  auto betweenTenths = [](double mm) { return std::abs(mm - std::round(mm * 10) / 10); };
+  const double leftover =
+      std::max(betweenTenths(printerMoveMm.x()), betweenTenths(printerMoveMm.y()));
+  QVERIFY2(worst <= kCalibratedToleranceMm + leftover, qPrintable(worstSlot));
 }
 
 PRIVATE_SCHEDULER_TEST_MAIN(PlainPaperSheetsSpoolerTest)
