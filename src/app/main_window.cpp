@@ -563,6 +563,7 @@ bool MainWindow::FilterKey(QObject* watched, QKeyEvent* event) {
 
 void MainWindow::Form_Load() {
   m_prepared->Update();
+  m_watch->WatchFolder();
   m_sheet.CheckStartupItems();
   CommentStyle style = m_sheet.CurrentStyle();
   style.size = 28;
