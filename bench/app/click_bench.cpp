@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Clicks through the real main window on camera-sized photographs with a camera's
 // grain: how long the window's event loop stalls, and how soon the sample previews
 // show, against one full decode of the same file in the same iteration.

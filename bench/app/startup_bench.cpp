@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts as the program does and quits once its first window has been painted:
 // `startup_bench program FOLDER`; `startup_bench bare` does the same for a bare Qt
 // Widgets window, the anchor. Timed as whole processes from outside.

@@ -13,5 +13,6 @@ class CountingMessenger : public Messenger {
   void Inform(const QString&) override { ++messages; }
   bool AskOkCancel(const QString&) override { return ++messages, false; }
   Answer AskYesNoCancel(const QString&) override { return ++messages, Answer::Cancel; }
+  bool AskYesNo(const QString&) override { return ++messages, false; }
   bool AskRetryCancel(const QString&) override { return ++messages, false; }
 };

@@ -23,6 +23,7 @@
 #include "preview/save_folder.h"
 #include "print/calibration_dialog.h"
 #include "print/calibration_sheet.h"
+#include "print/fine_offsets.h"
 #include "print/paper_detection.h"
 #include "print/pdf_export.h"
 #include "print/print_job.h"
@@ -43,6 +44,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -672,9 +674,29 @@ void MainWindow::SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog) {
   m_printerDialog = std::move(dialog);
 }
 
+FineOffsets MainWindow::PrinterFineOffsets() const {
+  const QFileInfo settings(SettingsFile::Where(m_place).save);
+  return FineOffsets(settings.dir().filePath(FineOffsets::FileName()));
+}
+
+QString MainWindow::FineOffsetQueue() const {
+  if (m_sessionPrinter == nullptr) return {};
+  const QPrinter& device = m_sessionPrinter->Device();
+  return device.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF")
+                                                      : device.printerName();
+}
+
 std::unique_ptr<PrinterTarget> MainWindow::JobTarget(const QString& documentName) {
   if (m_sessionPrinter == nullptr) {
     m_messenger.Inform(kNoPrinterMessage);
+    return nullptr;
+  }
+  // The paper the job will go out on against the sheet's, as the preview compares
+  // them; a printer that is not there is told at the job's start.
+  const std::optional<QString> printerPaper = DetectPaper(m_sessionPrinter);
+  const QString sheetPaper = m_sheet.FrameCaption();
+  if (printerPaper && m_sheet.Paper() && *printerPaper != sheetPaper &&
+      !m_messenger.AskYesNo(PaperMismatchQuestion(*printerPaper, sheetPaper))) {
     return nullptr;
   }
   auto target = std::make_unique<PrinterTarget>(*m_sessionPrinter);
@@ -687,6 +709,7 @@ void MainWindow::Command1_Click() {
   const std::unique_ptr<PrinterTarget> target = JobTarget(PrintJobName(m_sheet));
   if (!target) return;
   target->UsePictures(&m_prepared->Pictures());
+  target->SetFineOffsetMm(PrinterFineOffsets().Mm(FineOffsetQueue()));
   PrintSheet(m_sheet, m_messenger, *target, *m_progress);
 }
 
@@ -780,6 +803,7 @@ void MainWindow::ID_DryRun_Click() {
   const std::unique_ptr<PrinterTarget> target =
       JobTarget(PrintJobName(m_sheet) + QStringLiteral(" 試し印刷"));
   if (!target) return;
+  target->SetFineOffsetMm(PrinterFineOffsets().Mm(FineOffsetQueue()));
   PrintSheet(m_sheet, m_messenger, *target, *m_progress, PrintMode::DryRun, kDryRunQuestion);
 }
 
@@ -802,12 +826,19 @@ void MainWindow::ID_Calibrate_Click() {
     }
     if (!printed.notice.isEmpty()) m_messenger.Inform(printed.notice);
   }
-  CalibrationDialog dialog(CalibrationMarksFor(*paper), this);
-  if (m_runDialog(dialog) != QDialog::Accepted) return;
+  FineOffsets fine = PrinterFineOffsets();
+  const QString queue = FineOffsetQueue();
+  CalibrationDialog dialog(CalibrationMarksFor(*paper), fine.Tenths(queue), this);
+  const bool accepted = m_runDialog(dialog) == QDialog::Accepted;
+  if (dialog.StoredOffsetCleared() && !fine.Set(queue, {}))
+    m_messenger.Inform(kFineOffsetUnwritten);
+  if (!accepted) return;
   const CalibrationProposal proposal = dialog.Proposal();
   if (!proposal.CanApply()) return;
   m_sheet.SetShiftText(0, QString::number(proposal.shiftX));
   m_sheet.SetShiftText(1, QString::number(proposal.shiftY));
+  if (!fine.Set(queue, QPoint(proposal.fineX, proposal.fineY)))
+    m_messenger.Inform(kFineOffsetUnwritten);
 }
 
 void MainWindow::ID_PdfSave_Click() {
@@ -819,5 +850,5 @@ void MainWindow::ID_PdfSave_Click() {
   if (!name || name->isEmpty()) return;
   QString path = *name;
   if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-  SaveSheetPdf(m_sheet, path, m_messenger, *m_progress);
+  SaveSheetPdf(m_sheet, path, m_messenger, *m_progress, PrinterFineOffsets().Mm(FineOffsetQueue()));
 }

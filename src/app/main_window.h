@@ -27,6 +27,7 @@ class SlotPicturePreparer;
 class SaveFileDialog;
 class PrinterCaps;
 class PrinterDialog;
+class FineOffsets;
 class PrinterTarget;
 class ProgressWindow;
 class QtPrinter;
@@ -141,8 +142,13 @@ class MainWindow : public QMainWindow {
   bool event(QEvent* event) override;
 
  private:
+  // The calibration's fine offsets, beside the settings file, and the session
+  // printer's name among them.
+  FineOffsets PrinterFineOffsets() const;
+  QString FineOffsetQueue() const;
   // The session printer's target for a job of this name; null, once the user has
-  // been told, without a printer.
+  // been told, without a printer, and when the user will not print on a paper
+  // other than the sheet's.
   std::unique_ptr<PrinterTarget> JobTarget(const QString& documentName);
   void CreateClientArea();
   void CreateMenus();

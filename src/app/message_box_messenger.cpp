@@ -39,6 +39,11 @@ Messenger::Answer MessageBoxMessenger::AskYesNoCancel(const QString& text) {
   }
 }
 
+bool MessageBoxMessenger::AskYesNo(const QString& text) {
+  return Show(m_parent, QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
 bool MessageBoxMessenger::AskRetryCancel(const QString& text) {
   return Show(m_parent, QMessageBox::Information, text, QMessageBox::Retry | QMessageBox::Cancel) ==
          QMessageBox::Retry;

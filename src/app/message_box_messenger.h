@@ -16,6 +16,7 @@ class MessageBoxMessenger : public Messenger {
   void Inform(const QString& text) override;
   bool AskOkCancel(const QString& text) override;
   Answer AskYesNoCancel(const QString& text) override;
+  bool AskYesNo(const QString& text) override;
   bool AskRetryCancel(const QString& text) override;
 
  private:

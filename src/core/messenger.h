@@ -17,6 +17,8 @@ class Messenger {
   virtual bool AskOkCancel(const QString& text) = 0;
   // Yes / No / Cancel.
   virtual Answer AskYesNoCancel(const QString& text) = 0;
+  // Yes / No with a warning icon; true for Yes.
+  virtual bool AskYesNo(const QString& text) = 0;
   // Retry / Cancel with an information icon; true for Retry.
   virtual bool AskRetryCancel(const QString& text) = 0;
 };

@@ -2,6 +2,10 @@
 
 #pragma once
 
+#include <QPointF>
+
+#include <optional>
+
 // What the program needs to know about the current printer. Offsets are device
 // pixels, resolutions pixels per inch, printable sizes whole millimetres.
 class PrinterCaps {
@@ -18,4 +22,14 @@ class PrinterCaps {
   virtual int LogPixelsY() const = 0;       // LOGPIXELSY
   virtual int HorzSizeMm() const = 0;       // HORZSIZE: printable width
   virtual int VertSizeMm() const = 0;       // VERTSIZE: printable height
+
+  // The printable area's top-left corner in millimetres from the paper's, unrounded,
+  // on the paper of that code; empty when the printer has no such paper. Known here
+  // for the current paper only.
+  virtual std::optional<QPointF> PrintableCornerMm(int paperCode) const {
+    if (!Available() || paperCode != PaperCode() || LogPixelsX() <= 0 || LogPixelsY() <= 0)
+      return std::nullopt;
+    return QPointF(PhysicalOffsetX() * 25.4 / LogPixelsX(),
+                   PhysicalOffsetY() * 25.4 / LogPixelsY());
+  }
 };

@@ -2,8 +2,9 @@
 
 #include "print/calibration_dialog.h"
 
-#include "core/twips.h"
 #include "layout/numbers.h"
+#include "widgets/control_design.h"
+#include "widgets/window_design.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,76 +13,94 @@
 
 namespace {
 
-struct Row {
-  const char* name;
-  const char* caption;
+using Control = ControlDesign;
+
+constexpr Control kIntro{
+    "Label0", 240, 120,
+    6240,     480, "調整シートの十字と長い線を定規で測り、0.1 mm 単位で入力してください。",
+    nullptr};
+
+// Left, top, then the two spans, in the order of CalibrationMeasurement: the caption,
+// the box, the labelled value beside it.
+constexpr Control kCaptions[4] = {
+    {"LabelLeft", 240, 720, 3300, 285, "① 用紙の左端から十字の縦線まで", nullptr},
+    {"LabelTop", 240, 1140, 3300, 285, "② 用紙の上端から十字の横線まで", nullptr},
+    {"LabelSpanX", 240, 1560, 3300, 285, "③ 横の長い線どうしの間隔", nullptr},
+    {"LabelSpanY", 240, 1980, 3300, 285, "④ 縦の長い線どうしの間隔", nullptr},
+};
+constexpr Control kBoxes[4] = {
+    {"TextLeft", 3600, 690, 840, 315, "", nullptr},
+    {"TextTop", 3600, 1110, 840, 315, "", nullptr},
+    {"TextSpanX", 3600, 1530, 840, 315, "", nullptr},
+    {"TextSpanY", 3600, 1950, 840, 315, "", nullptr},
+};
+constexpr Control kHints[4] = {
+    {"LabelHintLeft", 4500, 720, 2100, 285, "", nullptr},
+    {"LabelHintTop", 4500, 1140, 2100, 285, "", nullptr},
+    {"LabelHintSpanX", 4500, 1560, 2100, 285, "", nullptr},
+    {"LabelHintSpanY", 4500, 1980, 2100, 285, "", nullptr},
 };
 
-// Left, top, right then the two spans, in the order of CalibrationMeasurement.
-constexpr Row kRows[4] = {
-    {"TextLeft", "① 用紙の左端から十字の縦線まで"},
-    {"TextTop", "② 用紙の上端から十字の横線まで"},
-    {"TextSpanX", "③ 横の長い線どうしの間隔"},
-    {"TextSpanY", "④ 縦の長い線どうしの間隔"},
-};
+constexpr Control kResult{"Label5", 240, 2460, 6240, 1140, "", nullptr};
+constexpr Control kStored{"Label6", 240, 3840, 1800, 285, "", nullptr};
+constexpr Control kClear{
+    "Command3", 2040, 3780, 1200, 375, "微調整を消去", "このプリンタに記録した微調整を消します。"};
+constexpr Control kApply{
+    "Command1",
+    3360,
+    3780,
+    1620,
+    375,
+    "シフトに反映",
+    "求めた値を「+X」「+Y」に書き込み、残りをこのプリンタの微調整として記録します。"};
+constexpr Control kClose{"Command2", 5100, 3780, 1380, 375, "閉じる", nullptr};
 
-constexpr double kRowTop = 720;
-constexpr double kRowStep = 420;
+QString StoredText(QPoint tenths) {
+  return QStringLiteral("微調整：横 %1 mm、縦 %2 mm").arg(FineMm(tenths.x()), FineMm(tenths.y()));
+}
 
 }  // namespace
 
-CalibrationDialog::CalibrationDialog(const CalibrationMarks& marks, QWidget* parent)
+CalibrationDialog::CalibrationDialog(const CalibrationMarks& marks, QPoint storedTenths,
+                                     QWidget* parent)
     : QDialog(parent), m_marks(marks) {
-  setObjectName(QStringLiteral("FormCalibrate"));
-  setWindowTitle(QStringLiteral("印刷位置の調整"));
-  setFixedSize(TwipsToPixels(6720), TwipsToPixels(4320));
+  SetUpWindow(*this, {"FormCalibrate", "印刷位置の調整", 6720, 4320, 9});
   setModal(true);
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPointSizeF(9);
-  setFont(font);
 
-  auto* intro = new QLabel(
-      QStringLiteral("調整シートの十字と長い線を定規で測り、0.1 mm 単位で入力してください。"),
-      this);
-  intro->setObjectName(QStringLiteral("Label0"));
-  intro->setGeometry(TwipsRect(240, 120, 6240, 480));
-  intro->setWordWrap(true);
-
+  static_cast<QLabel*>(design::MakeControl(kIntro, this))->setWordWrap(true);
   const double expected[4] = {marks.crosses[0].x(), marks.crosses[0].y(), marks.spanX, marks.spanY};
   // Up to three digits and one decimal, as a ruler is read.
   const QRegularExpression number(QStringLiteral("\\d{0,3}(\\.\\d?)?"));
   for (int i = 0; i < 4; ++i) {
-    const double top = kRowTop + kRowStep * i;
-    auto* label = new QLabel(QString::fromUtf8(kRows[i].caption), this);
-    label->setGeometry(TwipsRect(240, top, 3300, 285));
-    auto* box = new QLineEdit(this);
-    box->setObjectName(QString::fromLatin1(kRows[i].name));
-    box->setGeometry(TwipsRect(3600, top - 30, 840, 315));
+    design::MakeControl(kCaptions[i], this);
+    auto* box = static_cast<QLineEdit*>(design::MakeControl(kBoxes[i], this));
     box->setAlignment(Qt::AlignRight);
     box->setValidator(new QRegularExpressionValidator(number, box));
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     connect(box, &QLineEdit::textChanged, this, &CalibrationDialog::Recompute);
     m_box[size_t(i)] = box;
-    auto* hint = new QLabel(QStringLiteral("mm（本来は %1）").arg(expected[i], 0, 'f', 1), this);
-    hint->setGeometry(TwipsRect(4500, top, 2100, 285));
+    static_cast<QLabel*>(design::MakeControl(kHints[i], this))
+        ->setText(QStringLiteral("mm（本来は %1）").arg(expected[i], 0, 'f', 1));
   }
 
-  m_result = new QLabel(this);
-  m_result->setObjectName(QStringLiteral("Label5"));
-  m_result->setGeometry(TwipsRect(240, 2460, 6240, 1140));
+  m_result = static_cast<QLabel*>(design::MakeControl(kResult, this));
   m_result->setWordWrap(true);
   m_result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_result->setFrameShape(QFrame::Panel);
   m_result->setFrameShadow(QFrame::Sunken);
 
-  m_apply = new QPushButton(QStringLiteral("シフトに反映"), this);
-  m_apply->setObjectName(QStringLiteral("Command1"));
-  m_apply->setGeometry(TwipsRect(3360, 3780, 1620, 375));
-  m_apply->setToolTip(QStringLiteral("求めた値を「+X」「+Y」に書き込みます。"));
+  m_stored = static_cast<QLabel*>(design::MakeControl(kStored, this));
+  m_stored->setText(StoredText(storedTenths));
+  auto* clear = static_cast<QPushButton*>(design::MakeControl(kClear, this));
+  clear->setEnabled(!storedTenths.isNull());
+  connect(clear, &QPushButton::clicked, this, [this, clear] {
+    m_cleared = true;
+    m_stored->setText(StoredText({}));
+    clear->setEnabled(false);
+  });
+  m_apply = static_cast<QPushButton*>(design::MakeControl(kApply, this));
   connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
-  auto* close = new QPushButton(QStringLiteral("閉じる"), this);
-  close->setObjectName(QStringLiteral("Command2"));
-  close->setGeometry(TwipsRect(5100, 3780, 1380, 375));
+  auto* close = static_cast<QPushButton*>(design::MakeControl(kClose, this));
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
   Recompute();

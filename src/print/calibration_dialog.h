@@ -5,6 +5,7 @@
 #include "print/calibration_sheet.h"
 
 #include <QDialog>
+#include <QPoint>
 
 #include <array>
 
@@ -18,11 +19,14 @@ class CalibrationDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CalibrationDialog(const CalibrationMarks& marks, QWidget* parent = nullptr);
+  // storedTenths: the printer's fine offset now, shown and clearable.
+  CalibrationDialog(const CalibrationMarks& marks, QPoint storedTenths, QWidget* parent = nullptr);
 
   // What the boxes give now; read it after the dialog was accepted.
   CalibrationProposal Proposal() const { return m_proposal; }
   CalibrationMeasurement Measurement() const;
+  // The user asked for the stored fine offset to go.
+  bool StoredOffsetCleared() const { return m_cleared; }
 
  private:
   void Recompute();
@@ -32,4 +36,6 @@ class CalibrationDialog : public QDialog {
   std::array<QLineEdit*, 4> m_box{};
   QLabel* m_result = nullptr;
   QPushButton* m_apply = nullptr;
+  QLabel* m_stored = nullptr;
+  bool m_cleared = false;
 };

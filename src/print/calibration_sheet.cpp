@@ -35,6 +35,17 @@ QString Percent(double scale) { return QString::number(scale * 100, 'f', 1); }
 
 }  // namespace
 
+QString FineMm(int tenths) {
+  const QString digits = QString::number(std::abs(tenths) / 10.0, 'f', 1);
+  if (tenths == 0) return digits;
+  return (tenths > 0 ? QStringLiteral("+") : QStringLiteral("−")) + digits;
+}
+
+QString BoxName(int box) {
+  static const char* const kNames[4] = {"①", "②", "③", "④"};
+  return QString::fromUtf8(kNames[std::clamp(box, 0, 3)]);
+}
+
 CalibrationMarks CalibrationMarksFor(PaperKind paper) {
   const QSizeF paperMm = PaperSizeMm(paper);
   const double w = paperMm.width();
@@ -58,40 +69,51 @@ CalibrationMarks CalibrationMarksFor(PaperKind paper) {
 CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
                                        const CalibrationMeasurement& measured) {
   CalibrationProposal r;
-  if (measured.left <= 0 || measured.top <= 0 || measured.spanX <= 0 || measured.spanY <= 0) {
-    r.message = QStringLiteral("測った値をすべて入力してください。");
+  const double read[4] = {measured.left, measured.top, measured.spanX, measured.spanY};
+  const double labelled[4] = {marks.crosses[0].x(), marks.crosses[0].y(), marks.spanX, marks.spanY};
+  QStringList refused;
+  bool empty = false;
+  for (int i = 0; i < 4; ++i) {
+    const QString box = BoxName(i);
+    if (read[i] <= 0) {
+      empty = true;
+      refused << QStringLiteral("%1 が入力されていません。").arg(box);
+    } else if (i < 2 && std::abs(read[i] - labelled[i]) > kCrossReadingLimitMm) {
+      refused << QStringLiteral(
+                     "%1 の %2 mm は、十字の位置 %3 mm から 10 mm 以上離れています。"
+                     "測り直してください。")
+                     .arg(box, Mm(read[i]), Mm(labelled[i]));
+    } else if (i >= 2 && std::abs(read[i] / labelled[i] - 1) > kSpanReadingLimit) {
+      refused << QStringLiteral(
+                     "%1 の %2 mm は、線の間隔 %3 mm から 3 % 以上違います。"
+                     "測り直してください。")
+                     .arg(box, Mm(read[i]), Mm(labelled[i]));
+    }
+  }
+  if (!refused.isEmpty()) {
+    if (empty) refused.prepend(QStringLiteral("測った値をすべて入力してください。"));
+    r.message = refused.join(u'\n');
     return r;
   }
   r.valid = true;
-  r.neededX = marks.crosses[0].x() - measured.left;
-  r.neededY = marks.crosses[0].y() - measured.top;
-  const double roundX = numbers::RoundEven(r.neededX);
-  const double roundY = numbers::RoundEven(r.neededY);
-  r.leftNeeded = roundX < 0;
-  r.upNeeded = roundY < 0;
-  r.shiftX = int(std::clamp(roundX, 0.0, 99.0));
-  r.shiftY = int(std::clamp(roundY, 0.0, 99.0));
   r.scaleX = measured.spanX / marks.spanX;
   r.scaleY = measured.spanY / marks.spanY;
   r.scaled = std::abs(r.scaleX - 1) > kScaleTolerance || std::abs(r.scaleY - 1) > kScaleTolerance;
+  // Where the cross would be at the printer's scale, had nothing moved it.
+  r.neededX = marks.crosses[0].x() * r.scaleX - measured.left;
+  r.neededY = marks.crosses[0].y() * r.scaleY - measured.top;
+  r.shiftX = int(std::clamp(numbers::RoundEven(r.neededX), 0.0, 99.0));
+  r.shiftY = int(std::clamp(numbers::RoundEven(r.neededY), 0.0, 99.0));
+  r.fineX = int(std::lround((r.neededX - r.shiftX) * 10));
+  r.fineY = int(std::lround((r.neededY - r.shiftY) * 10));
 
   QStringList lines;
-  if (r.CanApply()) {
-    lines << QStringLiteral("右へ %1 mm、下へ %2 mm シフトすると、正しい位置に印刷されます。")
-                 .arg(r.shiftX)
-                 .arg(r.shiftY);
-  }
-  if (r.leftNeeded) {
-    lines << QStringLiteral(
-                 "印刷が右へ約 %1 mm ずれています。左へはシフトできないので、"
-                 "プリンタの設定で印刷位置（余白）を調整してください。")
-                 .arg(Mm(-r.neededX));
-  }
-  if (r.upNeeded) {
-    lines << QStringLiteral(
-                 "印刷が下へ約 %1 mm ずれています。上へはシフトできないので、"
-                 "プリンタの設定で印刷位置（余白）を調整してください。")
-                 .arg(Mm(-r.neededY));
+  lines << QStringLiteral("右へ %1 mm、下へ %2 mm シフトすると、正しい位置に印刷されます。")
+               .arg(r.shiftX)
+               .arg(r.shiftY);
+  if (r.fineX != 0 || r.fineY != 0) {
+    lines << QStringLiteral("残りの 横 %1 mm、縦 %2 mm は、このプリンタの微調整として記録します。")
+                 .arg(FineMm(r.fineX), FineMm(r.fineY));
   }
   lines << QStringLiteral("倍率：横 %1 %、縦 %2 %").arg(Percent(r.scaleX), Percent(r.scaleY));
   if (r.scaled) {

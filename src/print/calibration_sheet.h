@@ -14,6 +14,9 @@ class PrinterCaps;
 class PrintProgress;
 class PrintTarget;
 
+inline const QString kFineOffsetUnwritten =
+    QStringLiteral("プリンタの微調整を保存できませんでした。");
+
 inline const QString kCalibrationQuestion = QStringLiteral(
     "印刷位置の調整シートを印刷しますか？\n"
     "（印刷済みのシートを測るだけなら「いいえ」を選んでください。）");
@@ -39,6 +42,11 @@ struct CalibrationMarks {
 
 CalibrationMarks CalibrationMarksFor(PaperKind paper);
 
+// A fine offset of so many tenths of a millimetre as the dialog shows it: "+0.4", "−1.5".
+QString FineMm(int tenths);
+// The reading boxes as the dialog and the sheet number them: ① left, ② top, ③ and ④ the spans.
+QString BoxName(int box);
+
 // What the user measured with a ruler, in millimetres.
 struct CalibrationMeasurement {
   double left = 0;   // paper's left edge to the top-left cross's vertical line
@@ -47,27 +55,32 @@ struct CalibrationMeasurement {
   double spanY = 0;  // between the two horizontal long marks
 };
 
-// The shift that puts the sheet where it belongs and the printer's scale.
+// The shift that puts the sheet where it belongs, what remains of the correction
+// beyond whole millimetres, and the printer's scale.
 struct CalibrationProposal {
-  bool valid = false;  // every measurement given and positive
+  bool valid = false;  // every reading given and one the sheet can produce
   double neededX = 0;  // correction in mm, + right
   double neededY = 0;  // + down
   int shiftX = 0;      // whole millimetres within the shift's range
   int shiftY = 0;
-  bool leftNeeded = false;  // the correction is to the left, beyond the shift's range
-  bool upNeeded = false;
+  int fineX = 0;  // what the shift leaves, signed, in tenths of a millimetre
+  int fineY = 0;
   double scaleX = 1;
   double scaleY = 1;
   bool scaled = false;  // off by more than 0.3 % on an axis
-  bool CanApply() const { return valid && !leftNeeded && !upNeeded; }
+  bool CanApply() const { return valid; }
   QString message;  // what the dialog shows
 };
 
 inline constexpr double kScaleTolerance = 0.003;
+// Readings the sheet cannot produce: a cross this far from where it stands, a span
+// this far from its label.
+inline constexpr double kCrossReadingLimitMm = 10;
+inline constexpr double kSpanReadingLimit = 0.03;
 
 // The sheet is printed without shift, so the proposal is the whole shift, not a
-// change of the current one. The crosses stand 20 mm in, so the correction is
-// always below 20 mm: within the shift's range whenever it is to the right and down.
+// change of the current one. The offsets are measured at the measured scale: a
+// printer that scales moves the cross by that scale about the paper's corner.
 CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
                                        const CalibrationMeasurement& measured);
 

@@ -168,6 +168,35 @@ QString CupsSpooler::RefusalOn(SpoolerWatch& watch) {
   return {};
 }
 
+QByteArray CupsSpooler::Ppd() {
+  QByteArray ppd;
+  const QString silent = Watched([&](SpoolerWatch& watch) {
+    const WatchedHttp http = Connect(watch);
+    if (!http) return QString();
+    const QByteArray resource = "/printers/" + m_queue.section(u'/', 0, 0).toUtf8() + ".ppd";
+    httpClearFields(http.get());
+    if (httpGet(http.get(), resource.constData()) != 0) return QString();
+    http_status_t status = HTTP_STATUS_CONTINUE;
+    while (status == HTTP_STATUS_CONTINUE) status = httpUpdate(http.get());
+    watch.Moved();
+    if (status != HTTP_STATUS_OK) {
+      httpFlush(http.get());
+      return QString();
+    }
+    // A PPD runs to a few hundred kilobytes; anything far larger is not one.
+    constexpr qsizetype kMostBytes = 16 << 20;
+    char buffer[32768];
+    for (ssize_t got = 0; (got = httpRead2(http.get(), buffer, sizeof buffer)) > 0;) {
+      watch.Moved();
+      ppd.append(buffer, qsizetype(got));
+      if (ppd.size() > kMostBytes) break;
+    }
+    if (ppd.size() > kMostBytes) ppd.clear();
+    return QString();
+  });
+  return silent.isEmpty() ? ppd : QByteArray();
+}
+
 QString CupsSpooler::Submit(const QList<QByteArray>& pdf, const QString& title,
                             const Options& options, QString* notice) {
   QString held;

@@ -3,6 +3,7 @@
 #include "print/derived_pictures.h"
 
 #include "core/twips.h"
+#include "print/page_placement.h"
 
 #include <QtConcurrent/qtconcurrenttask.h>
 #include <QBuffer>
@@ -146,13 +147,7 @@ qint64 DerivedPictures::HeldBytes() const {
 }
 
 QRect PrintDeviceRect(const Rect16& twips, double dpiX, double dpiY) {
-  const double sx = dpiX / kTwipsPerInch;
-  const double sy = dpiY / kTwipsPerInch;
-  const int left = int(std::lround(twips.x * sx));
-  const int top = int(std::lround(twips.y * sy));
-  const int right = int(std::lround((double(twips.x) + twips.width) * sx));
-  const int bottom = int(std::lround((double(twips.y) + twips.height) * sy));
-  return QRect(left, top, right - left, bottom - top);
+  return PagePlacement::FromPrintableCorner(dpiX, dpiY).Rounded(twips).toRect();
 }
 
 QRect PreviewDeviceRect(const QRectF& twips, double ratio) {

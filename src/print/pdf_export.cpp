@@ -3,16 +3,17 @@
 #include "print/pdf_export.h"
 
 #include "core/messenger.h"
+#include "core/printer_caps.h"
 #include "core/whole_file.h"
-#include "layout/printer_offset.h"
 #include "layout/sheet.h"
+#include "print/page_output.h"
 #include "print/pdf_pictures.h"
 #include "print/print_job.h"
 #include "print/printer_target.h"
 #include "print/qt_printer.h"
 
+#include <QFile>
 #include <QPageSize>
-#include <QTemporaryFile>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -21,7 +22,6 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <exception>
-#include <memory>
 
 namespace {
 
@@ -38,6 +38,8 @@ QPageSize::PageSizeId PageSizeId(PaperKind paper) {
   }
   return QPageSize::A4;
 }
+
+int PaperCode(PaperKind paper) { return QPageSize::windowsId(PageSizeId(paper)); }
 
 QPDFObjectHandle Real(double v) { return QPDFObjectHandle::newReal(v, 4); }
 
@@ -79,44 +81,29 @@ WriteOutcome FinishPdf(const QString& source, const QString& target, QSizeF pape
 }
 
 bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
-                  PrintProgress& progress) {
+                  PrintProgress& progress, QPointF fineOffsetMm) {
   const auto paper = sheet.Paper();
   if (!paper) {
     messenger.Inform(kPdfFailedMessage);
     return false;
   }
-  // Nothing is drawn for a name that will be refused.
-  WriteOutcome refusal;
-  if (WriteTarget(path, &refusal).isEmpty()) {
-    messenger.Inform(refusal.refused ? kPdfFailedMessage + u'\n' + refusal.why : kPdfFailedMessage);
-    return false;
-  }
-  // Qt's own file, beside the target so that a full disk shows before the target is touched.
-  const std::unique_ptr<QTemporaryFile> raw = TemporaryBeside(path, nullptr);
-  if (!raw) {
-    messenger.Inform(kPdfFailedMessage);
-    return false;
-  }
-  raw->close();
-
   QtPrinter pdf;
   QPrinter& device = pdf.Device();
   device.setOutputFormat(QPrinter::PdfFormat);
-  device.setOutputFileName(raw->fileName());
   device.setPageSize(QPageSize(PageSizeId(*paper)));
   device.setPageOrientation(QPageLayout::Portrait);
-  // The printable corner of the sheet's printer, unrounded, as it really prints.
-  const QPointF origin(PrinterOffsetMmExact(sheet.Printer(), Axis::Horizontal),
-                       PrinterOffsetMmExact(sheet.Printer(), Axis::Vertical));
-  PrinterTarget target(pdf, origin);
+  // Where the sheet's printer prints this paper, whatever paper it is set to now; the
+  // paper's own corner when the printer has no such paper.
+  const PrinterCaps* printer = sheet.Printer();
+  const QPointF corner =
+      printer ? printer->PrintableCornerMm(PaperCode(*paper)).value_or(QPointF()) : QPointF();
+  PrinterTarget target(pdf, std::make_unique<ExportPdfOutput>(path, PaperSizeMm(*paper), corner));
+  target.SetFineOffsetMm(fineOffsetMm);
   const PrintResult printed = PrintSheetPage(sheet, target, progress);
   if (printed.outcome != PrintOutcome::Printed) {
-    messenger.Inform(kPdfFailedMessage);
-    return false;
-  }
-  const WriteOutcome written = FinishPdf(raw->fileName(), path, PaperSizeMm(*paper));
-  if (!written) {
-    messenger.Inform(written.refused ? kPdfFailedMessage + u'\n' + written.why : kPdfFailedMessage);
+    // A name refused (not a regular file) is named; any other failure is the same one.
+    messenger.Inform(printed.reason.isEmpty() ? kPdfFailedMessage
+                                              : kPdfFailedMessage + u'\n' + printed.reason);
     return false;
   }
   return true;

@@ -5,6 +5,7 @@
 #include "core/whole_file.h"
 #include "layout/sheet_types.h"
 
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 
@@ -15,12 +16,14 @@ class Sheet;
 inline const QString kPdfFailedMessage = QStringLiteral("PDFファイルを保存できませんでした。");
 
 // Writes the sheet as a one-page PDF file of exactly the paper's size: pictures at the
-// print resolution, comments as text, the sheet where the sheet's printer would put it
-// (its offsets; the paper's corner without a printer). The file asks viewers to print
+// print resolution, comments as text, the sheet where the sheet's printer puts it on
+// that paper (whatever paper it is set to now; the paper's corner when it has no such
+// paper). The file asks viewers to print
 // at 100 %. The file is replaced only when it was written whole. False after the
 // failure message has been shown.
+// The printer's fine offset from its calibration moves it as it moves the print.
 bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
-                  PrintProgress& progress);
+                  PrintProgress& progress, QPointF fineOffsetMm = {});
 
 // Gives every page of the PDF the exact paper size, keeping the top edge where the
 // page content was laid out from, and asks viewers not to scale it when printing.

@@ -15,6 +15,8 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,8 @@ bool IsStandInShape(QPDFObjectHandle& object) {
          width.getIntValue() == kStandInWidth && height.isInteger() && height.getIntValue() == 1;
 }
 
+QPDFObjectHandle Real(double v) { return QPDFObjectHandle::newReal(v, 4); }
+
 }  // namespace
 
 QImage PdfPictures::Add(QByteArray jpeg, QSize pixels) {
@@ -67,7 +71,8 @@ void PdfPictures::Clear() {
   m_sizes.clear();
 }
 
-bool PdfPictures::Complete(const QString& source, QList<QByteArray>* pdf, QString* why) const {
+bool PdfPictures::Complete(const QString& source, QList<QByteArray>* pdf, QString* why,
+                           QSizeF pagePt) const {
   QFile file(source);
   if (!file.open(QIODevice::ReadOnly)) {
     if (why) *why = file.errorString();
@@ -76,7 +81,7 @@ bool PdfPictures::Complete(const QString& source, QList<QByteArray>* pdf, QStrin
   const QByteArray base = file.readAll();
   file.close();
   pdf->clear();
-  if (m_jpegs.isEmpty()) {
+  if (m_jpegs.isEmpty() && pagePt.isEmpty()) {
     pdf->append(base);
     return true;
   }
@@ -86,7 +91,23 @@ bool PdfPictures::Complete(const QString& source, QList<QByteArray>* pdf, QStrin
                              size_t(base.size()));
     // The object each stand-in was written as, by index.
     QList<QPDFObjGen> objects(m_jpegs.size());
+    // Pages given the exact size, written again: object and its new text.
+    QList<std::pair<QPDFObjGen, QByteArray>> pages;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(reader).getAllPages()) {
+      if (!pagePt.isEmpty()) {
+        QPDFObjectHandle box = page.getMediaBox();
+        if (!box.isRectangle()) throw std::runtime_error("page without a media box");
+        // The engine lays the page out downwards from its box's top edge: that edge stays.
+        const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
+        QPDFObjectHandle dict = page.getObjectHandle().shallowCopy();
+        dict.replaceKey("/MediaBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                         Real(r.llx), Real(r.ury - pagePt.height()),
+                                         Real(r.llx + pagePt.width()), Real(r.ury)}));
+        for (const char* key : {"/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"})
+          dict.removeKey(key);
+        pages.append(
+            {page.getObjectHandle().getObjGen(), QByteArray::fromStdString(dict.unparse())});
+      }
       for (auto& [name, image] : page.getImages()) {
         if (!IsStandInShape(image)) continue;
         const std::shared_ptr<Buffer> data = image.getStreamData(qpdf_dl_generalized);
@@ -115,6 +136,13 @@ bool PdfPictures::Complete(const QString& source, QList<QByteArray>* pdf, QStrin
       ++offset;
     }
     std::map<int, std::pair<int, qint64>> written;  // object: generation, offset
+    for (const auto& [object, text] : pages) {
+      const QByteArray piece = QByteArray::number(object.getObj()) + ' ' +
+                               QByteArray::number(object.getGen()) + " obj\n" + text + "\nendobj\n";
+      written[object.getObj()] = {object.getGen(), offset};
+      pdf->append(piece);
+      offset += piece.size();
+    }
     for (qsizetype i = 0; i < m_jpegs.size(); ++i) {
       const QByteArray head = QByteArrayLiteral(
           "%1 %2 obj\n<<\n/Type /XObject\n/Subtype /Image\n/Width %3\n"

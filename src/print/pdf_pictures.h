@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 // Pictures whose page data was compressed ahead of the job. The page is drawn with
@@ -24,8 +25,10 @@ class PdfPictures {
   // The PDF the engine wrote to `source`, completed: its bytes, followed by an
   // update that gives every stand-in its picture's data (the pieces in order). False
   // with a reason when the file cannot be read or a stand-in is missing or found
-  // twice. The pictures' data is shared, not copied.
-  bool Complete(const QString& source, QList<QByteArray>* pdf, QString* why) const;
+  // twice. The pictures' data is shared, not copied. A page size in points gives
+  // every page that size in the same update, its top edge kept where it was.
+  bool Complete(const QString& source, QList<QByteArray>* pdf, QString* why,
+                QSizeF pagePt = {}) const;
 
  private:
   QList<QByteArray> m_jpegs;

@@ -25,6 +25,14 @@ inline const std::array<QColor, 7> kProgressColours{
     QColor(255, 255, 255), QColor(255, 128, 255), QColor(255, 128, 0), QColor(255, 255, 0),
     QColor(0, 192, 0),     QColor(0, 192, 192),   QColor(0, 0, 255)};
 
+// Asked before anything goes to a printer whose paper is not the sheet's.
+inline QString PaperMismatchQuestion(const QString& printerPaper, const QString& sheetPaper) {
+  return QStringLiteral(
+             "プリンタの用紙は「%1」ですが、シートの用紙は「%2」です。\n"
+             "このまま印刷しますか？")
+      .arg(printerPaper, sheetPaper);
+}
+
 inline const QString kDryRunQuestion =
     QStringLiteral("試し印刷をします。普通紙をセットしてください。よろしいですか？");
 

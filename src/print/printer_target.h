@@ -2,31 +2,33 @@
 
 #pragma once
 
-#include "print/cups_spooler.h"
+#include "print/page_output.h"
+#include "print/page_placement.h"
 #include "print/pdf_pictures.h"
 #include "print/print_target.h"
 
 #include <QPainter>
-#include <QPointF>
 
 #include <memory>
-#include <optional>
 
-class QTemporaryFile;
 class DerivedPictures;
 class QtPrinter;
 
 // Draws a job on the session's printer. One scale only: device pixels per twip from
-// the printer's resolution, origin at the printable area's corner.
+// the printer's resolution, origin at the printable area's corner, each edge rounded
+// once on the device's pixel grid; the output decides where the page lies and where
+// the file goes.
 class PrinterTarget : public PrintTarget {
  public:
+  // The output follows the printer: its CUPS queue, or the PDF file chosen for it.
   explicit PrinterTarget(QtPrinter& printer);
-  // A page that stands for a printer: drawn on the whole paper, with the origin this
-  // far from the paper's corner in millimetres (a PDF file at the printer's offsets).
-  PrinterTarget(QtPrinter& printer, QPointF paperOriginMm);
+  PrinterTarget(QtPrinter& printer, std::unique_ptr<PageOutput> output);
   ~PrinterTarget() override;
   // Pictures are then taken from those prepared at their print size, when they match.
   void UsePictures(DerivedPictures* pictures) { m_pictures = pictures; }
+
+  // The printer's fine offset from its calibration, added to the printable corner.
+  void SetFineOffsetMm(QPointF mm) { m_fineOffsetMm = mm; }
 
   // The name the print queue shows for the job; set before Begin.
   void SetDocumentName(const QString& name) { m_documentName = name; }
@@ -40,37 +42,24 @@ class PrinterTarget : public PrintTarget {
   Result End() override;
   void Abandon() override;
   QString FailureReason() const override { return m_reason; }
-  QString Notice() const override { return m_notice; }
+  QString Notice() const override { return m_output ? m_output->Notice() : QString(); }
 
  private:
-  // The engine's file once the page is ended: completed with the pictures' data,
-  // then handed on.
-  Result FinishSpool();
-  Result FinishPdfFile();
-  void StopSpooling();
-  CupsSpooler::Options JobOptions() const;
-
-  double DeviceX(double twips) const { return m_originX + twips * m_scaleX; }
-  double DeviceY(double twips) const { return m_originY + twips * m_scaleY; }
-  QRect DeviceRect(const Rect16& twips) const;
-  QRectF ExactRect(const Rect16& twips) const;
+  // Ends the output: the file completed and handed on, or dropped. True once handed on.
+  bool Close(bool finish);
+  // The session's printer paints from its printable corner again.
+  void RestoreDevice();
 
   QtPrinter& m_printer;
   QString m_documentName;
-  std::optional<QPointF> m_paperOriginMm;
-  double m_originX = 0;  // device pixels
-  double m_originY = 0;
+  std::unique_ptr<PageOutput> m_output;
+  bool m_outputChosen = false;  // given by the caller rather than found at Begin
+  bool m_open = false;          // between an output's Open and its end
+  PagePlacement m_placement;
+  QPointF m_fineOffsetMm;
   std::unique_ptr<QPainter> m_painter = std::make_unique<QPainter>();
   DerivedPictures* m_pictures = nullptr;
-  double m_scaleX = 0;
-  double m_scaleY = 0;
-  std::optional<CupsSpooler> m_spooler;
-  // The engine writes here instead of handing the file to the spooler itself, or
-  // instead of writing over the user's PDF file, m_pdfPath.
-  std::unique_ptr<QTemporaryFile> m_spool;
-  QString m_pdfPath;
   PdfPictures m_pdfPictures;
   bool m_pdfJpegs = false;  // pictures go in as JPEG data made before the page ends
   QString m_reason;
-  QString m_notice;
 };

@@ -2,6 +2,9 @@
 
 #include "print/qt_printer.h"
 
+#include "print/cups_spooler.h"
+#include "print/ppd_media.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinterInfo>
@@ -66,4 +69,21 @@ int QtPrinter::HorzSizeMm() const {
 int QtPrinter::VertSizeMm() const {
   if (!Available()) return 0;
   return int(std::lround(Device().pageRect(QPrinter::Millimeter).height()));
+}
+
+std::optional<QPointF> QtPrinter::PrintableCornerMm(int paperCode) const {
+  if (!Available()) return std::nullopt;
+  const QPageSize::PageSizeId wanted = QPageSize::id(paperCode);
+  const bool current = m_printer.pageLayout().pageSize().id() == wanted;
+  if (m_printer.outputFormat() == QPrinter::NativeFormat) {
+    QString key;
+    for (const QPageSize& size : QPrinterInfo(m_printer).supportedPageSizes())
+      if (size.id() == wanted) key = size.key();
+    if (key.isEmpty()) return std::nullopt;
+    if (const auto media = PpdMediaFor(CupsSpooler(m_printer.printerName()).Ppd(), key))
+      return media->cornerPt * 25.4 / 72.0;
+  }
+  if (!current) return std::nullopt;
+  const QMarginsF margins = m_printer.pageLayout().margins(QPageLayout::Millimeter);
+  return QPointF(margins.left(), margins.top());
 }

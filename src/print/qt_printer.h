@@ -36,6 +36,8 @@ class QtPrinter : public PrinterCaps {
   int LogPixelsY() const override;
   int HorzSizeMm() const override;
   int VertSizeMm() const override;
+  // A queue's corner for any of its papers, exactly as its PPD states it.
+  std::optional<QPointF> PrintableCornerMm(int paperCode) const override;
 
  private:
   QPrinter& Made() const;

@@ -16,6 +16,8 @@ class CalibrationTest : public QObject {
   void marks();
   void proposal_data();
   void proposal();
+  void refusedReadings_data();
+  void refusedReadings();
 };
 
 void CalibrationTest::marks_data() {
@@ -68,12 +70,19 @@ void CalibrationTest::proposal_data() {
   QTest::newRow("0.4 mm too far right rounds to no shift")
       << PaperKind::A4 << 20.4 << 20.0 << 150.0 << 250.0 << true << 0 << 0 << false
       << u"右へ 0 mm、下へ 0 mm シフトすると、正しい位置に印刷されます。"_s;
-  QTest::newRow("correction to the left is outside the range")
-      << PaperKind::A4 << 21.6 << 18.0 << 150.0 << 250.0 << false << 0 << 2 << false
-      << u"印刷が右へ約 1.6 mm ずれています。左へはシフトできないので、プリンタの設定で印刷位置（余白）を調整してください。"_s;
-  QTest::newRow("correction upwards is outside the range")
-      << PaperKind::B5 << 19.0 << 23.0 << 130.0 << 210.0 << false << 1 << 0 << false
-      << u"印刷が下へ約 3.0 mm ずれています。上へはシフトできないので、プリンタの設定で印刷位置（余白）を調整してください。"_s;
+  // The shift moves only right and down: the rest, either way, is the printer's fine offset.
+  QTest::newRow("a correction to the left is kept as the fine offset")
+      << PaperKind::A4 << 21.6 << 18.0 << 150.0 << 250.0 << true << 0 << 2 << false
+      << u"残りの 横 −1.6 mm、縦 0.0 mm は、このプリンタの微調整として記録します。"_s;
+  QTest::newRow("a correction upwards is kept as the fine offset")
+      << PaperKind::B5 << 19.0 << 23.0 << 130.0 << 210.0 << true << 1 << 0 << false
+      << u"残りの 横 0.0 mm、縦 −3.0 mm は、このプリンタの微調整として記録します。"_s;
+  QTest::newRow("0.7 mm left and 0.3 mm high: the shift leaves 0.3 and 0.3 mm")
+      << PaperKind::A4 << 19.3 << 19.7 << 150.0 << 250.0 << true << 1 << 0 << false
+      << u"残りの 横 −0.3 mm、縦 +0.3 mm は、このプリンタの微調整として記録します。"_s;
+  QTest::newRow("offsets at the measured scale")
+      << PaperKind::A4 << 20.2 << 19.6 << 151.5 << 247.5 << true << 0 << 0 << true
+      << u"残りの 横 0.0 mm、縦 +0.2 mm は、このプリンタの微調整として記録します。"_s;
   QTest::newRow("A4 printer scaling to 99.2 %")
       << PaperKind::A4 << 19.8 << 19.8 << 148.8 << 248.0 << true << 0 << 0 << true
       << u"倍率：横 99.2 %、縦 99.2 %"_s;
@@ -108,6 +117,42 @@ void CalibrationTest::proposal() {
   QCOMPARE(QPair(p.shiftX, p.shiftY), QPair(shiftX, shiftY));
   QCOMPARE(p.scaled, scaled);
   QVERIFY2(p.message.split(u'\n').contains(says), qPrintable(p.message));
+}
+
+void CalibrationTest::refusedReadings_data() {
+  QTest::addColumn<double>("left");
+  QTest::addColumn<double>("top");
+  QTest::addColumn<double>("spanX");
+  QTest::addColumn<double>("spanY");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("a left reading of 0.1 mm")
+      << 0.1 << 20.0 << 150.0 << 250.0
+      << u"① の 0.1 mm は、十字の位置 20.0 mm から 10 mm 以上離れています。測り直してください。"_s;
+  QTest::newRow("a top reading of 999.9 mm")
+      << 20.0 << 999.9 << 150.0 << 250.0
+      << u"② の 999.9 mm は、十字の位置 20.0 mm から 10 mm 以上離れています。測り直してください。"_s;
+  QTest::newRow("a span of 1 mm")
+      << 20.0 << 20.0 << 1.0 << 250.0
+      << u"③ の 1.0 mm は、線の間隔 150.0 mm から 3 % 以上違います。測り直してください。"_s;
+  QTest::newRow("a span 3.2 % long")
+      << 20.0 << 20.0 << 150.0 << 258.0
+      << u"④ の 258.0 mm は、線の間隔 250.0 mm から 3 % 以上違います。測り直してください。"_s;
+  QTest::newRow("an empty box")
+      << 20.0 << 0.0 << 150.0 << 250.0
+      << u"測った値をすべて入力してください。\n② が入力されていません。"_s;
+}
+
+// Readings the sheet cannot produce are refused, the box named; nothing can be applied.
+void CalibrationTest::refusedReadings() {
+  QFETCH(double, left);
+  QFETCH(double, top);
+  QFETCH(double, spanX);
+  QFETCH(double, spanY);
+  QFETCH(QString, message);
+  const CalibrationProposal p =
+      ProposeCalibration(CalibrationMarksFor(PaperKind::A4), {left, top, spanX, spanY});
+  QVERIFY(!p.CanApply());
+  QCOMPARE(p.message, message);
 }
 
 QTEST_APPLESS_MAIN(CalibrationTest)

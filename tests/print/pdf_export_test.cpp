@@ -86,6 +86,8 @@ void PdfExportTest::pdfAtOneToOne() {
   FakePrinter caps;
   caps.dpiX = caps.dpiY = 600;
   caps.offsetX = caps.offsetY = std::max(0, offsetPx);
+  // The printer on the sheet's paper: the offsets are those of that paper.
+  caps.paperCode = paper == PaperKind::A4 ? 9 : paper == PaperKind::B5 ? 13 : 43;
   Fixture f(offsetPx >= 0 ? &caps : nullptr);
   f.window->Page().ApplyPaper(paper);
   f.Item(layoutItem)->trigger();

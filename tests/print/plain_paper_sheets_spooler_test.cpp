@@ -15,6 +15,7 @@
 #include "print/sheet_geometry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -85,12 +86,16 @@ class PlainPaperSheetsSpoolerTest : public QObject {
   void dryRunOverThePrint();
   void calibrationSheet_data();
   void calibrationSheet();
+  void everyPrintChecksThePaper_data();
+  void everyPrintChecksThePaper();
 
  private:
   // Waits for the queue to write the job, then rasterises it with Ghostscript.
   QImage SpooledPage();
   void OpenWindow(PaperKind paper);
   void FillSlots();
+  // Every job the scheduler has held, done or not.
+  int JobsEverQueued() const;
 
   QString m_output;
   QString m_queue = u"zunela-measure"_s;
@@ -326,6 +331,82 @@ void PlainPaperSheetsSpoolerTest::calibrationSheet() {
   QVERIFY2(!shown.contains(u"拡大・縮小しています"_s), qPrintable(shown));
   QCOMPARE(m_main->window->findChild<QLineEdit*>(u"Text7"_s)->text(), u"0"_s);
   QCOMPARE(m_main->window->findChild<QLineEdit*>(u"Text8"_s)->text(), u"0"_s);
+}
+
+int PlainPaperSheetsSpoolerTest::JobsEverQueued() const {
+  QString out;
+  if (!PrivateScheduler()->Tool(u"lpstat"_s, {u"-W"_s, u"all"_s, u"-o"_s}, &out)) return -1;
+  return int(out.split(u'\n', Qt::SkipEmptyParts).size());
+}
+
+void PlainPaperSheetsSpoolerTest::everyPrintChecksThePaper_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<bool>("printAnyway");
+  for (const char* command :
+       {"印刷", "印刷開始 in the preview", "Ctrl+P", "試し印刷", "印刷位置の調整"}) {
+    QTest::addRow("%s, No", command) << QString::fromUtf8(command) << false;
+    QTest::addRow("%s, Yes", command) << QString::fromUtf8(command) << true;
+  }
+}
+
+// A はがき sheet with the printer on A4: every command that prints asks, naming both
+// papers; No sends nothing to the queue, Yes prints.
+void PlainPaperSheetsSpoolerTest::everyPrintChecksThePaper() {
+  QFETCH(QString, command);
+  QFETCH(bool, printAnyway);
+  OpenWindow(PaperKind::A4);
+  MainWindow& window = *m_main->window;
+  window.Item(u"IDHagaki"_s)->trigger();
+  window.SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+  QFile::remove(m_output);
+  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending(), 60000);
+  const int before = JobsEverQueued();
+  QVERIFY(before >= 0);
+
+  const Messenger::Answer paperAnswer =
+      printAnyway ? Messenger::Answer::Yes : Messenger::Answer::No;
+  ScriptedMessenger& messenger = m_main->messenger;
+  messenger.shown.clear();
+  if (command == u"印刷") {
+    messenger.answers = {paperAnswer, Messenger::Answer::Ok};
+    QTest::mouseClick(window.findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+  } else if (command == u"Ctrl+P") {
+    messenger.answers = {paperAnswer, Messenger::Answer::Ok};
+    QCOMPARE(window.Item(u"ID_Printstart"_s)->shortcut(), QKeySequence(QKeySequence::Print));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.SizeBox(0)->setFocus();
+    QTest::keyClick(window.SizeBox(0), Qt::Key_P, Qt::ControlModifier);
+  } else if (command == u"試し印刷") {
+    messenger.answers = {paperAnswer, Messenger::Answer::Ok};
+    window.Item(u"ID_DryRun"_s)->trigger();
+  } else if (command == u"印刷位置の調整") {
+    messenger.answers = {Messenger::Answer::Yes, paperAnswer};
+    window.Item(u"ID_Calibrate"_s)->trigger();
+  } else {
+    // The preview asks first whether to set the printer up: not now.
+    messenger.answers = {Messenger::Answer::No};
+    window.Item(u"ID_Preview"_s)->trigger();
+    QPushButton* start = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->objectName() == u"Form3")
+        start = w->findChild<QPushButton*>(u"Command1"_s);
+    QVERIFY(start);
+    messenger.answers = {paperAnswer, Messenger::Answer::Ok};
+    QTest::mouseClick(start, Qt::LeftButton);
+    start->window()->close();
+  }
+  QVERIFY2(messenger.shown.contains(PaperMismatchQuestion(u"A4"_s, u"はがき"_s)),
+           qPrintable(messenger.shown.join(u" | ")));
+  if (printAnyway) {
+    QTRY_COMPARE_WITH_TIMEOUT(JobsEverQueued(), before + 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0,
+                             60000);
+  } else {
+    QVERIFY(!PrivateScheduler()->JobsPending());
+    QCOMPARE(JobsEverQueued(), before);
+    QVERIFY(!QFileInfo::exists(m_output));
+  }
 }
 
 PRIVATE_SCHEDULER_TEST_MAIN(PlainPaperSheetsSpoolerTest)

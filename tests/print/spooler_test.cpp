@@ -10,6 +10,7 @@
 #include "layout/sheet.h"
 #include "print/cups_spooler.h"
 #include "print/paper_detection.h"
+#include "print/pdf_export.h"
 #include "print/print_job.h"
 #include "print/printer_setup.h"
 #include "print/printer_target.h"
@@ -23,6 +24,7 @@
 #include <QPageSize>
 #include <QPrintEngine>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +57,25 @@ namespace {
 constexpr double kLeftPt = 17, kBottomPt = 20, kRightPt = 15, kTopPt = 24;
 constexpr int kDpi = 600;
 constexpr double kToleranceMm = 0.15;
+// A picture edge on the queue's own page: the device's pixel grid and the rasteriser's.
+constexpr double kExactToleranceMm = 0.03;
+
+// Vendor queues whose media are not all Qt's whole-point pages. A PDF printer's PPD is
+// used as it is; a PostScript printer's media (sizes, printable areas, names) go into a
+// PDF queue of the test's own, so that the rasteriser reads the page the program wrote.
+constexpr char kOpenPrintingDriver[] = "/usr/lib/cups/driver/openprinting-ppds";
+struct VendorQueue {
+  const char* name;
+  const char* ppd;
+  bool pdfPrinter;
+};
+constexpr VendorQueue kVendorQueues[] = {
+    {"zunela-kyocera", "Kyocera/en/Kyocera_FS-1000_en.ppd", false},
+    {"zunela-brother", "Brother/BR5070DN_GPL.ppd", false},
+    {"zunela-sharp", "Sharp/Sharp-AR-N182FG-ps-jp.ppd", false},
+    {"zunela-lexmark", "Lexmark/Lexmark_B2500_Series.ppd", false},
+    {"zunela-ricoh", "Ricoh/PDF/Ricoh-Aficio_MP_9002_PDF.ppd", true},
+};
 
 using page_measure::PtToMm;
 using page_measure::TwipsToMm;
@@ -209,6 +230,10 @@ class SpoolerTest : public QObject {
   void initTestCase();
   void sheetOnPaper_data();
   void sheetOnPaper();
+  void picturesOnQueueMedia_data();
+  void picturesOnQueueMedia();
+  void exportLandsWhereThePrintDoes_data();
+  void exportLandsWhereThePrintDoes();
   void jobCarriesItsName_data();
   void jobCarriesItsName();
   void dialogChoicesReachTheQueue_data();
@@ -225,6 +250,8 @@ class SpoolerTest : public QObject {
   void spoolerFaults();
 
  private:
+  // Vendor queues by name, with their PPD's text; empty when the PPDs are not installed.
+  QMap<QString, QByteArray> m_vendorPpds;
   // Slot 0's printed box in millimetres from the paper's corner.
   QRectF PrintSlot0(QtPrinter& printer, PaperKind paper);
 
@@ -240,6 +267,34 @@ constexpr std::array<Border, 3> kPaperBorders{Border{12, 14, 12, 16}, Border{13,
                                               Border{15, 20, 15, 22}};
 }  // namespace
 
+namespace {
+// The queue's media for one paper, as its PPD states it: the size and the printable
+// area, in points from the bottom-left corner.
+struct PpdPaper {
+  QSizeF size;
+  QRectF printable;
+};
+std::optional<PpdPaper> PaperInPpd(const QByteArray& ppd, const QString& key) {
+  const auto numbers = [&](const char* keyword) {
+    const QRegularExpression line(
+        QStringLiteral("^\\*%1 %2(/[^:]*)?:\\s*\"([^\"]*)\"")
+            .arg(QString::fromLatin1(keyword), QRegularExpression::escape(key)),
+        QRegularExpression::MultilineOption);
+    QList<double> values;
+    const QRegularExpressionMatch m = line.match(QString::fromLatin1(ppd));
+    if (m.hasMatch())
+      for (const QString& v : m.captured(2).split(u' ', Qt::SkipEmptyParts)) values << v.toDouble();
+    return values;
+  };
+  const QList<double> size = numbers("PaperDimension");
+  const QList<double> area = numbers("ImageableArea");
+  if (size.size() != 2 || area.size() != 4) return std::nullopt;
+  return PpdPaper{QSizeF(size[0], size[1]),
+                  QRectF(QPointF(area[0], area[1]), QPointF(area[2], area[3]))};
+}
+
+}  // namespace
+
 void SpoolerTest::initTestCase() {
   if (PrivateScheduler() == nullptr) QSKIP("no private scheduler");
   if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
@@ -249,6 +304,25 @@ void SpoolerTest::initTestCase() {
     QSKIP(qPrintable(QStringLiteral("scheduler cannot run: ") + why));
   m_output = PrivateScheduler()->Folder() + QStringLiteral("/out/job.pdf");
   QVERIFY2(PrivateScheduler()->AddQueue(m_queue, Ppd(), m_output, &why), qPrintable(why));
+  for (const VendorQueue& vendor : kVendorQueues) {
+    QProcess driver;
+    driver.start(
+        QString::fromLatin1(kOpenPrintingDriver),
+        {u"cat"_s, u"openprinting-ppds:0/ppd/openprinting/"_s + QString::fromLatin1(vendor.ppd)});
+    if (!driver.waitForFinished(60000) || driver.exitCode() != 0) continue;
+    QByteArray ppd = driver.readAllStandardOutput();
+    if (!vendor.pdfPrinter) {
+      QList<page_measure::QueuePaper> papers;
+      for (const char* key : {"A4", "B5", "Postcard", "PostCard", "Hagaki"})
+        if (const auto paper = PaperInPpd(ppd, QString::fromLatin1(key)))
+          papers.append({QString::fromLatin1(key), paper->size, paper->printable});
+      ppd = page_measure::MediaQueuePpd(papers).toLatin1();
+    }
+    const QString name = QString::fromLatin1(vendor.name);
+    QVERIFY2(PrivateScheduler()->AddQueue(name, QString::fromLatin1(ppd), m_output, &why),
+             qPrintable(why));
+    m_vendorPpds[name] = ppd;
+  }
   // Added last, so it is the default queue a fresh printer starts on.
   QVERIFY2(PrivateScheduler()->AddQueue(m_papersQueue, Ppd(kPaperBorders), m_output, &why),
            qPrintable(why));
@@ -432,6 +506,257 @@ void SpoolerTest::sheetOnPaper() {
                qPrintable(QStringLiteral("comment %1 is %2 mm tall").arg(k).arg(height)));
     }
   }
+}
+
+namespace {
+
+// What a queue wrote to its device, as a file a rasteriser reads: the printer's job
+// language around the page description goes.
+QString PageDescription(const QString& output) {
+  QFile file(output);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QByteArray data = file.readAll();
+  qsizetype start = data.indexOf("%PDF");
+  const qsizetype ps = data.indexOf("%!");
+  if (start < 0 || (ps >= 0 && ps < start)) start = ps;
+  if (start < 0) return {};
+  data = data.mid(start);
+  const qsizetype end = data.indexOf("\x1b%-12345X");
+  if (end >= 0) data.truncate(end);
+  const QString path = output + u".page"_s;
+  QFile page(path);
+  if (!page.open(QIODevice::WriteOnly) || page.write(data) != data.size()) return {};
+  return path;
+}
+
+}  // namespace
+
+namespace {
+
+// Each printed slot's box in millimetres from the paper's top-left corner, looked for
+// within 0.5 mm of where it belongs (want); a null rectangle for a slot not found. The
+// rasteriser counts its rows from the page's bottom edge, where PDF and PostScript have
+// their origin: a paper of fractional pixel height has its top edge that far in.
+std::array<QRectF, kSlots> SlotBoxesMm(const QImage& page, double paperHeightPt,
+                                       const std::array<QRectF, kSlots>& want) {
+  const double paperTopPx = page.height() - paperHeightPt * kDpi / 72.0;
+  std::array<QRectF, kSlots> found;
+  for (int i = 0; i < kSlots; ++i) {
+    if (want[size_t(i)].isNull()) continue;
+    const QRectF window =
+        want[size_t(i)].adjusted(-0.5, -0.5, 0.5, 0.5).translated(0, PxToMm(paperTopPx));
+    // A pixel counts when it is darker than halfway from white to its slot's grey, so
+    // that half-covered edge pixels count too.
+    const int half = (255 + qGray(kSlotColours[size_t(i)].rgb())) / 2;
+    const Box b =
+        page_measure::Find(page, kDpi, window, [half](QRgb p) { return qGray(p) < half; });
+    if (b.Empty()) continue;
+    found[size_t(i)] = QRectF(QPointF(PxToMm(b.left), PxToMm(b.top - paperTopPx)),
+                              QPointF(PxToMm(b.right), PxToMm(b.bottom - paperTopPx)));
+  }
+  return found;
+}
+
+double WorstEdge(const QRectF& a, const QRectF& b) {
+  return std::max({std::abs(a.left() - b.left()), std::abs(a.top() - b.top()),
+                   std::abs(a.right() - b.right()), std::abs(a.bottom() - b.bottom())});
+}
+
+QPageSize::PageSizeId PageSizeOf(PaperKind paper) {
+  return paper == PaperKind::A4   ? QPageSize::A4
+         : paper == PaperKind::B5 ? QPageSize::JisB5
+                                  : QPageSize::Postcard;
+}
+
+}  // namespace
+
+void SpoolerTest::picturesOnQueueMedia_data() {
+  QTest::addColumn<QString>("queue");
+  QTest::addColumn<PaperKind>("paper");
+  QTest::addColumn<LayoutKind>("layout");
+  QTest::addColumn<int>("shiftX");
+  QTest::addColumn<int>("shiftY");
+  struct PaperRow {
+    PaperKind paper;
+    LayoutKind layout;
+  };
+  const PaperRow papers[] = {{PaperKind::A4, LayoutKind::Small8},
+                             {PaperKind::B5, LayoutKind::S4m2},
+                             {PaperKind::Hagaki, LayoutKind::Middle4}};
+  QStringList queues{m_queue};
+  for (const VendorQueue& vendor : kVendorQueues) queues << QString::fromLatin1(vendor.name);
+  for (const QString& queue : queues)
+    for (const PaperRow& p : papers)
+      for (const auto& [x, y] : {std::pair(0, 0), std::pair(3, 2)})
+        QTest::addRow("%s %s shift %d/%d", qPrintable(queue), qPrintable(PaperText(p.paper)), x, y)
+            << queue << p.paper << p.layout << x << y;
+}
+
+// Every picture lands on the program's own rectangle, from the queue's exact printable
+// corner, whatever the queue's media measure: the scheduler has nothing to centre.
+void SpoolerTest::picturesOnQueueMedia() {
+  QFETCH(QString, queue);
+  QFETCH(PaperKind, paper);
+  QFETCH(LayoutKind, layout);
+  QFETCH(int, shiftX);
+  QFETCH(int, shiftY);
+  QByteArray ppd = m_vendorPpds.value(queue);
+  if (queue == m_queue) ppd = Ppd().toLatin1();
+  if (ppd.isEmpty()) QSKIP("openprinting-ppds not installed");
+
+  QtPrinter printer;
+  printer.Device().setPrinterName(queue);
+  const QPageSize::PageSizeId id = paper == PaperKind::A4   ? QPageSize::A4
+                                   : paper == PaperKind::B5 ? QPageSize::JisB5
+                                                            : QPageSize::Postcard;
+  QVERIFY(printer.Device().setPageSize(QPageSize(id)));
+  printer.UseMinimumMargins();  // as the printer set-up leaves it
+  QCOMPARE(DetectPaper(&printer).value_or(QString()), PaperText(paper));
+  const QString key = printer.Device().pageLayout().pageSize().key();
+  const std::optional<PpdPaper> media = PaperInPpd(ppd, key);
+  QVERIFY2(media, qPrintable(key));
+
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(paper);
+  sheet.ApplyLayout(layout);
+  sheet.SetShiftText(0, QString::number(shiftX));
+  sheet.SetShiftText(1, QString::number(shiftY));
+  ColourSlots(sheet, QSize(300, 100));
+  const PrintGeometry g = *PrintLayout(sheet);
+
+  QFile::remove(m_output);
+  PrinterTarget target(printer);
+  ProgressWindow progress;
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Ok};
+  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
+  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0,
+                           60000);
+  const QString description = PageDescription(m_output);
+  QVERIFY(!description.isEmpty());
+  const QImage page = Rasterise(description);
+  QVERIFY(!page.isNull());
+  // The rasteriser counts its rows from the page's bottom edge, where PDF and PostScript
+  // have their origin: the paper's top edge lies this far into the raster. A PostScript
+  // queue may set a page of whole points for a paper its PPD measures otherwise.
+  const double paperTopPx = page.height() - media->size.height() * kDpi / 72.0;
+  QVERIFY(std::abs(paperTopPx) <= kDpi / 72.0);
+  QVERIFY(std::abs(page.width() - media->size.width() * kDpi / 72.0) <= 0.5);
+
+  const double cornerX = PtToMm(media->printable.left());
+  const double cornerY = PtToMm(media->size.height() - media->printable.bottom());
+  std::array<QRectF, kSlots> want;
+  for (int i = 0; i < kSlots; ++i) {
+    if (!g.inLayout[size_t(i)]) continue;
+    const Rect16& r = g.rects[size_t(i)];
+    want[size_t(i)] = QRectF(cornerX + TwipsToMm(r.x), cornerY + TwipsToMm(r.y), TwipsToMm(r.width),
+                             TwipsToMm(r.height));
+  }
+  const std::array<QRectF, kSlots> printed = SlotBoxesMm(page, media->size.height(), want);
+  double worst = 0;
+  for (int i = 0; i < kSlots; ++i) {
+    if (want[size_t(i)].isNull()) continue;
+    QVERIFY2(!printed[size_t(i)].isNull(), qPrintable(QStringLiteral("slot %1 missing").arg(i)));
+    worst = std::max(worst, WorstEdge(printed[size_t(i)], want[size_t(i)]));
+  }
+  qInfo("%s %s media %.2f x %.2f pt, corner %.2f/%.2f pt: worst edge %.3f mm", qPrintable(queue),
+        qPrintable(key), media->size.width(), media->size.height(), media->printable.left(),
+        media->size.height() - media->printable.bottom(), worst);
+  QVERIFY2(worst <= kExactToleranceMm, qPrintable(QString::number(worst, 'f', 3)));
+}
+
+void SpoolerTest::exportLandsWhereThePrintDoes_data() {
+  QTest::addColumn<QString>("queue");
+  QTest::addColumn<PaperKind>("paper");
+  QTest::addColumn<LayoutKind>("layout");
+  QTest::addColumn<PaperKind>("printerPaperAtExport");
+  QTest::newRow("A4 sheet, printer on はがき")
+      << m_queue << PaperKind::A4 << LayoutKind::Small8 << PaperKind::Hagaki;
+  QTest::newRow("B5 sheet, printer on A4")
+      << m_queue << PaperKind::B5 << LayoutKind::S4m2 << PaperKind::A4;
+  QTest::newRow("はがき sheet on a Brother, printer on A4")
+      << u"zunela-brother"_s << PaperKind::Hagaki << LayoutKind::Middle4 << PaperKind::A4;
+  QTest::newRow("B5 sheet on a Lexmark, printer on はがき")
+      << u"zunela-lexmark"_s << PaperKind::B5 << LayoutKind::S4m2 << PaperKind::Hagaki;
+}
+
+// The PDF export places the sheet at the printable corner of the sheet's paper on the
+// printer, not of the paper the printer happens to be set to: it lands where the same
+// sheet prints.
+void SpoolerTest::exportLandsWhereThePrintDoes() {
+  QFETCH(QString, queue);
+  QFETCH(PaperKind, paper);
+  QFETCH(LayoutKind, layout);
+  QFETCH(PaperKind, printerPaperAtExport);
+  const QByteArray ppd = queue == m_queue ? Ppd().toLatin1() : m_vendorPpds.value(queue);
+  if (ppd.isEmpty()) QSKIP("openprinting-ppds not installed");
+
+  QtPrinter printer;
+  printer.Device().setPrinterName(queue);
+  QVERIFY(printer.Device().setPageSize(QPageSize(PageSizeOf(paper))));
+  printer.UseMinimumMargins();
+  const std::optional<PpdPaper> media =
+      PaperInPpd(ppd, printer.Device().pageLayout().pageSize().key());
+  QVERIFY(media);
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(paper);
+  sheet.ApplyLayout(layout);
+  sheet.SetShiftText(0, u"3"_s);
+  sheet.SetShiftText(1, u"2"_s);
+  ColourSlots(sheet, QSize(300, 100));
+  const PrintGeometry g = *PrintLayout(sheet);
+  std::array<QRectF, kSlots> want;
+  const double cornerX = PtToMm(media->printable.left());
+  const double cornerY = PtToMm(media->size.height() - media->printable.bottom());
+  for (int i = 0; i < kSlots; ++i) {
+    if (!g.inLayout[size_t(i)]) continue;
+    const Rect16& r = g.rects[size_t(i)];
+    want[size_t(i)] = QRectF(cornerX + TwipsToMm(r.x), cornerY + TwipsToMm(r.y), TwipsToMm(r.width),
+                             TwipsToMm(r.height));
+  }
+
+  QFile::remove(m_output);
+  ProgressWindow progress;
+  ScriptedMessenger messenger;
+  {
+    PrinterTarget target(printer);
+    messenger.answers = {Messenger::Answer::Ok};
+    QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0,
+                           60000);
+  const std::array<QRectF, kSlots> printed =
+      SlotBoxesMm(Rasterise(PageDescription(m_output)), media->size.height(), want);
+
+  QVERIFY(printer.Device().setPageSize(QPageSize(PageSizeOf(printerPaperAtExport))));
+  printer.UseMinimumMargins();
+  QVERIFY(DetectPaper(&printer) != PaperText(paper));
+  const QString pdf = PrivateScheduler()->Folder() + u"/out/export.pdf"_s;
+  QVERIFY(SaveSheetPdf(sheet, pdf, messenger, progress));
+  const double paperHeightPt = PaperSizeMm(paper).height() * 72.0 / 25.4;
+  const std::array<QRectF, kSlots> exported = SlotBoxesMm(Rasterise(pdf), paperHeightPt, want);
+
+  // Both against the program's own rectangles; where the queue's paper is the sheet's
+  // to the hundredth of a point, the two pages share their pixel grid and are compared
+  // edge to edge as well. Otherwise the grids differ by a fraction of a pixel, which a
+  // 600-dpi raster cannot resolve.
+  const bool samePaper =
+      std::abs(media->size.height() - paperHeightPt) < 0.01 &&
+      std::abs(media->size.width() - PaperSizeMm(paper).width() * 72 / 25.4) < 0.01;
+  double worstPrinted = 0, worstExported = 0, worstBetween = 0;
+  for (int i = 0; i < kSlots; ++i) {
+    if (want[size_t(i)].isNull()) continue;
+    QVERIFY2(!printed[size_t(i)].isNull() && !exported[size_t(i)].isNull(),
+             qPrintable(QStringLiteral("slot %1 missing").arg(i)));
+    worstPrinted = std::max(worstPrinted, WorstEdge(printed[size_t(i)], want[size_t(i)]));
+    worstExported = std::max(worstExported, WorstEdge(exported[size_t(i)], want[size_t(i)]));
+    worstBetween = std::max(worstBetween, WorstEdge(exported[size_t(i)], printed[size_t(i)]));
+  }
+  qInfo("worst edge: print %.3f mm, export %.3f mm, export against print %.3f mm", worstPrinted,
+        worstExported, worstBetween);
+  QVERIFY(worstPrinted <= kExactToleranceMm);
+  QVERIFY(worstExported <= kExactToleranceMm);
+  if (samePaper) QVERIFY(worstBetween <= kExactToleranceMm);
 }
 
 void SpoolerTest::jobCarriesItsName_data() {

@@ -22,23 +22,34 @@ QString MarginQueuePpd(const std::array<Border, 3>& perPaper) {
   };
   const Paper papers[] = {
       {"A4", 595.28, 841.89}, {"B5", 515.91, 728.50}, {"Postcard", 283.46, 419.53}};
-  QString sizes, regions, areas, dims;
+  QList<QueuePaper> list;
   for (size_t i = 0; i < std::size(papers); ++i) {
     const Paper& p = papers[i];
     const Border& b = perPaper[i];
-    const QString key = QString::fromLatin1(p.key);
-    const QString dim = QStringLiteral("%1 %2").arg(p.w, 0, 'f', 2).arg(p.h, 0, 'f', 2);
-    sizes += QStringLiteral("*PageSize %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
-    regions +=
-        QStringLiteral("*PageRegion %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, dim);
-    areas += QStringLiteral("*ImageableArea %1/%1: \"%2 %3 %4 %5\"\n")
-                 .arg(key)
-                 .arg(b.left, 0, 'f', 2)
-                 .arg(b.bottom, 0, 'f', 2)
-                 .arg(p.w - b.right, 0, 'f', 2)
-                 .arg(p.h - b.top, 0, 'f', 2);
-    dims += QStringLiteral("*PaperDimension %1/%1: \"%2\"\n").arg(key, dim);
+    list.append({QString::fromLatin1(p.key), QSizeF(p.w, p.h),
+                 QRectF(QPointF(b.left, b.bottom), QPointF(p.w - b.right, p.h - b.top))});
   }
+  return MediaQueuePpd(list);
+}
+
+QString MediaQueuePpd(const QList<QueuePaper>& papers) {
+  QString sizes, regions, areas, dims;
+  for (const QueuePaper& p : papers) {
+    const QString dim =
+        QStringLiteral("%1 %2").arg(p.size.width(), 0, 'f', 2).arg(p.size.height(), 0, 'f', 2);
+    sizes +=
+        QStringLiteral("*PageSize %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(p.key, dim);
+    regions +=
+        QStringLiteral("*PageRegion %1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(p.key, dim);
+    areas += QStringLiteral("*ImageableArea %1/%1: \"%2 %3 %4 %5\"\n")
+                 .arg(p.key)
+                 .arg(p.printable.left(), 0, 'f', 2)
+                 .arg(p.printable.top(), 0, 'f', 2)
+                 .arg(p.printable.right(), 0, 'f', 2)
+                 .arg(p.printable.bottom(), 0, 'f', 2);
+    dims += QStringLiteral("*PaperDimension %1/%1: \"%2\"\n").arg(p.key, dim);
+  }
+  const QString first = papers.value(0).key;
   return QStringLiteral(
              "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
              "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: "
@@ -51,16 +62,16 @@ QString MarginQueuePpd(const std::array<Border, 3>& perPaper) {
              "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
              "*cupsFilter: \"application/vnd.cups-pdf 0 -\"\n"
              "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
-             "*DefaultPageSize: A4\n%1*CloseUI: *PageSize\n"
+             "*DefaultPageSize: %5\n%1*CloseUI: *PageSize\n"
              "*OpenUI *PageRegion/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
-             "*DefaultPageRegion: A4\n%2*CloseUI: *PageRegion\n"
-             "*DefaultImageableArea: A4\n%3*DefaultPaperDimension: A4\n%4"
+             "*DefaultPageRegion: %5\n%2*CloseUI: *PageRegion\n"
+             "*DefaultImageableArea: %5\n%3*DefaultPaperDimension: %5\n%4"
              "*OpenUI *Resolution/Resolution: PickOne\n*OrderDependency: 10 AnySetup *Resolution\n"
              "*DefaultResolution: 600dpi\n*Resolution 600dpi/600 DPI: \"<</HWResolution[600 "
              "600]>>setpagedevice\"\n"
              "*CloseUI: *Resolution\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" "
              "Standard ROM\n")
-      .arg(sizes, regions, areas, dims);
+      .arg(sizes, regions, areas, dims, first);
 }
 
 QImage Rasterise(const QString& pdf, int dpi, const QString& tool, const QString& workFolder) {

@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <array>
@@ -19,6 +21,18 @@ namespace page_measure {
 struct Border {
   double left, bottom, right, top;
 };
+
+// One paper a queue offers, as its PPD states it: the size and the printable area in
+// points from the bottom-left corner.
+struct QueuePaper {
+  QString key;
+  QSizeF size;
+  QRectF printable;
+};
+
+// A PPD for a queue offering these papers (the first the default) at 600 dpi; the
+// queue writes the PDF it receives.
+QString MediaQueuePpd(const QList<QueuePaper>& papers);
 
 // A PPD for a queue offering A4, B5 and Postcard at 600 dpi, each with its own
 // unprintable border (in that order); the queue writes the PDF it receives.

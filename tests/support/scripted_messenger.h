@@ -24,6 +24,10 @@ class ScriptedMessenger : public Messenger {
     shown << text;
     return Next();
   }
+  bool AskYesNo(const QString& text) override {
+    shown << text;
+    return Next() == Answer::Yes;
+  }
   bool AskRetryCancel(const QString& text) override {
     shown << text;
     return Next() == Answer::Retry;

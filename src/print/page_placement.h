@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "print/sheet_geometry.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+// Where a job's page lies on its output, in the painter's device pixels: the printable
+// corner the sheet is laid out from, the scale, and the device's pixel grid, on which
+// every edge is rounded once from its exact position.
+class PagePlacement {
+ public:
+  PagePlacement() = default;
+
+  // A page drawn whole, its origin the paper's top-left corner. A device's grid runs
+  // from the page's bottom-left corner, where PDF and PostScript put their origin and
+  // a rasteriser starts its pixels: a page of fractional pixel height keeps it there.
+  // A file with no device of its own keeps every edge exact.
+  enum class Grid { FromBottom, None };
+  static PagePlacement WholePage(QSizeF paperPt, QPointF cornerPt, double dpiX, double dpiY,
+                                 Grid grid);
+  // A page whose painter starts at the printable corner, on whole pixels.
+  static PagePlacement FromPrintableCorner(double dpiX, double dpiY);
+
+  // The printable corner moved by the printer's fine offset, in millimetres.
+  void MoveCorner(QPointF mm, double dpiX, double dpiY) {
+    m_corner += QPointF(mm.x() * dpiX / 25.4, mm.y() * dpiY / 25.4);
+  }
+
+  // The page as the output has it, in points; empty when the engine's own page stands.
+  QSizeF PaperPt() const { return m_paperPt; }
+
+  double DeviceX(double twips) const { return m_corner.x() + twips * m_scaleX; }
+  double DeviceY(double twips) const { return m_corner.y() + twips * m_scaleY; }
+  QRectF Exact(const Rect16& twips) const;
+  // Edges are rounded, not the size, so neighbouring rectangles keep their gaps exact.
+  QRectF Rounded(const Rect16& twips) const;
+
+ private:
+  QSizeF m_paperPt;
+  QPointF m_corner;
+  double m_scaleX = 0;
+  double m_scaleY = 0;
+  bool m_onGrid = true;
+  QPointF m_grid;  // where a line of the pixel grid lies, within one pixel of the origin
+};

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+// One paper of a print queue as its PPD states it, in points: the whole sheet and the
+// printable area's top-left corner, measured from the sheet's top-left corner.
+struct PpdMedia {
+  QSizeF paperPt;
+  QPointF cornerPt;
+  bool operator==(const PpdMedia&) const = default;
+};
+
+// The paper of that option keyword ("A4", "Postcard", "Hagaki", ...): its
+// *PaperDimension and *ImageableArea. Empty when either is missing or unreadable.
+std::optional<PpdMedia> PpdMediaFor(const QByteArray& ppd, const QString& key);

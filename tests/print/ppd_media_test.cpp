@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "print/ppd_media.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class PpdMediaTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void media_data();
+  void media();
+};
+
+namespace {
+
+const QByteArray kPpd =
+    "*PPD-Adobe: \"4.3\"\n"
+    "*DefaultPageSize: A4\n"
+    "*PaperDimension A4/A4: \"595 842\"\n"
+    "*ImageableArea A4/A4: \"12 10 583 832\"\n"
+    "*PaperDimension B5/B5 (182 x 257 mm): \"516.239990234375 728.640014648438\"\n"
+    "*ImageableArea B5/B5 (182 x 257 mm): \"12 12 506 716\"\n"
+    "*PaperDimension Postcard: \"283.46 419.53\"\r\n"
+    "*ImageableArea Postcard: \"15.12  12.0 270.88 406.92\"\r\n"
+    "*PaperDimension PostcardDouble/Double: \"567 419\"\n"
+    "*ImageableArea PostcardDouble/Double: \"12 12 555 407\"\n"
+    "*PaperDimension Letter/Letter: \"612 792\"\n"
+    "*ImageableArea Letter/Letter: \"12 12 six 780\"\n"
+    "*PaperDimension Hagaki/Hagaki: \"284 420\"\n";
+
+}  // namespace
+
+void PpdMediaTest::media_data() {
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<bool>("found");
+  QTest::addColumn<QSizeF>("paper");
+  QTest::addColumn<QPointF>("corner");
+  QTest::newRow("whole points") << u"A4"_s << true << QSizeF(595, 842) << QPointF(12, 10);
+  QTest::newRow("single-precision sizes")
+      << u"B5"_s << true << QSizeF(516.239990234375, 728.640014648438)
+      << QPointF(12, 728.640014648438 - 716);
+  QTest::newRow("no translation, CRLF, doubled spaces")
+      << u"Postcard"_s << true << QSizeF(283.46, 419.53) << QPointF(15.12, 419.53 - 406.92);
+  QTest::newRow("a key that only starts another")
+      << u"PostcardDou"_s << false << QSizeF() << QPointF();
+  QTest::newRow("unreadable area") << u"Letter"_s << false << QSizeF() << QPointF();
+  QTest::newRow("no printable area") << u"Hagaki"_s << false << QSizeF() << QPointF();
+  QTest::newRow("unknown paper") << u"A3"_s << false << QSizeF() << QPointF();
+}
+
+// The queue's paper and printable corner, from the top-left, in the PPD's own points.
+void PpdMediaTest::media() {
+  QFETCH(QString, key);
+  QFETCH(bool, found);
+  QFETCH(QSizeF, paper);
+  QFETCH(QPointF, corner);
+  const std::optional<PpdMedia> media = PpdMediaFor(kPpd, key);
+  QCOMPARE(media.has_value(), found);
+  if (found) QCOMPARE(*media, (PpdMedia{paper, corner}));
+}
+
+QTEST_APPLESS_MAIN(PpdMediaTest)
+#include "ppd_media_test.moc"
