@@ -74,16 +74,16 @@ int QtPrinter::VertSizeMm() const {
 std::optional<QPointF> QtPrinter::PrintableCornerMm(int paperCode) const {
   if (!Available()) return std::nullopt;
   const QPageSize::PageSizeId wanted = QPageSize::id(paperCode);
-  const bool current = m_printer.pageLayout().pageSize().id() == wanted;
-  if (m_printer.outputFormat() == QPrinter::NativeFormat) {
+  const bool current = Device().pageLayout().pageSize().id() == wanted;
+  if (Device().outputFormat() == QPrinter::NativeFormat) {
     QString key;
-    for (const QPageSize& size : QPrinterInfo(m_printer).supportedPageSizes())
+    for (const QPageSize& size : QPrinterInfo(Device()).supportedPageSizes())
       if (size.id() == wanted) key = size.key();
     if (key.isEmpty()) return std::nullopt;
-    if (const auto media = PpdMediaFor(CupsSpooler(m_printer.printerName()).Ppd(), key))
+    if (const auto media = PpdMediaFor(CupsSpooler(Device().printerName()).Ppd(), key))
       return media->cornerPt * 25.4 / 72.0;
   }
   if (!current) return std::nullopt;
-  const QMarginsF margins = m_printer.pageLayout().margins(QPageLayout::Millimeter);
+  const QMarginsF margins = Device().pageLayout().margins(QPageLayout::Millimeter);
   return QPointF(margins.left(), margins.top());
 }
