@@ -41,13 +41,6 @@ int main(int argc, char** argv) {
   const ProgramPlace place =
       ProgramPlace::Locate(QCoreApplication::applicationDirPath(), line.programFolder);
 
-  // The temporaries of writes killed in an earlier run, where the program writes.
-  for (const QString& folder :
-       {place.programFolder, place.configFolder, TemporaryFolder(),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath()})
-    RemoveStaleTemporaries(folder);
-
   MainWindow window(place.programFolder, &printer, messenger);
   window.SetProgramPlace(place);
   window.SetSessionPrinter(&printer);
@@ -57,10 +50,17 @@ int main(int argc, char** argv) {
   // Start-up may show a message box: run it inside the event loop, so that closing
   // the window from there ends the program too, and once the window manager has placed
   // the window, so that the box opens centred on it.
-  RunWhenExposed(window, [&window, &messenger, &line] {
+  RunWhenExposed(window, [&window, &messenger, &line, &place] {
     WarnWithoutJapaneseFont(messenger);  // first: without it no other message can be read
     window.Form_Load();
     window.OpenPhotos(line.photos, line.unreadable);
+    // The temporaries of writes killed in an earlier run, where the program writes;
+    // nothing on the first frame depends on them.
+    for (const QString& folder :
+         {place.programFolder, place.configFolder, TemporaryFolder(),
+          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+          QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath()})
+      RemoveStaleTemporaries(folder);
   });
   return app.exec();
 }

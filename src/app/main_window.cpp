@@ -186,7 +186,8 @@ void MainWindow::CreateCommands() {
   m_progress = std::make_unique<ProgressWindow>();
   m_saveDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
   m_pdfDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
-  m_prepared = std::make_unique<SlotPicturePreparer>(m_sheet);
+  m_prepared =
+      std::make_unique<SlotPicturePreparer>(m_sheet, 0, nullptr, SlotPicturePreparer::Start::Later);
   connect(m_prepared.get(), &SlotPicturePreparer::PictureDecoded, this,
           &MainWindow::ShowSlotPictures);
   m_preview = std::make_unique<PreviewCommand>(
@@ -563,6 +564,8 @@ bool MainWindow::FilterKey(QObject* watched, QKeyEvent* event) {
 // Start and end of the session.
 
 void MainWindow::Form_Load() {
+  m_prepared->Update();
+  m_watch->WatchFolder();
   m_sheet.CheckStartupItems();
   CommentStyle style = m_sheet.CurrentStyle();
   style.size = 28;

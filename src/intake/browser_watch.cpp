@@ -48,7 +48,7 @@ QByteArray ReadAll(int fd) {
 }  // namespace
 
 BrowserWatch::BrowserWatch(FileBrowser& browser, const QString& mountTable, VolumeSource source,
-                           QObject* parent)
+                           QObject* parent, Start start)
     : QObject(parent),
       m_browser(browser),
       m_mountTable(mountTable),
@@ -60,7 +60,6 @@ BrowserWatch::BrowserWatch(FileBrowser& browser, const QString& mountTable, Volu
   connect(m_files, &QFileSystemWatcher::directoryChanged, this, [this] { m_folderSettle.start(); });
   // A plain file (a test's table) reports writes; the kernel's table reports through poll.
   connect(m_files, &QFileSystemWatcher::fileChanged, this, &BrowserWatch::ReadMountTable);
-  connect(&m_browser, &FileBrowser::Changed, this, &BrowserWatch::FollowFolder);
 
   m_tableFd = ::open(QFile::encodeName(m_mountTable).constData(), O_RDONLY | O_CLOEXEC);
   if (m_tableFd >= 0) {
@@ -75,6 +74,13 @@ BrowserWatch::BrowserWatch(FileBrowser& browser, const QString& mountTable, Volu
     }
   }
   ApplyVolumes();
+  if (start == Start::Now) WatchFolder();
+}
+
+void BrowserWatch::WatchFolder() {
+  if (m_following) return;
+  m_following = true;
+  connect(&m_browser, &FileBrowser::Changed, this, &BrowserWatch::FollowFolder);
   FollowFolder();
 }
 

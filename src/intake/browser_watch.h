@@ -27,15 +27,22 @@ class BrowserWatch : public QObject {
 
   using VolumeSource = std::function<QList<FileBrowser::MountedVolume>()>;
 
+  // Later leaves watching the open folder until WatchFolder: the kernel marks every
+  // entry of a large folder when a watch is added, which a window still opening can
+  // do without.
+  enum class Start { Now, Later };
+
   // `mountTable` is in the kernel's mountinfo form; tests give a file of their own and
   // a source that reads it. By default the volumes are the system's.
   BrowserWatch(FileBrowser& browser, const QString& mountTable = kSystemMountTable,
-               VolumeSource source = &FileBrowser::MountedVolumes, QObject* parent = nullptr);
+               VolumeSource source = &FileBrowser::MountedVolumes, QObject* parent = nullptr,
+               Start start = Start::Now);
   ~BrowserWatch() override;
 
   // Reads the mount table and the open folder again; the window calls this when it
   // gains focus, in case a change slipped by unnoticed.
   void Check();
+  void WatchFolder();
 
   // Every mount of a mountinfo table, with escapes decoded; damaged lines are skipped.
   static QList<FileBrowser::MountedVolume> MountEntries(const QByteArray& table);
@@ -55,6 +62,7 @@ class BrowserWatch : public QObject {
   int m_tableFd = -1;
   QTimer m_folderSettle;
   QString m_watchedFolder;
+  bool m_following = false;
   VolumeSource m_source;
   // The table is compared whole by its hash: a long table costs one pass, not one
   // lookup per entry, at every activation of the window.

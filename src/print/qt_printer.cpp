@@ -11,73 +11,79 @@
 
 #include <cmath>
 
-QtPrinter::QtPrinter() : m_printer(QPrinter::HighResolution) {
-  // Printing stays inside the printable area: the painter origin is its corner.
-  m_printer.setFullPage(false);
-  UsePrintResolution();
+QtPrinter::QtPrinter() = default;
+
+QPrinter& QtPrinter::Made() const {
+  if (!m_printer) {
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Printing stays inside the printable area: the painter origin is its corner.
+    m_printer->setFullPage(false);
+    if (m_printer->resolution() != kPrintDpi) m_printer->setResolution(kPrintDpi);
+  }
+  return *m_printer;
 }
 
 void QtPrinter::UsePrintResolution() {
-  if (m_printer.resolution() != kPrintDpi) m_printer.setResolution(kPrintDpi);
+  if (Device().resolution() != kPrintDpi) Device().setResolution(kPrintDpi);
 }
 
 void QtPrinter::UseMinimumMargins() {
-  QPageLayout layout = m_printer.pageLayout();
+  QPageLayout layout = Device().pageLayout();
   if (layout.margins() == layout.minimumMargins()) return;
   layout.setMargins(layout.minimumMargins());
-  m_printer.setPageLayout(layout);
+  Device().setPageLayout(layout);
 }
 
 bool QtPrinter::Available() const {
-  if (m_printer.outputFormat() == QPrinter::PdfFormat) return !m_printer.outputFileName().isEmpty();
-  return !m_printer.printerName().isEmpty() && m_printer.isValid();
+  if (Device().outputFormat() == QPrinter::PdfFormat) return !Device().outputFileName().isEmpty();
+  return !Device().printerName().isEmpty() && Device().isValid();
 }
 
 int QtPrinter::PaperCode() const {
   if (!Available()) return 0;
-  return m_printer.pageLayout().pageSize().windowsId();
+  return Device().pageLayout().pageSize().windowsId();
 }
 
 int QtPrinter::PhysicalOffsetX() const {
   if (!Available()) return 0;
-  const QRectF page = m_printer.pageRect(QPrinter::DevicePixel);
-  const QRectF paper = m_printer.paperRect(QPrinter::DevicePixel);
+  const QRectF page = Device().pageRect(QPrinter::DevicePixel);
+  const QRectF paper = Device().paperRect(QPrinter::DevicePixel);
   return int(std::lround(page.left() - paper.left()));
 }
 
 int QtPrinter::PhysicalOffsetY() const {
   if (!Available()) return 0;
-  const QRectF page = m_printer.pageRect(QPrinter::DevicePixel);
-  const QRectF paper = m_printer.paperRect(QPrinter::DevicePixel);
+  const QRectF page = Device().pageRect(QPrinter::DevicePixel);
+  const QRectF paper = Device().paperRect(QPrinter::DevicePixel);
   return int(std::lround(page.top() - paper.top()));
 }
 
-int QtPrinter::LogPixelsX() const { return Available() ? m_printer.logicalDpiX() : 0; }
-int QtPrinter::LogPixelsY() const { return Available() ? m_printer.logicalDpiY() : 0; }
+int QtPrinter::LogPixelsX() const { return Available() ? Device().logicalDpiX() : 0; }
+int QtPrinter::LogPixelsY() const { return Available() ? Device().logicalDpiY() : 0; }
 
 int QtPrinter::HorzSizeMm() const {
   if (!Available()) return 0;
-  return int(std::lround(m_printer.pageRect(QPrinter::Millimeter).width()));
+  return int(std::lround(Device().pageRect(QPrinter::Millimeter).width()));
 }
 
 int QtPrinter::VertSizeMm() const {
   if (!Available()) return 0;
-  return int(std::lround(m_printer.pageRect(QPrinter::Millimeter).height()));
+  return int(std::lround(Device().pageRect(QPrinter::Millimeter).height()));
 }
 
 std::optional<QPointF> QtPrinter::PrintableCornerMm(int paperCode) const {
   if (!Available()) return std::nullopt;
   const QPageSize::PageSizeId wanted = QPageSize::id(paperCode);
-  const bool current = m_printer.pageLayout().pageSize().id() == wanted;
-  if (m_printer.outputFormat() == QPrinter::NativeFormat) {
+  const bool current = Device().pageLayout().pageSize().id() == wanted;
+  if (Device().outputFormat() == QPrinter::NativeFormat) {
     QString key;
-    for (const QPageSize& size : QPrinterInfo(m_printer).supportedPageSizes())
+    for (const QPageSize& size : QPrinterInfo(Device()).supportedPageSizes())
       if (size.id() == wanted) key = size.key();
     if (key.isEmpty()) return std::nullopt;
-    if (const auto media = PpdMediaFor(CupsSpooler(m_printer.printerName()).Ppd(), key))
+    if (const auto media = PpdMediaFor(CupsSpooler(Device().printerName()).Ppd(), key))
       return media->cornerPt * 25.4 / 72.0;
   }
   if (!current) return std::nullopt;
-  const QMarginsF margins = m_printer.pageLayout().margins(QPageLayout::Millimeter);
+  const QMarginsF margins = Device().pageLayout().margins(QPageLayout::Millimeter);
   return QPointF(margins.left(), margins.top());
 }

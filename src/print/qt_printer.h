@@ -6,13 +6,18 @@
 
 #include <QPrinter>
 
+#include <memory>
+
 // The session's one printer: the CUPS default queue (or a PDF file, when the user
 // picks that in the printer set-up). Set-up, printing, preview and checks all use it.
 class QtPrinter : public PrinterCaps {
  public:
   QtPrinter();
 
-  QPrinter& Device() { return m_printer; }
+  // Made on first use: opening it asks CUPS for the default queue, which the first
+  // window does not need.
+  QPrinter& Device() { return Made(); }
+  const QPrinter& Device() const { return Made(); }
   // Pictures are resampled to this grid. Qt's high resolution (1200) quadruples the
   // spool and the job's time for no visible gain on photo paper, and Qt does not
   // report a queue's own resolutions. Selecting a printer resets it, so it is set
@@ -22,7 +27,6 @@ class QtPrinter : public PrinterCaps {
   // Qt keeps the margins of an earlier paper or printer when they are wider than the
   // new one's border, which moves the whole print; set-up puts the border back.
   void UseMinimumMargins();
-  const QPrinter& Device() const { return m_printer; }
 
   bool Available() const override;
   int PaperCode() const override;
@@ -36,5 +40,6 @@ class QtPrinter : public PrinterCaps {
   std::optional<QPointF> PrintableCornerMm(int paperCode) const override;
 
  private:
-  QPrinter m_printer;
+  QPrinter& Made() const;
+  mutable std::unique_ptr<QPrinter> m_printer;
 };

@@ -6,13 +6,14 @@
 #include "layout/sheet.h"
 #include "print/sheet_geometry.h"
 
-SlotPicturePreparer::SlotPicturePreparer(const Sheet& sheet, int threads, QObject* parent)
+SlotPicturePreparer::SlotPicturePreparer(const Sheet& sheet, int threads, QObject* parent,
+                                         Start start)
     : QObject(parent), m_sheet(sheet), m_pictures(threads) {
   for (auto& watcher : m_decodes) {
     connect(&watcher, &QFutureWatcherBase::finished, this, &SlotPicturePreparer::PictureDecoded);
   }
   connect(&sheet, &Sheet::Changed, this, &SlotPicturePreparer::Update);
-  Update();
+  if (start == Start::Now) Update();
 }
 
 void SlotPicturePreparer::SetPixelRatio(double ratio) {

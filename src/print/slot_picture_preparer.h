@@ -18,7 +18,11 @@ class SlotPicturePreparer : public QObject {
   Q_OBJECT
 
  public:
-  explicit SlotPicturePreparer(const Sheet& sheet, int threads = 0, QObject* parent = nullptr);
+  // Later leaves the first Update to the owner: preparing even the blank slots asks the
+  // printer for its page, which a window that is still opening can do without.
+  enum class Start { Now, Later };
+  explicit SlotPicturePreparer(const Sheet& sheet, int threads = 0, QObject* parent = nullptr,
+                               Start start = Start::Now);
 
   DerivedPictures& Pictures() { return m_pictures; }
   // Brings the prepared set in line with the sheet; called on every change of it.
