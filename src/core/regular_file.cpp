@@ -39,3 +39,24 @@ bool IsRegularFile(const QByteArray& nativePath) {
   struct stat info {};
   return ::stat(nativePath.constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+OpenFile::~OpenFile() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+QByteArray OpenFile::ReadAll() const {
+  struct stat info {};
+  if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || info.st_size < 0) return {};
+  QByteArray bytes;
+  bytes.resize(qsizetype(info.st_size));
+  qint64 done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::pread(m_fd, bytes.data() + done, size_t(bytes.size() - done), done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return {};
+    if (got == 0) break;  // shortened since: what is there is what the decoder sees
+    done += got;
+  }
+  bytes.truncate(qsizetype(done));
+  return bytes;
+}

@@ -15,3 +15,20 @@ OpenOutcome OpenRegularFile(const QByteArray& nativePath, QFile& file);
 OpenOutcome OpenRegularFile(const QString& path, QFile& file);
 // True when path is, or links to, a regular file.
 bool IsRegularFile(const QByteArray& nativePath);
+
+// A descriptor of an opened file: its bytes stay readable whatever later happens to
+// its name (renamed, replaced, deleted). Closed with the last copy.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : m_fd(fd) {}
+  ~OpenFile();
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  // Every byte from the start, read by position (callable from any thread, one at a
+  // time); empty when reading fails.
+  QByteArray ReadAll() const;
+
+ private:
+  int m_fd;
+};

@@ -2,6 +2,8 @@
 # The ground floor: seams, shared value types and twips helpers that every subsystem
 # uses. Part of the model; it includes nothing above it.
 target_sources(zunela_model PRIVATE
+  core/background_thread.cpp
+  core/background_thread.h
   core/comment_style.h
   core/messenger.h
   core/photo.cpp

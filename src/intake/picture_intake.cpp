@@ -2,6 +2,7 @@
 
 #include "intake/picture_intake.h"
 
+#include "core/background_thread.h"
 #include "core/messenger.h"
 #include "intake/busy_cursor.h"
 #include "intake/file_browser.h"
@@ -124,8 +125,8 @@ void PictureIntake::LoadSelected(const QByteArray& nativePath) {
     FailLoad(FailureMessage(loaded.failure));
     return;
   }
-  if (!loaded.jpeg.isEmpty()) {
-    LoadJpeg(std::move(loaded.jpeg), loaded.storedSize, loaded.orientation);
+  if (loaded.jpeg) {
+    LoadJpeg(std::move(loaded.jpeg), loaded.jpegBytes, loaded.storedSize, loaded.orientation);
     return;
   }
   m_loaded = std::move(loaded.image);
@@ -155,12 +156,12 @@ void PictureIntake::LoadSelected(const QByteArray& nativePath) {
   DrawPreviews();
 }
 
-void PictureIntake::LoadJpeg(QByteArray data, QSize stored,
+void PictureIntake::LoadJpeg(std::shared_ptr<const OpenFile> file, qint64 bytes, QSize stored,
                              QImageIOHandler::Transformations orientation) {
   const auto turn = m_rotated ? PictureLoader::ThenQuarterTurn(orientation) : orientation;
   const QSize size = PictureLoader::Turned(stored, turn);
   if (qint64(size.width()) * size.height() <= kDecodeAtOncePixels) {
-    m_loaded = PictureLoader::DecodeJpeg(data, {}, turn);
+    m_loaded = PictureLoader::DecodeJpeg(file->ReadAll(), {}, turn);
     if (m_loaded.isNull()) {
       FailLoad(kUnknownError);
       return;
@@ -168,13 +169,18 @@ void PictureIntake::LoadJpeg(QByteArray data, QSize stored,
     m_photo = Photo(m_loaded);
   } else {
     m_loaded = QImage();
-    const qint64 bytes = data.size();
+    // Read from the descriptor opened at the click, ahead of the decodes queued
+    // behind it here; a slot's decode that comes first reads it itself.
+    const QFuture<QByteArray> data = QtConcurrent::run(&m_pool, [file = std::move(file)] {
+      YieldToWindowThread();
+      return file->ReadAll();
+    });
     // The slot keeps the compressed data, so that any later size decodes again
     // without the file, which may be gone by then.
     m_photo = Photo(
         size,
-        [data = std::move(data), turn](QSize atLeast, QSize exact, QImage* small) {
-          return PictureLoader::DecodeJpeg(data, atLeast, turn, exact, small);
+        [data, turn](QSize atLeast, QSize exact, QImage* small) {
+          return PictureLoader::DecodeJpeg(data.result(), atLeast, turn, exact, small);
         },
         bytes);
   }
@@ -210,7 +216,10 @@ void PictureIntake::DecodeForPreviews() {
   m_decode.cancel();
   m_decodePending = true;
   m_decodeGeneration = m_generation;
-  m_decode = QtConcurrent::run(&m_pool, [photo, need] { return photo.AtLeast(need); });
+  m_decode = QtConcurrent::run(&m_pool, [photo, need] {
+    YieldToWindowThread();
+    return photo.AtLeast(need);
+  });
   m_decodeWatcher.setFuture(m_decode);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/photo.h"
 #include "core/picture_source.h"
+#include "core/regular_file.h"
 #include "core/twips.h"
 #include "layout/sheet_types.h"
 
@@ -16,6 +17,7 @@
 #include <QThreadPool>
 
 #include <array>
+#include <memory>
 
 class Messenger;
 class Sheet;
@@ -79,7 +81,8 @@ class PictureIntake : public QObject, public PictureSource {
 
  private:
   void LoadSelected(const QByteArray& nativePath);
-  void LoadJpeg(QByteArray data, QSize stored, QImageIOHandler::Transformations turn);
+  void LoadJpeg(std::shared_ptr<const OpenFile> file, qint64 bytes, QSize stored,
+                QImageIOHandler::Transformations turn);
   // Starts decoding the photo at the scale the sample boxes need.
   void DecodeForPreviews();
   void TakeDecodedPicture();

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -58,12 +60,19 @@ PictureLoader::Result Read(QIODevice& file, bool keepJpeg) {
     PictureLoader::Result jpeg;
     jpeg.orientation = reader.transformation();
     jpeg.storedSize = size;
+    if (!size.isValid() || file.size() <= 0) return Fail(Failure::Unreadable);
+    if (keepJpeg) {
+      // A descriptor of its own: reading a camera's file from a card takes longer
+      // than a click may, and the file may be gone by the time it is read.
+      const auto* opened = qobject_cast<const QFileDevice*>(&file);
+      const int fd = opened != nullptr ? ::fcntl(opened->handle(), F_DUPFD_CLOEXEC, 0) : -1;
+      if (fd < 0) return Fail(Failure::Unreadable);
+      jpeg.jpeg = std::make_shared<const OpenFile>(fd);
+      jpeg.jpegBytes = file.size();
+      return jpeg;
+    }
     if (!file.seek(0)) return Fail(Failure::Unreadable);
-    jpeg.jpeg = file.readAll();
-    if (!size.isValid() || jpeg.jpeg.isEmpty()) return Fail(Failure::Unreadable);
-    if (keepJpeg) return jpeg;
-    jpeg.image = PictureLoader::DecodeJpeg(jpeg.jpeg, {}, jpeg.orientation);
-    jpeg.jpeg.clear();
+    jpeg.image = PictureLoader::DecodeJpeg(file.readAll(), {}, jpeg.orientation);
     if (jpeg.image.isNull()) return Fail(Failure::Unreadable);
     return jpeg;
   }

@@ -2,10 +2,14 @@
 
 #pragma once
 
+#include "core/regular_file.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QImageIOHandler>
 #include <QString>
+
+#include <memory>
 
 // Reads a BMP or JPEG file into memory, upright by its own orientation tag, in sRGB.
 class PictureLoader {
@@ -17,8 +21,10 @@ class PictureLoader {
   struct Result {
     QImage image;
     Failure failure = Failure::None;
-    // Set instead of the image when the JPEG was asked to stay compressed.
-    QByteArray jpeg;
+    // Set instead of the image when the JPEG was asked to stay compressed: the
+    // opened file, whose bytes are read later, off the window's thread.
+    std::shared_ptr<const OpenFile> jpeg;
+    qint64 jpegBytes = 0;
     QSize storedSize;  // the JPEG's pixels as stored, before its orientation
     Turn orientation = QImageIOHandler::TransformationNone;  // from its EXIF tag
   };
@@ -34,8 +40,8 @@ class PictureLoader {
   // A JPEG comes out upright by its orientation tag, turned by the program's own turn.
   static Result Load(const QString& path);
   // The same by the file's own bytes, for names that are not valid UTF-8. With
-  // keepJpeg a JPEG is checked and read but not decoded: its data, stored size and
-  // orientation come back instead of its pixels.
+  // keepJpeg a JPEG's header is checked and read, nothing more: the opened file,
+  // its stored size and orientation come back instead of its pixels.
   static Result LoadNative(const QByteArray& nativePath, bool keepJpeg = false);
 
   // Decodes JPEG data at the smallest of libjpeg's eighth scales that gives at least

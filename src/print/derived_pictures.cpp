@@ -2,6 +2,7 @@
 
 #include "print/derived_pictures.h"
 
+#include "core/background_thread.h"
 #include "core/twips.h"
 #include "print/page_placement.h"
 
@@ -56,6 +57,7 @@ QImage DerivedPictures::Derive(Use use, const Photo& source, QSize size) {
 }
 
 DerivedPictures::Derived DerivedPictures::DeriveAll(Use use, const Photo& source, QSize size) {
+  YieldToWindowThread();
   Derived d{Derive(use, source, size), {}};
   if (use == Use::Print) d.pdfJpeg = PdfJpeg(d.picture);
   return d;
