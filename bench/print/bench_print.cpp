@@ -21,12 +21,14 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -97,6 +99,18 @@ void PrintOnce(benchmark::State& state, Sheet& sheet, QtPrinter& printer,
   messenger.answers = {Messenger::Answer::Ok};
   if (PrintSheet(sheet, messenger, target, progress) != PrintOutcome::Printed)
     state.SkipWithError("the job did not print");
+}
+
+// The window's print first waits for the pictures still being made, its event loop
+// running (so that the window repaints), rather than making them on its own thread.
+void WaitAsTheWindowDoes(const DerivedPictures& pictures) {
+  QEventLoop wait;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+    if (pictures.AllFinished()) wait.quit();
+  });
+  poll.start(5);
+  if (!pictures.AllFinished()) wait.exec();
 }
 
 struct Bench {
@@ -200,6 +214,7 @@ void BM_ColdPrintAgainstDecodes(benchmark::State& state) {
           intake.File1_Click(f.absolutePath(), i, f.fileName());
           AssignSlot(b.sheet, intake, i);
         }
+        WaitAsTheWindowDoes(preparer.Pictures());
         PrintOnce(state, b.sheet, b.printer, &preparer.Pictures());
       },
       [&] {

@@ -11,6 +11,8 @@ target_sources(zunela_model PRIVATE
   core/picture_colour.cpp
   core/picture_colour.h
   core/picture_source.h
+  core/reusable_picture.cpp
+  core/reusable_picture.h
   core/printer_caps.h
   core/regular_file.cpp
   core/regular_file.h

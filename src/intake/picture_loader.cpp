@@ -4,6 +4,7 @@
 
 #include "core/picture_colour.h"
 #include "core/regular_file.h"
+#include "core/reusable_picture.h"
 #include "intake/bmp_header.h"
 #include "intake/quarter_turn.h"
 
@@ -98,6 +99,22 @@ PictureLoader::Result Read(QIODevice& file, bool keepJpeg) {
   return loaded;
 }
 
+// The picture as it is kept, and with `small` an eighth of the whole photo's size,
+// both upright. The eighth comes from the picture given, in the photo's own
+// proportions: scaling the whole decode down again would cost nearly as much as the
+// resampling itself.
+QImage Finish(QImage image, QSize stored, PictureLoader::Turn turn, QImage* small) {
+  if (small != nullptr) {
+    const QSize eighth((stored.width() + 7) / 8, (stored.height() + 7) / 8);
+    *small = PictureLoader::Orient(
+        image.size() == eighth
+            ? image
+            : image.scaled(eighth, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        turn);
+  }
+  return PictureLoader::Orient(std::move(image), turn);
+}
+
 }  // namespace
 
 PictureLoader::Result PictureLoader::Load(const QString& path) {
@@ -163,7 +180,13 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
       }
     }
   }
-  QImage image;
+  // A picture for printing is resampled from a decode of most or all of the photo,
+  // which is then dropped: its buffer goes on to the next such decode.
+  const bool reuse = exact.isValid() && !exact.isEmpty();
+  QImage image = reuse ? reusable_picture::Take() : QImage();
+  // One of another size would be replaced only once the new one is made.
+  if (image.size() != (reader.scaledSize().isValid() ? reader.scaledSize() : stored))
+    image = QImage();
   if (!reader.read(&image) || image.isNull()) return {};
   // Each decode once, at whatever scale: the profile comes with every decode.
   ConvertToSrgb(image);
@@ -179,18 +202,10 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
     // fails: the result's room is made sure of first.
     if (exact.isEmpty() || QImage(target, image.format()).isNull()) return {};
     if (image.size() != target) {
-      image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      QImage resampled = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      reusable_picture::Give(std::move(image));
+      return Finish(std::move(resampled), stored, turn, small);
     }
   }
-  if (small != nullptr) {
-    // From the resampled picture when there is one, in the photo's own proportions:
-    // scaling the whole decode down again would cost nearly as much as the
-    // resampling itself.
-    const QSize eighth((stored.width() + 7) / 8, (stored.height() + 7) / 8);
-    *small = Orient(image.size() == eighth
-                        ? image
-                        : image.scaled(eighth, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                    turn);
-  }
-  return Orient(std::move(image), turn);
+  return Finish(image, stored, turn, small);
 }

@@ -3,6 +3,7 @@
 #include "print/derived_pictures.h"
 
 #include "core/background_thread.h"
+#include "core/reusable_picture.h"
 #include "core/twips.h"
 #include "print/page_placement.h"
 
@@ -86,17 +87,20 @@ QFuture<DerivedPictures::Derived> DerivedPictures::Anticipate(Use use, int slot,
     // Queued behind every print job, so that a thread that waits here waits only
     // for one that is already running (or runs it itself).
     QFuture<Derived> decode = print.future;
-    e.future = QtConcurrent::task([use, source, size, decode]() mutable {
-                 decode.waitForFinished();
-                 return DeriveAll(use, source, size);
-               })
+    e.future = QtConcurrent::task(
+                   [use, source, size, decode, batch = reusable_picture::BatchRunning()]() mutable {
+                     decode.waitForFinished();
+                     return DeriveAll(use, source, size);
+                   })
                    .onThreadPool(m_pool)
                    .withPriority(-1)
                    .spawn();
     return e.future;
   }
   // The preview is wanted first and costs little; it goes ahead of the print sizes.
-  e.future = QtConcurrent::task([use, source, size] { return DeriveAll(use, source, size); })
+  e.future = QtConcurrent::task([use, source, size, batch = reusable_picture::BatchRunning()] {
+               return DeriveAll(use, source, size);
+             })
                  .onThreadPool(m_pool)
                  .withPriority(use == Use::Preview ? 1 : 0)
                  .spawn();

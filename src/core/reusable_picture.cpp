@@ -1,0 +1,52 @@
+#include <cstdio>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/reusable_picture.h"
+
+#include <QMutex>
+#include <QThread>
+#include <QMutexLocker>
+
+namespace {
+
+QMutex g_mutex;
+QImage g_held;
+int g_batches = 0;
+
+}  // namespace
+
+namespace reusable_picture {
+
+QImage Take() {
+  const QMutexLocker lock(&g_mutex);
+  if (qEnvironmentVariableIsSet("RPDEBUG")) fprintf(stderr, "take %s batches %d thread %p\n", g_held.isNull() ? "miss" : "hit", g_batches, (void*)QThread::currentThread());
+  return std::exchange(g_held, QImage());
+}
+
+void Give(QImage picture) {
+  QImage dropped;
+  {
+    const QMutexLocker lock(&g_mutex);
+    if (qEnvironmentVariableIsSet("RPDEBUG")) fprintf(stderr, "give batches %d held %d detached %d\n", g_batches, !g_held.isNull(), picture.isDetached());
+    if (g_batches == 0 || !g_held.isNull() || picture.isNull() || !picture.isDetached()) {
+      dropped = std::move(picture);
+    } else {
+      g_held = std::move(picture);
+    }
+  }
+  // Freed outside the lock: unmapping a camera's picture takes a while.
+}
+
+std::shared_ptr<void> BatchRunning() {
+  {
+    const QMutexLocker lock(&g_mutex);
+    ++g_batches;
+  }
+  return std::shared_ptr<void>(nullptr, [](void*) {
+    QImage dropped;
+    const QMutexLocker lock(&g_mutex);
+    if (--g_batches == 0) dropped = std::exchange(g_held, QImage());
+  });
+}
+
+}  // namespace reusable_picture
