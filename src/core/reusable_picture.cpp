@@ -1,10 +1,8 @@
-#include <cstdio>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/reusable_picture.h"
 
 #include <QMutex>
-#include <QThread>
 #include <QMutexLocker>
 
 namespace {
@@ -19,7 +17,6 @@ namespace reusable_picture {
 
 QImage Take() {
   const QMutexLocker lock(&g_mutex);
-  if (qEnvironmentVariableIsSet("RPDEBUG")) fprintf(stderr, "take %s batches %d thread %p\n", g_held.isNull() ? "miss" : "hit", g_batches, (void*)QThread::currentThread());
   return std::exchange(g_held, QImage());
 }
 
@@ -27,7 +24,6 @@ void Give(QImage picture) {
   QImage dropped;
   {
     const QMutexLocker lock(&g_mutex);
-    if (qEnvironmentVariableIsSet("RPDEBUG")) fprintf(stderr, "give batches %d held %d detached %d\n", g_batches, !g_held.isNull(), picture.isDetached());
     if (g_batches == 0 || !g_held.isNull() || picture.isNull() || !picture.isDetached()) {
       dropped = std::move(picture);
     } else {
