@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Starts as the program does and quits once its first window has been painted:
-// `startup_bench program FOLDER`; `startup_bench bare` does the same for a bare Qt
-// Widgets window, the anchor. Timed as whole processes from outside.
+// `startup_bench FOLDER`. Timed as whole processes from outside, against bare_window.
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/message_box_messenger.h"
@@ -13,14 +12,9 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLabel>
-#include <QMainWindow>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 
 namespace {
 
@@ -42,13 +36,6 @@ class FirstPaint : public QObject {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   FirstPaint watch;
-  if (argc > 1 && std::strcmp(argv[1], "bare") == 0) {
-    QMainWindow window;
-    window.setCentralWidget(new QLabel(QStringLiteral("Zunela")));
-    window.installEventFilter(&watch);
-    window.show();
-    return app.exec();
-  }
   // What main() does before the window shows, in the same order.
   QCoreApplication::setApplicationName(QStringLiteral("zunela"));
   InstallFontSubstitutions();
@@ -57,7 +44,7 @@ int main(int argc, char** argv) {
   MessageBoxMessenger messenger;
   const ProgramPlace place =
       ProgramPlace::Locate(QCoreApplication::applicationDirPath(),
-                           argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+                           argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
   MainWindow window(place.programFolder, &printer, messenger);
   window.SetProgramPlace(place);
   window.SetSessionPrinter(&printer);

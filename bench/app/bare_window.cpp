@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The start-up anchor: a bare Qt Widgets window, linked with Qt Widgets alone, that
+// ends the process at its first paint as startup_bench does for the program's window.
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMainWindow>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class FirstPaint : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      std::fflush(nullptr);
+      std::_Exit(0);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  FirstPaint watch;
+  QMainWindow window;
+  window.setCentralWidget(new QLabel(QStringLiteral("Zunela")));
+  window.installEventFilter(&watch);
+  window.show();
+  return app.exec();
+}
