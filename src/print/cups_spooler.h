@@ -7,9 +7,6 @@
 #include <QPair>
 #include <QString>
 
-class SpoolerWatch;
-typedef struct _http_s http_t;
-
 inline const QString kQueueStoppedMessage =
     QStringLiteral("プリンタ「%1」は停止中です。ジョブは保留されています。");
 inline const QString kJobHeldMessage =
@@ -17,7 +14,8 @@ inline const QString kJobHeldMessage =
 
 // Asks the CUPS scheduler about a queue on a connection of its own, on a thread of
 // its own, so that a stopped or frozen scheduler costs a few seconds and never the
-// window: the caller's events go on meanwhile.
+// window: the caller's events go on meanwhile. libcups is loaded with the first
+// question; when it cannot be, every question fails with the reason.
 class CupsSpooler {
  public:
   static constexpr int kTimeoutMs = 3000;
@@ -37,10 +35,5 @@ class CupsSpooler {
                  QString* notice = nullptr);
 
  private:
-  QString RefusalOn(SpoolerWatch& watch);
-  QString SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, const QString& title,
-                   const Options& options, QString* held);
-  QString HeldJob(http_t* http, int job) const;
-
   QString m_queue;
 };

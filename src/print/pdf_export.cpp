@@ -10,22 +10,13 @@
 #include "print/pdf_pictures.h"
 #include "print/print_job.h"
 #include "print/printer_target.h"
+#include "print/printing_libraries.h"
 #include "print/qt_printer.h"
 
 #include <QFile>
 #include <QPageSize>
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
-#include <exception>
-
 namespace {
-
-constexpr double kPointsPerMm = 72.0 / 25.4;
 
 QPageSize::PageSizeId PageSizeId(PaperKind paper) {
   switch (paper) {
@@ -41,43 +32,14 @@ QPageSize::PageSizeId PageSizeId(PaperKind paper) {
 
 int PaperCode(PaperKind paper) { return QPageSize::windowsId(PageSizeId(paper)); }
 
-QPDFObjectHandle Real(double v) { return QPDFObjectHandle::newReal(v, 4); }
-
 }  // namespace
 
 WriteOutcome FinishPdf(const QString& source, const QString& target, QSizeF paperMm) {
-  try {
-    QPDF pdf;
-    pdf.processFile(QFile::encodeName(source).constData());
-    const double width = paperMm.width() * kPointsPerMm;
-    const double height = paperMm.height() * kPointsPerMm;
-    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-      QPDFObjectHandle object = page.getObjectHandle();
-      QPDFObjectHandle box = page.getMediaBox();
-      if (!box.isRectangle()) throw std::runtime_error("page without a media box");
-      // The content is laid out downwards from the box's top edge: that edge stays.
-      const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
-      object.replaceKey("/MediaBox",
-                        QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                            Real(r.llx), Real(r.ury - height), Real(r.llx + width), Real(r.ury)}));
-      for (const char* key : {"/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"})
-        object.removeKey(key);
-    }
-    pdf.getRoot().replaceKey("/ViewerPreferences",
-                             QPDFObjectHandle::parse("<< /PrintScaling /None >>"));
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.setObjectStreamMode(qpdf_o_disable);
-    writer.write();
-    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    const QByteArray bytes = QByteArray::fromRawData(
-        reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-    return WriteWholeFile(target, {bytes});
-  } catch (const std::exception& e) {
-    WriteOutcome failed;
-    failed.why = QString::fromLocal8Bit(e.what());
-    return failed;
-  }
+  WriteOutcome failed;
+  PrintingLibraries* libraries = LoadedPrintingLibraries(&failed.why);
+  QByteArray bytes;
+  if (!libraries || !libraries->ExactPaperPdf(source, paperMm, &bytes, &failed.why)) return failed;
+  return WriteWholeFile(target, {bytes});
 }
 
 bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,

@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "print/cups_queue.h"
+
+#include "print/cups_spooler.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStringList>
+#include <QThread>
+#include <QTimer>
+
+#include <cups/cups.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// What the window's thread and the thread talking to the scheduler share: the
+// connection's socket and when anything last moved on it.
+class SpoolerWatch {
+ public:
+  SpoolerWatch() { m_clock.start(); }
+  void Moved() { m_moved = m_clock.elapsed(); }
+  bool Stalled() const { return m_clock.elapsed() - m_moved >= CupsSpooler::kTimeoutMs; }
+  void SetSocket(int fd) {
+    const std::lock_guard lock(m_mutex);
+    m_fd = fd;
+  }
+  // Ends every call blocked on the connection: a scheduler that stopped reading
+  // would otherwise hold a write for as long as the library cares to wait.
+  void CutOff() {
+    const std::lock_guard lock(m_mutex);
+    m_cutOff = true;
+    if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
+  }
+  bool WasCutOff() const {
+    const std::lock_guard lock(m_mutex);
+    return m_cutOff;
+  }
+
+ private:
+  QElapsedTimer m_clock;
+  std::atomic<qint64> m_moved{0};
+  mutable std::mutex m_mutex;
+  int m_fd = -1;
+  bool m_cutOff = false;
+};
+
+namespace {
+
+struct IppDelete {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDelete>;
+
+const QString kNoSpooler = QStringLiteral("スプーラー（CUPS）に接続できません。");
+const QString kSpoolerSilent = QStringLiteral("スプーラー（CUPS）が応答しません。");
+
+// The socket is forgotten before it is closed, so a cut-off never reaches a
+// descriptor reused by someone else.
+struct WatchedClose {
+  SpoolerWatch* watch = nullptr;
+  void operator()(http_t* http) const {
+    watch->SetSocket(-1);
+    httpClose(http);
+  }
+};
+using WatchedHttp = std::unique_ptr<http_t, WatchedClose>;
+
+WatchedHttp Connect(SpoolerWatch& watch) {
+  WatchedHttp http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                CupsSpooler::kTimeoutMs, nullptr),
+                   WatchedClose{&watch});
+  if (!http) return http;
+  watch.SetSocket(httpGetFd(http.get()));
+  watch.Moved();
+  // No callback: a request that sees no answer within the time fails.
+  httpSetTimeout(http.get(), CupsSpooler::kTimeoutMs / 1000.0, nullptr, nullptr);
+  return http;
+}
+
+// Runs the talk with the scheduler on a thread of its own, while this thread's
+// events go on (the window repaints; the user's input waits). A connection on which
+// nothing moved for kTimeoutMs is cut off: the scheduler does not answer.
+QString Watched(const std::function<QString(SpoolerWatch&)>& talk) {
+  SpoolerWatch watch;
+  QString result;
+  if (QCoreApplication::instance() == nullptr) return talk(watch);
+  std::unique_ptr<QThread> thread(QThread::create([&] { result = talk(watch); }));
+  QEventLoop loop;
+  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, &loop, [&watch] {
+    if (watch.Stalled()) watch.CutOff();
+  });
+  thread->start();
+  tick.start(20);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  thread->wait();
+  return watch.WasCutOff() ? kSpoolerSilent : result;
+}
+
+QString Text(ipp_t* response, const char* name) {
+  ipp_attribute_t* attr = ippFindAttribute(response, name, IPP_TAG_ZERO);
+  if (attr == nullptr) return {};
+  QStringList values;
+  for (int i = 0; i < ippGetCount(attr); ++i) {
+    const QString value = QString::fromUtf8(ippGetString(attr, i, nullptr));
+    if (!value.isEmpty() && value != u"none") values << value;
+  }
+  return values.join(QStringLiteral(", "));
+}
+
+QString Unanswered(const QElapsedTimer& clock) {
+  // A connection dropped without an answer (the scheduler just ended) is no answer
+  // worth quoting.
+  return clock.elapsed() >= CupsSpooler::kTimeoutMs - 100 ? kSpoolerSilent : kNoSpooler;
+}
+
+}  // namespace
+
+QString CupsQueue::Refusal() {
+  return Watched([this](SpoolerWatch& watch) { return RefusalOn(watch); });
+}
+
+QString CupsQueue::RefusalOn(SpoolerWatch& watch) {
+  QElapsedTimer clock;
+  clock.start();
+  const WatchedHttp http = Connect(watch);
+  if (!http) return kNoSpooler;
+
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                   "/printers/%s", m_queue.toUtf8().constData());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  static const char* const kWanted[] = {"printer-is-accepting-jobs", "printer-state",
+                                        "printer-state-message", "printer-state-reasons"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                int(std::size(kWanted)), nullptr, kWanted);
+  const Ipp response(cupsDoRequest(http.get(), request, "/"));
+  if (!response) return Unanswered(clock);
+  if (ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND) {
+    // A network printer found by discovery gets its queue only with its first job.
+    cups_dest_t* found = cupsGetNamedDest(http.get(), m_queue.toUtf8().constData(), nullptr);
+    const bool discovered =
+        found != nullptr && cupsGetOption("device-uri", found->num_options, found->options);
+    cupsFreeDests(found != nullptr ? 1 : 0, found);
+    if (!discovered) return QStringLiteral("プリンタ「%1」はスプーラーにありません。").arg(m_queue);
+    return {};
+  }
+  if (ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    return QString::fromUtf8(cupsLastErrorString());
+  }
+  ipp_attribute_t* accepting =
+      ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+  if (accepting != nullptr && !ippGetBoolean(accepting, 0)) {
+    QString why = QStringLiteral("プリンタ「%1」は印刷を受け付けていません。").arg(m_queue);
+    QString message = Text(response.get(), "printer-state-message");
+    if (message.isEmpty()) message = Text(response.get(), "printer-state-reasons");
+    if (!message.isEmpty()) why += u'\n' + message;
+    return why;
+  }
+  return {};
+}
+
+QByteArray CupsQueue::Ppd() {
+  QByteArray ppd;
+  const QString silent = Watched([&](SpoolerWatch& watch) {
+    const WatchedHttp http = Connect(watch);
+    if (!http) return QString();
+    const QByteArray resource = "/printers/" + m_queue.section(u'/', 0, 0).toUtf8() + ".ppd";
+    httpClearFields(http.get());
+    if (httpGet(http.get(), resource.constData()) != 0) return QString();
+    http_status_t status = HTTP_STATUS_CONTINUE;
+    while (status == HTTP_STATUS_CONTINUE) status = httpUpdate(http.get());
+    watch.Moved();
+    if (status != HTTP_STATUS_OK) {
+      httpFlush(http.get());
+      return QString();
+    }
+    // A PPD runs to a few hundred kilobytes; anything far larger is not one.
+    constexpr qsizetype kMostBytes = 16 << 20;
+    char buffer[32768];
+    for (ssize_t got = 0; (got = httpRead2(http.get(), buffer, sizeof buffer)) > 0;) {
+      watch.Moved();
+      ppd.append(buffer, qsizetype(got));
+      if (ppd.size() > kMostBytes) break;
+    }
+    if (ppd.size() > kMostBytes) ppd.clear();
+    return QString();
+  });
+  return silent.isEmpty() ? ppd : QByteArray();
+}
+
+QString CupsQueue::Submit(const QList<QByteArray>& pdf, const QString& title,
+                          const Options& options, QString* notice) {
+  QString held;
+  const QString why =
+      Watched([&](SpoolerWatch& watch) { return SubmitOn(watch, pdf, title, options, &held); });
+  if (why.isEmpty() && notice) *notice = held;
+  return why;
+}
+
+QString CupsQueue::SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, const QString& title,
+                            const Options& options, QString* held) {
+  QElapsedTimer clock;
+  clock.start();
+  const WatchedHttp http = Connect(watch);
+  if (!http) return kNoSpooler;
+  std::vector<cups_option_t> list;
+  list.reserve(size_t(options.size()));
+  for (const auto& [name, value] : options)
+    list.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
+  const auto refused = [&clock] {
+    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return Unanswered(clock);
+    return QStringLiteral("スプーラーが印刷を受け付けませんでした。\n") +
+           QString::fromUtf8(cupsLastErrorString());
+  };
+  // A queue name may carry an instance ("queue/draft"): the scheduler knows the queue.
+  const QByteArray queue = m_queue.section(u'/', 0, 0).toUtf8();
+  const QByteArray name = title.toUtf8();
+  const int job =
+      cupsCreateJob(http.get(), queue.constData(), name.constData(), int(list.size()), list.data());
+  if (job <= 0) return refused();
+  watch.Moved();
+  // Large pieces: the scheduler takes each in one go, where the library's own file
+  // copy would send it in small chunks. The scheduler detects the type from the
+  // data, as for a file printed with lp, so the queue runs the same filters.
+  constexpr qsizetype kPiece = 1 << 20;
+  bool sent = cupsStartDocument(http.get(), queue.constData(), job, name.constData(),
+                                CUPS_FORMAT_AUTO, 1) == HTTP_STATUS_CONTINUE;
+  for (const QByteArray& part : pdf) {
+    for (qsizetype at = 0; sent && at < part.size(); at += kPiece) {
+      const size_t length = size_t(std::min(kPiece, part.size() - at));
+      sent =
+          cupsWriteRequestData(http.get(), part.constData() + at, length) == HTTP_STATUS_CONTINUE;
+      watch.Moved();
+    }
+  }
+  const bool finished =
+      cupsFinishDocument(http.get(), queue.constData()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  if (sent && finished) {
+    watch.Moved();
+    *held = HeldJob(http.get(), job);
+    return {};
+  }
+  const QString why = refused();
+  // A cut-off connection reaches nobody; the scheduler drops the unfinished job itself.
+  if (!watch.WasCutOff()) cupsCancelJob2(http.get(), queue.constData(), job, 0);
+  return why;
+}
+
+// A queue that is stopped, or one that holds its jobs, takes a job without printing it.
+QString CupsQueue::HeldJob(http_t* http, int job) const {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d",
+                   job);
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  static const char* const kJobWanted[] = {"job-state", "job-printer-state-reasons"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                int(std::size(kJobWanted)), nullptr, kJobWanted);
+  const Ipp jobState(cupsDoRequest(http, request, "/"));
+  ipp_attribute_t* state =
+      jobState ? ippFindAttribute(jobState.get(), "job-state", IPP_TAG_ENUM) : nullptr;
+  const bool jobHeld = state != nullptr && ippGetInteger(state, 0) == IPP_JSTATE_HELD;
+
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                   "/printers/%s", m_queue.section(u'/', 0, 0).toUtf8().constData());
+  request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "printer-state");
+  const Ipp printer(cupsDoRequest(http, request, "/"));
+  ipp_attribute_t* printerState =
+      printer ? ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM) : nullptr;
+  const bool stopped =
+      printerState != nullptr && ippGetInteger(printerState, 0) == IPP_PSTATE_STOPPED;
+  if (stopped) return kQueueStoppedMessage.arg(m_queue);
+  if (jobHeld) return kJobHeldMessage.arg(m_queue);
+  return {};
+}

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class SpoolerWatch;
+typedef struct _http_s http_t;
+
+// A CUPS queue asked through libcups, inside the printing module: what CupsSpooler
+// does once the module is loaded.
+class CupsQueue {
+ public:
+  explicit CupsQueue(QString queue) : m_queue(std::move(queue)) {}
+
+  using Options = QList<QPair<QByteArray, QByteArray>>;
+
+  QString Refusal();
+  QByteArray Ppd();
+  QString Submit(const QList<QByteArray>& pdf, const QString& title, const Options& options,
+                 QString* notice = nullptr);
+
+ private:
+  QString RefusalOn(SpoolerWatch& watch);
+  QString SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, const QString& title,
+                   const Options& options, QString* held);
+  QString HeldJob(http_t* http, int job) const;
+
+  QString m_queue;
+};
