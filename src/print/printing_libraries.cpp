@@ -38,12 +38,17 @@ PrintingLibraries* PrintingLibrariesFrom(const QStringList& candidates, QString*
   return nullptr;
 }
 
+QString InstalledPrintingModule(const QString& programFolder) {
+  return QDir::cleanPath(QDir(programFolder)
+                             .filePath(QStringLiteral(ZUNELA_MODULE_FROM_PROGRAM "/") +
+                                       QString::fromLatin1(PrintingLibraries::kModuleFile)));
+}
+
 QStringList PrintingModuleCandidates() {
   // Read from the kernel, so that it also serves before an application object exists.
   const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-  const QString file = QString::fromLatin1(PrintingLibraries::kModuleFile);
-  return {QDir(programFolder).filePath(QStringLiteral(ZUNELA_MODULE_FROM_PROGRAM "/") + file),
-          file};
+  return {InstalledPrintingModule(programFolder),
+          QString::fromLatin1(PrintingLibraries::kModuleFile)};
 }
 
 PrintingLibraries* LoadedPrintingLibraries(QString* why) {

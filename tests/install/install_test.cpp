@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/program_place.h"
 #include "app/settings_file.h"
+#include "print/printing_libraries.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,7 @@ class InstallTest : public QObject {
   void validators_data();
   void validators();
   void installedProgramFindsItsHelpPage();
+  void installedProgramFindsItsPrintingModule();
   void installedProgramStartsFromAnotherFolder();
   void installedProgramWritesSettingsToTheConfigFolder();
 
@@ -69,6 +71,8 @@ void InstallTest::installedLayout_data() {
   QTest::newRow("metainfo") << "share/metainfo/org.zunela.Zunela.metainfo.xml" << true;
   QTest::newRow("man page") << "share/man/man1/zunela.1" << true;
   QTest::newRow("help page") << "share/zunela/help.htm" << true;
+  QTest::newRow("printing module")
+      << QStringLiteral(ZUNELA_INSTALL_LIBDIR "/zunela/libzunela_printing.so") << true;
   QTest::newRow("no help beside the program") << "bin/help.htm" << false;
   QTest::newRow("no settings beside the program") << "bin/zunela.set" << false;
 }
@@ -144,6 +148,19 @@ void InstallTest::installedProgramFindsItsHelpPage() {
   QVERIFY(place.installed);
   QCOMPARE(place.dataFolder, QDir::cleanPath(Installed(QStringLiteral("share/zunela"))));
   QVERIFY(QFileInfo::exists(QDir(place.dataFolder).filePath(QStringLiteral("help.htm"))));
+}
+
+// libcups and qpdf come with the first job from the module the install put beside
+// the program, never from the build tree.
+void InstallTest::installedProgramFindsItsPrintingModule() {
+  const QString module = InstalledPrintingModule(Installed(QStringLiteral("bin")));
+  QCOMPARE(module, QDir::cleanPath(Installed(
+                       QStringLiteral(ZUNELA_INSTALL_LIBDIR "/zunela/libzunela_printing.so"))));
+  QString why;
+  QVERIFY2(PrintingLibrariesFrom({module}, &why) != nullptr, qPrintable(why));
+  QFile program(Installed(QStringLiteral("bin/zunela")));
+  QVERIFY(program.open(QIODevice::ReadOnly));
+  QVERIFY(!program.readAll().contains(ZUNELA_BUILD_DIR "/lib/zunela"));
 }
 
 void InstallTest::installedProgramStartsFromAnotherFolder() {
