@@ -155,7 +155,10 @@ MainWindow::MainWindow(const QString& programFolder, PrinterCaps* printer, Messe
 
 void MainWindow::CreateBrowser() {
   m_browser = std::make_unique<FileBrowser>(m_messenger);
-  m_browser->SetVolumes(FileBrowser::SystemVolumes());
+  // The watch gives the browser its place list as it starts: the mounts are read once.
+  m_watch = std::make_unique<BrowserWatch>(*m_browser, BrowserWatch::kSystemMountTable,
+                                           &FileBrowser::MountedVolumes, nullptr,
+                                           BrowserWatch::Start::Later);
   m_browser->OpenFolder(QDir::currentPath());
   connect(m_browser.get(), &FileBrowser::FatalError, qApp, &QCoreApplication::quit);
   m_intake = std::make_unique<PictureIntake>(m_sheet, m_messenger);

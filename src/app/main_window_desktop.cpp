@@ -52,9 +52,6 @@ QIcon ProgramIcon() {
 
 void MainWindow::CreateDesktopLinks() {
   setWindowIcon(ProgramIcon());
-  m_watch = std::make_unique<BrowserWatch>(*m_browser, BrowserWatch::kSystemMountTable,
-                                           &FileBrowser::MountedVolumes, nullptr,
-                                           BrowserWatch::Start::Later);
   m_drop = new PhotoDrop(
       [this](QWidget* target, const PhotoDrop::Dropped& dropped) {
         TakeDroppedPhotos(target, dropped.photos, dropped.refused);
