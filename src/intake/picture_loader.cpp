@@ -6,6 +6,7 @@
 #include "core/regular_file.h"
 #include "core/reusable_picture.h"
 #include "intake/bmp_header.h"
+#include "intake/jpeg_decode.h"
 #include "intake/quarter_turn.h"
 
 #include <QBuffer>
@@ -169,6 +170,7 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
   const QSize stored = reader.size();
   if (!stored.isValid()) return {};
   const QSize wanted = Turned(atLeast, turn);
+  int eighths = 8;
   if (!wanted.isEmpty()) {
     // Qt picks libjpeg's M/8 scale from the size asked for, and then resamples to
     // exactly that size: rounding down asks for M/8 itself and seldom resamples.
@@ -176,6 +178,7 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
       const QSize scaled(int(qint64(stored.width()) * m / 8), int(qint64(stored.height()) * m / 8));
       if (scaled.width() >= wanted.width() && scaled.height() >= wanted.height()) {
         reader.setScaledSize(scaled);
+        eighths = m;
         break;
       }
     }
@@ -184,10 +187,12 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
   // which is then dropped: its buffer goes on to the next such decode.
   const bool reuse = exact.isValid() && !exact.isEmpty();
   QImage image = reuse ? reusable_picture::Take() : QImage();
-  // One of another size would be replaced only once the new one is made.
-  if (image.size() != (reader.scaledSize().isValid() ? reader.scaledSize() : stored))
-    image = QImage();
-  if (!reader.read(&image) || image.isNull()) return {};
+  if (!DecodeJpegInto(data, eighths, image)) {
+    // One of another size would be replaced only once the new one is made.
+    if (image.size() != (reader.scaledSize().isValid() ? reader.scaledSize() : stored))
+      image = QImage();
+    if (!reader.read(&image) || image.isNull()) return {};
+  }
   // Each decode once, at whatever scale: the profile comes with every decode.
   ConvertToSrgb(image);
   // Every stored picture is 32-bit, the format Qt scales and paints fastest.

@@ -2,6 +2,7 @@
 target_sources(zunela_model PRIVATE
   intake/bmp_header.cpp
   intake/quarter_turn.cpp
+  intake/jpeg_decode.cpp
   intake/picture_loader.cpp
   intake/busy_cursor.cpp
   intake/picture_intake.cpp
@@ -13,3 +14,6 @@ target_sources(zunela_ui PRIVATE
   intake/file_browser_view.cpp
   intake/picture_preview_box.cpp
 )
+# Print pictures are decoded by libjpeg straight into 32-bit pixels.
+find_package(JPEG REQUIRED)
+target_link_libraries(zunela_model PRIVATE JPEG::JPEG)

@@ -7,14 +7,15 @@ int RunQuarterTurnTest(int argc, char** argv);
 int RunPictureIntakeTest(int argc, char** argv);
 int RunFileBrowserTest(int argc, char** argv);
 int RunIntakeWidgetTest(int argc, char** argv);
+int RunJpegDecodeTest(int argc, char** argv);
 
 // One executable for the subsystem: each test class runs in turn.
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
   int failures = 0;
-  for (auto run :
-       {RunQuarterTurnTest, RunPictureIntakeTest, RunFileBrowserTest, RunIntakeWidgetTest}) {
+  for (auto run : {RunQuarterTurnTest, RunPictureIntakeTest, RunFileBrowserTest,
+                   RunIntakeWidgetTest, RunJpegDecodeTest}) {
     failures += run(argc, argv);
   }
   return failures;
