@@ -17,6 +17,8 @@ target_sources(zunela_model PRIVATE
   core/regular_file.cpp
   core/regular_file.h
   core/twips.h
+  core/while_repainting.cpp
+  core/while_repainting.h
   core/whole_file.cpp
   core/whole_file.h
 )

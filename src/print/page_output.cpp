@@ -2,6 +2,7 @@
 
 #include "print/page_output.h"
 
+#include "core/while_repainting.h"
 #include "core/whole_file.h"
 #include "print/pdf_export.h"
 #include "print/pdf_pictures.h"
@@ -108,9 +109,16 @@ bool QueueOutput::Finish(QPrinter& device, const PdfPictures& pictures, QString*
   device.setOutputFileName(QString());
   QList<QByteArray> pdf;
   bool ok = false;
-  if (!FileIsComplete(path)) {
+  bool complete = false;
+  bool filled = false;
+  // Reading back and filling in a page of camera photographs takes a while.
+  RunWhileRepainting([&] {
+    complete = FileIsComplete(path);
+    filled = complete && pictures.Complete(path, &pdf, why, m_paperPt);
+  });
+  if (!complete) {
     *why = QStringLiteral("一時ファイルを書き込めませんでした。ディスクの空きを確かめてください。");
-  } else if (pictures.Complete(path, &pdf, why, m_paperPt)) {
+  } else if (filled) {
     *why = m_spooler->Submit(pdf, device.docName(), JobOptions(device), &m_notice);
     ok = why->isEmpty();
   }
@@ -160,15 +168,18 @@ bool DialogPdfOutput::Finish(QPrinter& device, const PdfPictures& pictures, QStr
   QList<QByteArray> pdf;
   QString detail;
   bool ok = false;
-  if (!FileIsComplete(m_spool->fileName())) {
-    *why = PdfUnwritable(m_path);
-  } else if (!pictures.Complete(m_spool->fileName(), &pdf, &detail)) {
-    *why = PdfUnwritable(m_path, false) + u'\n' + detail;
-  } else if (const WriteOutcome written = WriteWholeFile(m_path, pdf); !written) {
-    *why = written.refused ? written.why : PdfUnwritable(m_path);
-  } else {
-    ok = true;
-  }
+  // Filling in the pictures and writing the file to the disk take a while.
+  RunWhileRepainting([&] {
+    if (!FileIsComplete(m_spool->fileName())) {
+      *why = PdfUnwritable(m_path);
+    } else if (!pictures.Complete(m_spool->fileName(), &pdf, &detail)) {
+      *why = PdfUnwritable(m_path, false) + u'\n' + detail;
+    } else if (const WriteOutcome written = WriteWholeFile(m_path, pdf); !written) {
+      *why = written.refused ? written.why : PdfUnwritable(m_path);
+    } else {
+      ok = true;
+    }
+  });
   Abandon(device);
   return ok;
 }
@@ -211,11 +222,13 @@ bool ExportPdfOutput::Finish(QPrinter& device, const PdfPictures& pictures, QStr
   QList<QByteArray> pdf;
   QString detail;
   bool ok = false;
-  if (FileIsComplete(raw) && pictures.Complete(raw, &pdf, &detail) && WriteWholeFile(raw, pdf)) {
-    const WriteOutcome written = FinishPdf(raw, m_path, m_paperMm);
-    if (written.refused) *why = written.why;
-    ok = bool(written);
-  }
+  RunWhileRepainting([&] {
+    if (FileIsComplete(raw) && pictures.Complete(raw, &pdf, &detail) && WriteWholeFile(raw, pdf)) {
+      const WriteOutcome written = FinishPdf(raw, m_path, m_paperMm);
+      if (written.refused) *why = written.why;
+      ok = bool(written);
+    }
+  });
   m_raw.reset();
   return ok;
 }
