@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -493,10 +494,14 @@ void PreparedPicturesTest::ReducedDecodesPrintTheSamePage() {
 void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto_data() {
   QTest::addColumn<bool>("fileDeleted");
   QTest::addColumn<bool>("previews");  // the screen shows sample previews of the photo
-  QTest::newRow("slot clicked while the photo is decoded") << false << true;
-  QTest::newRow("file deleted, larger size typed later") << true << true;
-  QTest::newRow("too large for previews: decoded by the slot") << false << false;
-  QTest::newRow("too large for previews, file deleted") << true << false;
+  // Another photo put in its place the moment after the click, before anything of
+  // the file could be read.
+  QTest::addColumn<bool>("replacedAtOnce");
+  QTest::newRow("slot clicked while the photo is decoded") << false << true << false;
+  QTest::newRow("file deleted, larger size typed later") << true << true << false;
+  QTest::newRow("too large for previews: decoded by the slot") << false << false << false;
+  QTest::newRow("too large for previews, file deleted") << true << false << false;
+  QTest::newRow("file replaced right after the click") << false << true << true;
 }
 
 // A slot filled before its photo's decode is done prints that photo, made from the
@@ -505,6 +510,7 @@ void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto_data() {
 void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
   QFETCH(bool, fileDeleted);
   QFETCH(bool, previews);
+  QFETCH(bool, replacedAtOnce);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("photo.jpg"));
   QVERIFY(GrainyPhoto(4000, 3000, 3).save(path, "JPEG", 92));
@@ -524,7 +530,10 @@ void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
   if (previews) intake.SetTwipsPerPixel(5);
   // A slot that held another photo before: the page must not show that one.
   sheet.SetSlotPicture(0, Picture(QStringLiteral("plain"), 5));
+  const QString other = dir.filePath(QStringLiteral("other.jpg"));
+  if (replacedAtOnce) QVERIFY(GrainyPhoto(4000, 3000, 9).save(other, "JPEG", 92));
   intake.File1_Click(dir.path(), 0, QStringLiteral("photo.jpg"));
+  if (replacedAtOnce) QVERIFY(std::rename(QFile::encodeName(other), QFile::encodeName(path)) == 0);
   QCOMPARE(intake.Label3Text(), QStringLiteral("4000X3000 ピクセル"));
   // Either the click's own decode is still running, or there is none.
   QCOMPARE(intake.Decoded(), !previews);
