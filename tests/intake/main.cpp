@@ -8,6 +8,7 @@ int RunPictureIntakeTest(int argc, char** argv);
 int RunFileBrowserTest(int argc, char** argv);
 int RunIntakeWidgetTest(int argc, char** argv);
 int RunJpegDecodeTest(int argc, char** argv);
+int RunBackgroundPriorityTest(int argc, char** argv);
 
 // One executable for the subsystem: each test class runs in turn.
 int main(int argc, char** argv) {
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
   QStandardPaths::setTestModeEnabled(true);
   int failures = 0;
   for (auto run : {RunQuarterTurnTest, RunPictureIntakeTest, RunFileBrowserTest,
-                   RunIntakeWidgetTest, RunJpegDecodeTest}) {
+                   RunIntakeWidgetTest, RunJpegDecodeTest, RunBackgroundPriorityTest}) {
     failures += run(argc, argv);
   }
   return failures;
