@@ -31,8 +31,9 @@ void SlotPicturePreparer::Update() {
                          printer->LogPixelsY() > 0;
   for (int i = 0; i < kSlots; ++i) {
     const Photo& picture = m_sheet.SlotAt(i).photo;
+    const bool printed = printable && print->inLayout[size_t(i)];
     // Print first: a compressed photo's preview is made from its print decode.
-    if (printable && print->inLayout[size_t(i)]) {
+    if (printed) {
       const QRect device =
           PrintDeviceRect(print->rects[size_t(i)], printer->LogPixelsX(), printer->LogPixelsY());
       const auto job = m_pictures.Anticipate(Use::Print, i, picture, device.size());
@@ -42,7 +43,10 @@ void SlotPicturePreparer::Update() {
     }
     if (preview && preview->inLayout[size_t(i)]) {
       const QRect target = PreviewDeviceRect(preview->rects[size_t(i)], m_ratio);
-      m_pictures.Anticipate(Use::Preview, i, picture, target.size());
+      const auto job = m_pictures.Anticipate(Use::Preview, i, picture, target.size());
+      // Without a print job (no printer yet) the preview's decode is the first of
+      // the photo: the slot shows its picture once that is in.
+      if (!printed && job.isValid() && picture.HasDecoder()) m_decodes[size_t(i)].setFuture(job);
     } else {
       m_pictures.Forget(Use::Preview, i);
     }

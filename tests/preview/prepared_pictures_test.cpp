@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +126,8 @@ class PreparedPicturesTest : public QObject {
   void SlotFilledWhileDecodingPrintsItsPhoto();
   void CompressedPhotoCropsAndCountsLikeItsPixels_data();
   void CompressedPhotoCropsAndCountsLikeItsPixels();
+  void SlotShowsItsPhotoOnceDecoded_data();
+  void SlotShowsItsPhotoOnceDecoded();
 };
 
 void PreparedPicturesTest::PreviewFromPreparedPictures_data() {
@@ -582,6 +585,36 @@ void PreparedPicturesTest::CompressedPhotoCropsAndCountsLikeItsPixels() {
   QVERIFY(compressed.SlotAt(0).cropToFill);
   QCOMPARE(compressed.SlotAt(0).picture, whole.SlotAt(0).picture);
   QCOMPARE(compressed.SlotAt(0).photo.Size(), whole.SlotAt(0).picture.size());
+}
+
+void PreparedPicturesTest::SlotShowsItsPhotoOnceDecoded_data() {
+  QTest::addColumn<bool>("printer");
+  QTest::newRow("with a printer") << true;
+  QTest::newRow("before any printer is there") << false;
+}
+
+// A slot given a photo that is still compressed (too large for the sample previews,
+// so nothing else decodes it) is told when its picture is in, whether or not there
+// is a printer to make the print's picture for.
+void PreparedPicturesTest::SlotShowsItsPhotoOnceDecoded() {
+  QFETCH(bool, printer);
+  QTemporaryDir dir;
+  QVERIFY(GrainyPhoto(2400, 1600, 5).save(dir.filePath(QStringLiteral("photo.jpg")), "JPEG", 90));
+  FakePrinter caps;
+  caps.available = printer;
+  Sheet sheet(&caps);
+  sheet.ApplyPaper(PaperKind::A4);
+  sheet.ApplyLayout(LayoutKind::Small8);
+  SlotPicturePreparer preparer(sheet, 2);
+  QSignalSpy decoded(&preparer, &SlotPicturePreparer::PictureDecoded);
+  ScriptedMessenger messenger;
+  PictureIntake intake(sheet, messenger);
+  intake.File1_Click(dir.path(), 0, QStringLiteral("photo.jpg"));
+  QVERIFY(intake.LoadedPhoto().HasDecoder());
+  QVERIFY(intake.Decoded());  // no previews: the intake decodes nothing
+  AssignSlot(sheet, intake, 0);
+  QTRY_VERIFY(decoded.count() > 0);
+  QVERIFY(!sheet.SlotAt(0).photo.Held().isNull());
 }
 
 QTEST_MAIN(PreparedPicturesTest)
