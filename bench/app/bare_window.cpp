@@ -2,28 +2,11 @@
 
 // The start-up anchor: a bare Qt Widgets window, linked with Qt Widgets alone, that
 // ends the process at its first paint as startup_bench does for the program's window.
+#include "first_paint.h"
+
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
-
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-class FirstPaint : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      std::fflush(nullptr);
-      std::_Exit(0);
-    }
-    return QObject::eventFilter(watched, event);
-  }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -10,28 +10,9 @@
 #include "app/run_when_exposed.h"
 #include "print/qt_printer.h"
 
+#include "first_paint.h"
+
 #include <QApplication>
-#include <QEvent>
-
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-// Ends the process at the first paint of the watched window, before anything left for
-// after it runs and without the teardown, so that the process's time is the time to it.
-class FirstPaint : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      std::fflush(nullptr);
-      std::_Exit(0);
-    }
-    return QObject::eventFilter(watched, event);
-  }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
