@@ -254,6 +254,11 @@ class SpoolerTest : public QObject {
   QMap<QString, QByteArray> m_vendorPpds;
   // Slot 0's printed box in millimetres from the paper's corner.
   QRectF PrintSlot0(QtPrinter& printer, PaperKind paper);
+  // Prints the sheet through the printer's queue, its question answered; the job's
+  // file from an earlier print is gone first.
+  PrintOutcome PrintToQueue(const Sheet& sheet, QtPrinter& printer);
+  // Waits, up to a minute, until the scheduler has written the job's file.
+  bool Spooled() const;
 
   QString m_output;
   QString m_queue = QStringLiteral("zunela-margins");
@@ -380,14 +385,8 @@ void SpoolerTest::sheetOnPaper() {
     for (int k = 0; k < kCommentSlots; ++k) sheet.SetComment(k, comments[k], CommentStyle());
   const PrintGeometry g = *PrintLayout(sheet);
 
-  QFile::remove(m_output);
-  PrinterTarget target(printer);
-  ProgressWindow progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
-  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0,
-                           60000);
+  QCOMPARE(PrintToQueue(sheet, printer), PrintOutcome::Printed);
+  QVERIFY(Spooled());
   qInfo("spool file %lld bytes", QFileInfo(m_output).size());
 
   const QImage page = Rasterise(m_output);
@@ -624,14 +623,8 @@ void SpoolerTest::picturesOnQueueMedia() {
   ColourSlots(sheet, QSize(300, 100));
   const PrintGeometry g = *PrintLayout(sheet);
 
-  QFile::remove(m_output);
-  PrinterTarget target(printer);
-  ProgressWindow progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
-  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0,
-                           60000);
+  QCOMPARE(PrintToQueue(sheet, printer), PrintOutcome::Printed);
+  QVERIFY(Spooled());
   const QString description = PageDescription(m_output);
   QVERIFY(!description.isEmpty());
   const QImage page = Rasterise(description);
@@ -715,16 +708,10 @@ void SpoolerTest::exportLandsWhereThePrintDoes() {
                              TwipsToMm(r.height));
   }
 
-  QFile::remove(m_output);
+  QCOMPARE(PrintToQueue(sheet, printer), PrintOutcome::Printed);
+  QVERIFY(Spooled());
   ProgressWindow progress;
   ScriptedMessenger messenger;
-  {
-    PrinterTarget target(printer);
-    messenger.answers = {Messenger::Answer::Ok};
-    QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
-  }
-  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0,
-                           60000);
   const std::array<QRectF, kSlots> printed =
       SlotBoxesMm(Rasterise(PageDescription(m_output)), media->size.height(), want);
 
@@ -884,6 +871,20 @@ void SpoolerTest::dialogChoicesReachTheQueue() {
   for (const QString& e : expected) QCOMPARE(held.value(e.section(u'=', 0, 0)), e.section(u'=', 1));
 }
 
+PrintOutcome SpoolerTest::PrintToQueue(const Sheet& sheet, QtPrinter& printer) {
+  QFile::remove(m_output);
+  PrinterTarget target(printer);
+  ProgressWindow progress;
+  ScriptedMessenger messenger;
+  messenger.answers = {Messenger::Answer::Ok};
+  return PrintSheet(sheet, messenger, target, progress);
+}
+
+bool SpoolerTest::Spooled() const {
+  return QTest::qWaitFor(
+      [&] { return !PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0; }, 60000);
+}
+
 QRectF SpoolerTest::PrintSlot0(QtPrinter& printer, PaperKind paper) {
   Sheet sheet(&printer);
   sheet.ApplyPaper(paper);
@@ -891,16 +892,7 @@ QRectF SpoolerTest::PrintSlot0(QtPrinter& printer, PaperKind paper) {
   QImage img(300, 200, QImage::Format_RGB32);
   img.fill(kSlotColours[0]);
   sheet.SetSlotPicture(0, img);
-  QFile::remove(m_output);
-  PrinterTarget target(printer);
-  ProgressWindow progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  if (PrintSheet(sheet, messenger, target, progress) != PrintOutcome::Printed) return {};
-  if (!QTest::qWaitFor(
-          [&] { return !PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0; },
-          60000))
-    return {};
+  if (PrintToQueue(sheet, printer) != PrintOutcome::Printed || !Spooled()) return {};
   return ColourBoxMm(Rasterise(m_output), kSlotColours[0]);
 }
 
@@ -921,14 +913,8 @@ void SpoolerTest::profiledPhotoThroughTheQueue() {
   QVERIFY(printer.Device().setPageSize(QPageSize(QPageSize::A4)));
   Sheet sheet(&printer);
   pair.Fill(sheet);
-  QFile::remove(m_output);
-  PrinterTarget target(printer);
-  ProgressWindow progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
-  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0,
-                           60000);
+  QCOMPARE(PrintToQueue(sheet, printer), PrintOutcome::Printed);
+  QVERIFY(Spooled());
   const QImage page = Rasterise(m_output);
   QVERIFY(!page.isNull());
   const auto f = pair.Measure(page, kDpi, sheet, QPointF(PtToMm(kLeftPt), PtToMm(kTopPt)),
