@@ -2,11 +2,15 @@
 
 #pragma once
 
+#include "exif_block.h"
+
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QStringList>
 
@@ -41,25 +45,26 @@ inline QString RealPhotoFile(int index, int w, int h) {
   return path;
 }
 
-// A JPEG's bytes with an EXIF block that carries only the orientation tag, placed
-// right after the start marker, where cameras put theirs.
-inline QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation) {
-  const char tiff[] = {'M',  'M',  0, 42, 0, 0, 0, 8,                              // header
-                       0,    1,                                                    // one entry
-                       0x01, 0x12, 0, 3,  0, 0, 0, 1, 0, char(orientation), 0, 0,  // orientation
-                       0,    0,    0, 0};                                          // no next IFD
-  QByteArray app1 = QByteArrayLiteral("Exif") + QByteArray(2, '\0') + QByteArray(tiff, sizeof tiff);
-  const int length = int(app1.size()) + 2;
-  app1.prepend(char(length & 0xff)).prepend(char(length >> 8)).prepend('\xe1').prepend('\xff');
-  return jpeg.left(2) + app1 + jpeg.mid(2);
+// The thumbnail a camera writes into its EXIF block: 160 x 120 at a camera's
+// quality, a photo of other proportions centred on black as cameras pad it.
+inline QByteArray CameraThumbnail(const QImage& photo) {
+  QImage thumb(160, 120, QImage::Format_RGB32);
+  thumb.fill(Qt::black);
+  const QImage fitted = photo.scaled(thumb.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  QPainter(&thumb).drawImage((160 - fitted.width()) / 2, (120 - fitted.height()) / 2, fitted);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  thumb.save(&buffer, "JPEG", 85);
+  return jpeg;
 }
 
 // Photo `index` at w x h with a camera's grain (a fixed noise of a few levels on every
 // pixel, which makes it decode as slowly as a camera's own file), saved into
-// `folder` as `name`, with the EXIF orientation given (1: none). Empty when the
-// photographs are missing.
+// `folder` as `name`, with the EXIF orientation given (1: none) and, with
+// `thumbnail`, the thumbnail a camera writes. Empty when the photographs are missing.
 inline QString GrainyPhotoFile(const QString& folder, const QString& name, int index, int w, int h,
-                               int orientation = 1) {
+                               int orientation = 1, bool thumbnail = false) {
   const QString path = QDir(folder).filePath(name);
   if (QFileInfo::exists(path)) return path;
   QDir().mkpath(folder);
@@ -88,7 +93,10 @@ inline QString GrainyPhotoFile(const QString& folder, const QString& name, int i
   QFile in(plain);
   if (!in.open(QIODevice::ReadOnly)) return {};
   QByteArray data = in.readAll();
-  if (orientation != 1) data = WithExifOrientation(data, orientation);
+  if (orientation != 1 || thumbnail) {
+    const QByteArray thumb = thumbnail ? CameraThumbnail(QImage::fromData(data)) : QByteArray();
+    data = WithSegment(data, ExifSegment(quint16(orientation), thumb));
+  }
   QFile out(path);
   if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) return {};
   return path;

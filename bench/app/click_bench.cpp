@@ -35,21 +35,24 @@ namespace {
 
 QString PhotoFolder() { return QDir::temp().filePath(QStringLiteral("zunela-click-bench")); }
 
-QString PhotoName(int index, int mp, int orientation) {
-  return QStringLiteral("photo-%1mp-%2-o%3.jpg")
+QString PhotoName(int index, int mp, int orientation, bool thumbnail) {
+  return QStringLiteral("photo-%1mp-%2-o%3%4.jpg")
       .arg(mp)
       .arg(index, 2, 10, QLatin1Char('0'))
-      .arg(orientation);
+      .arg(orientation)
+      .arg(thumbnail ? QStringLiteral("-thumb") : QString());
 }
 
 QSize PixelsOf(int mp) {
   return mp == 48 ? QSize(8000, 6000) : mp == 6 ? QSize(3000, 2000) : QSize(6000, 4000);
 }
 
-QString Photo(int index, int mp, int orientation) {
+// Camera files carry a thumbnail; `thumbnail` false makes one without, as an
+// editor that drops it writes.
+QString Photo(int index, int mp, int orientation, bool thumbnail = true) {
   const QSize s = PixelsOf(mp);
-  return GrainyPhotoFile(PhotoFolder(), PhotoName(index, mp, orientation), index, s.width(),
-                         s.height(), orientation);
+  return GrainyPhotoFile(PhotoFolder(), PhotoName(index, mp, orientation, thumbnail), index,
+                         s.width(), s.height(), orientation, thumbnail);
 }
 
 // The longest time the window's thread went without running its event loop: a
@@ -132,36 +135,44 @@ struct Window {
   bool PreviewsShown() const { return !window->Intake().PreviewImage(SizeClass::Large).isNull(); }
 };
 
-bool MakePhotos(int count, int mp, int orientation) {
+bool MakePhotos(int count, int mp, int orientation, bool thumbnail = true) {
   for (int i = 0; i < count; ++i)
-    if (Photo(i, mp, orientation).isEmpty()) return false;
+    if (Photo(i, mp, orientation, thumbnail).isEmpty()) return false;
   return true;
 }
 
 // One file click: the longest stall of the event loop from the click until 1.5 s
-// later (whatever it left to finish), and the time from the click until its sample
-// previews were drawn. Anchor: decoding the same file whole.
-//  arg 0: megapixels; arg 1: EXIF orientation (1 none, 6 turned).
+// later (whatever it left to finish), the time from the click until its sample
+// previews were first drawn, and until they were drawn from the photo's own decode
+// (the first drawing is the camera's thumbnail, where the file has one). Anchor:
+// decoding the same file whole.
+//  arg 0: megapixels; arg 1: EXIF orientation (1 none, 6 turned); arg 2: thumbnail.
 void BM_FileClick(benchmark::State& state) {
   const int mp = int(state.range(0));
   const int orientation = int(state.range(1));
-  if (!MakePhotos(2, mp, orientation))
+  const bool thumbnail = state.range(2) != 0;
+  if (!MakePhotos(2, mp, orientation, thumbnail))
     return state.SkipWithError("no photographs: run bench/setup");
   Window w;
   StallMeter meter;
   std::vector<double> stalls;
   std::vector<double> shown;
+  std::vector<double> decoded;
   std::vector<double> anchors;
   int turn = 0;
   Interleaved(
       state,
       [&] {
-        const QString path = Photo(turn++ % 2, mp, orientation);
+        const QString path = Photo(turn++ % 2, mp, orientation, thumbnail);
         // From the click until the sample previews are drawn, whenever that is.
         QElapsedTimer clock;
         double took = 0;
+        double sharp = 0;
         const auto connection = QObject::connect(&w.window->Intake(), &PictureIntake::Changed, [&] {
-          if (took == 0 && w.PreviewsShown()) took = double(clock.nsecsElapsed()) / 1e6;
+          if (!w.PreviewsShown()) return;
+          const double now = double(clock.nsecsElapsed()) / 1e6;
+          if (took == 0) took = now;
+          if (sharp == 0 && w.window->Intake().Decoded()) sharp = now;
         });
         meter.Start();
         RunLoop(1500, [&] {
@@ -171,27 +182,32 @@ void BM_FileClick(benchmark::State& state) {
         QObject::disconnect(connection);
         stalls.push_back(meter.StopMs());
         shown.push_back(took);
+        decoded.push_back(sharp);
       },
       [&] {
         const double a = SecondsOf([&] {
-          QImage img = QImageReader(Photo(0, mp, orientation)).read();
+          QImage img = QImageReader(Photo(0, mp, orientation, thumbnail)).read();
           benchmark::DoNotOptimize(img.constBits());
         });
         anchors.push_back(a * 1e3);
       });
   std::vector<double> stallRatio;
   std::vector<double> shownRatio;
+  std::vector<double> decodedRatio;
   for (size_t i = 0; i < stalls.size() && i < anchors.size(); ++i) {
     stallRatio.push_back(stalls[i] / anchors[i]);
     shownRatio.push_back(shown[i] / anchors[i]);
+    decodedRatio.push_back(decoded[i] / anchors[i]);
   }
   state.counters["stall_ms"] = Median(stalls);
   state.counters["stall_max_ms"] = *std::max_element(stalls.begin(), stalls.end());
   state.counters["stall_ratio"] = Median(stallRatio);
   state.counters["previews_ms"] = Median(shown);
   state.counters["previews_ratio"] = Median(shownRatio);
-  if (std::find(shown.begin(), shown.end(), 0.0) != shown.end())
-    state.SkipWithError("a click drew no sample previews");
+  state.counters["decoded_ms"] = Median(decoded);
+  state.counters["decoded_ratio"] = Median(decodedRatio);
+  if (std::find(decoded.begin(), decoded.end(), 0.0) != decoded.end())
+    state.SkipWithError("a click drew no sample previews from its decode");
 }
 
 // A session: clicks through 20 photos, every second to fourth one put into a slot
@@ -241,10 +257,13 @@ void BM_SessionStall(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FileClick)
-    ->ArgNames({"MP", "exif"})
-    ->Args({24, 1})
-    ->Args({24, 6})
-    ->Args({48, 1})
+    ->ArgNames({"MP", "exif", "thumb"})
+    ->Args({24, 1, 1})
+    ->Args({24, 6, 1})
+    ->Args({48, 1, 1})
+    ->Args({24, 1, 0})
+    ->Args({24, 6, 0})
+    ->Args({48, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(8);

@@ -105,6 +105,7 @@ void PictureIntake::File1_Click(const QString& folder, int index, const QString&
   m_selectedIndex = index;
   m_selectedName = fileName;
   for (QImage& p : m_previews) p = QImage();
+  m_thumbnail = QImage();
   m_previewShown = false;
   ++m_generation;
   m_decode.cancel();
@@ -126,7 +127,8 @@ void PictureIntake::LoadSelected(const QByteArray& nativePath) {
     return;
   }
   if (loaded.jpeg) {
-    LoadJpeg(std::move(loaded.jpeg), loaded.jpegBytes, loaded.storedSize, loaded.orientation);
+    LoadJpeg(std::move(loaded.jpeg), loaded.jpegBytes, loaded.storedSize, loaded.orientation,
+             loaded.thumbnail);
     return;
   }
   m_loaded = std::move(loaded.image);
@@ -157,7 +159,8 @@ void PictureIntake::LoadSelected(const QByteArray& nativePath) {
 }
 
 void PictureIntake::LoadJpeg(std::shared_ptr<const OpenFile> file, qint64 bytes, QSize stored,
-                             QImageIOHandler::Transformations orientation) {
+                             QImageIOHandler::Transformations orientation,
+                             const QByteArray& thumbnail) {
   const auto turn = m_rotated ? PictureLoader::ThenQuarterTurn(orientation) : orientation;
   const QSize size = PictureLoader::Turned(stored, turn);
   if (qint64(size.width()) * size.height() <= kDecodeAtOncePixels) {
@@ -194,7 +197,12 @@ void PictureIntake::LoadJpeg(std::shared_ptr<const OpenFile> file, qint64 bytes,
   // Without previews nothing is decoded here: a slot that takes the photo decodes
   // it once for its print size, and its small picture comes from the same pass.
   m_previewShown = allowed;
-  if (allowed) DecodeForPreviews();
+  if (!allowed) return;
+  if (!thumbnail.isEmpty()) {
+    m_thumbnail = PictureLoader::DecodeThumbnail(thumbnail, stored, turn);
+    DrawPreviews();
+  }
+  DecodeForPreviews();
 }
 
 bool PictureIntake::PreviewAllowed() const {
@@ -237,6 +245,7 @@ void PictureIntake::TakeDecodedPicture() {
     return;
   }
   m_loaded = picture;
+  m_thumbnail = QImage();
   if (m_previewShown) DrawPreviews();
   Q_EMIT Changed();
   Q_EMIT PictureDecoded(m_photo);
@@ -246,6 +255,8 @@ void PictureIntake::TakeDecodedPicture() {
 // name: the previous picture is not offered again as if it were this file.
 void PictureIntake::FailLoad(const QString& message) {
   m_loaded = QImage();
+  m_thumbnail = QImage();
+  for (QImage& p : m_previews) p = QImage();
   m_photo = Photo();
   m_label3.clear();
   m_label8.clear();
@@ -255,14 +266,18 @@ void PictureIntake::FailLoad(const QString& message) {
 
 void PictureIntake::DrawPreviews() {
   m_previewShown = true;
-  if (m_loaded.isNull()) return;  // still being decoded
+  const bool thumbnail = m_loaded.isNull();
+  const QImage& shown = thumbnail ? m_thumbnail : m_loaded;
+  if (shown.isNull()) return;  // still being decoded
   for (size_t i = 0; i < kPreviewClasses.size(); ++i) {
     const QSize size = PreviewSize(kPreviewClasses[i]);
     // Drawn once at the box's size; painting the full picture on every repaint
-    // would cost a full scale each time.
-    m_previews[i] = size.isEmpty()
-                        ? QImage()
-                        : m_loaded.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // would cost a full scale each time. The thumbnail is enlarged, and smoothly
+    // costs next to nothing at its size.
+    m_previews[i] = size.isEmpty() ? QImage()
+                                   : shown.scaled(size, Qt::IgnoreAspectRatio,
+                                                  thumbnail ? Qt::SmoothTransformation
+                                                            : Qt::FastTransformation);
     // Drawn in device pixels; shown at the box's size in the window's own pixels.
     m_previews[i].setDevicePixelRatio(kTwipsPerPixel / m_twipsPerPixel);
   }

@@ -25,7 +25,8 @@ class Sheet;
 // The load buffer and what shows it: the picture last loaded from the file list,
 // the file selection, the rotation box, the size and ratio texts and the three
 // stretched previews. A large JPEG is decoded off the window's thread: its size
-// shows at once, its previews when the reduced-scale decode is done.
+// shows at once, its previews from the camera's thumbnail at once where it has one,
+// and from the reduced-scale decode when that is done.
 class PictureIntake : public QObject, public PictureSource {
   Q_OBJECT
 
@@ -82,7 +83,7 @@ class PictureIntake : public QObject, public PictureSource {
  private:
   void LoadSelected(const QByteArray& nativePath);
   void LoadJpeg(std::shared_ptr<const OpenFile> file, qint64 bytes, QSize stored,
-                QImageIOHandler::Transformations turn);
+                QImageIOHandler::Transformations turn, const QByteArray& thumbnail);
   // Starts decoding the photo at the scale the sample boxes need.
   void DecodeForPreviews();
   void TakeDecodedPicture();
@@ -102,6 +103,8 @@ class PictureIntake : public QObject, public PictureSource {
   int m_selectedIndex = -1;
   QString m_selectedName;
   QImage m_loaded;
+  // The camera's thumbnail, shown in the sample boxes until the decode is in.
+  QImage m_thumbnail;
   Photo m_photo;
   QThreadPool m_pool;
   QFuture<QImage> m_decode;  // cancelled while still queued when the next click comes

@@ -6,6 +6,7 @@
 #include "core/regular_file.h"
 #include "core/reusable_picture.h"
 #include "intake/bmp_header.h"
+#include "intake/exif_thumbnail.h"
 #include "intake/jpeg_decode.h"
 #include "intake/quarter_turn.h"
 
@@ -71,6 +72,7 @@ PictureLoader::Result Read(QIODevice& file, bool keepJpeg) {
       if (fd < 0) return Fail(Failure::Unreadable);
       jpeg.jpeg = std::make_shared<const OpenFile>(fd);
       jpeg.jpegBytes = file.size();
+      if (file.seek(0)) jpeg.thumbnail = ExifThumbnail::Find(file.read(ExifThumbnail::kHeadBytes));
       return jpeg;
     }
     if (!file.seek(0)) return Fail(Failure::Unreadable);
@@ -157,6 +159,35 @@ QImage PictureLoader::Orient(QImage image, Turn turn) {
   if (mirror || flip) image = std::move(image).mirrored(mirror, flip);
   if (turn & QImageIOHandler::TransformationRotate90) image = QuarterTurnClockwise(image);
   return image;
+}
+
+QImage PictureLoader::DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn turn) {
+  // The size it claims is checked before any room is made for it: the block holds
+  // at most 64 KiB, never the pixels of a large picture.
+  QByteArray shared = jpeg;
+  QBuffer buffer(&shared);
+  if (stored.isEmpty() || !buffer.open(QIODevice::ReadOnly)) return {};
+  const QSize claimed = QImageReader(&buffer, "jpeg").size();
+  if (!claimed.isValid() || qint64(claimed.width()) * claimed.height() > kMaxThumbnailPixels)
+    return {};
+  QImage image;
+  if (!DecodeJpegInto(jpeg, 8, image) || image.isNull()) return {};
+  const qint64 w = image.width();
+  const qint64 h = image.height();
+  // The centre in the photo's proportions: padding is cut off evenly on both sides.
+  QSize cut = image.size();
+  if (w * stored.height() > h * stored.width())
+    cut.setWidth(
+        int(qMax<qint64>(1, (h * stored.width() + stored.height() / 2) / stored.height())));
+  else
+    cut.setHeight(
+        int(qMax<qint64>(1, (w * stored.height() + stored.width() / 2) / stored.width())));
+  // Less than half of it left: the thumbnail is of something else (a photo cut since).
+  if (qint64(cut.width()) * cut.height() * 2 < w * h) return {};
+  if (cut != image.size())
+    image = image.copy((image.width() - cut.width()) / 2, (image.height() - cut.height()) / 2,
+                       cut.width(), cut.height());
+  return Orient(std::move(image), turn);
 }
 
 QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn, QSize exact,

@@ -27,6 +27,7 @@ class PictureLoader {
     qint64 jpegBytes = 0;
     QSize storedSize;  // the JPEG's pixels as stored, before its orientation
     Turn orientation = QImageIOHandler::TransformationNone;  // from its EXIF tag
+    QByteArray thumbnail;  // the camera's own small JPEG of it, when it kept one
   };
 
   // Twice a 100-megapixel photo: room for any camera, far below what would
@@ -52,6 +53,11 @@ class PictureLoader {
   // whole picture's size, turned.
   static QImage DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn, QSize exact = {},
                            QImage* small = nullptr);
+  // The camera's thumbnail of a photo of `stored` pixels, cut to the photo's
+  // proportions (cameras pad a 3:2 photo's thumbnail to 4:3) and turned by `turn`;
+  // null when it does not decode or plainly shows another shape.
+  static constexpr qint64 kMaxThumbnailPixels = 1'000'000;
+  static QImage DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn turn);
   // The pixels turned as the orientation says: mirrored first, then the quarter turn.
   static QImage Orient(QImage image, Turn turn);
   // `turn` followed by a quarter turn clockwise.

@@ -3,6 +3,7 @@ target_sources(zunela_model PRIVATE
   intake/bmp_header.cpp
   intake/quarter_turn.cpp
   intake/jpeg_decode.cpp
+  intake/exif_thumbnail.cpp
   intake/picture_loader.cpp
   intake/busy_cursor.cpp
   intake/picture_intake.cpp

@@ -2,9 +2,10 @@
 
 #pragma once
 
+#include "exif_block.h"
+
 #include <QBuffer>
 #include <QByteArray>
-#include <QDataStream>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -53,29 +54,15 @@ inline bool SaveJpeg(
 }
 
 // A JPEG of the picture's pixels as they are, with an Exif block whose orientation
-// tag says how to show them (6: turn a quarter clockwise). Qt's writer would turn the
-// pixels instead of writing the tag.
-inline bool SaveJpegWithExifOrientation(const QImage& img, const QString& path,
-                                        quint16 orientation) {
+// tag says how to show them (6: turn a quarter clockwise), and the thumbnail given.
+// Qt's writer would turn the pixels instead of writing the tag.
+inline bool SaveJpegWithExifOrientation(const QImage& img, const QString& path, quint16 orientation,
+                                        const QByteArray& thumbnail = {}) {
   QByteArray jpeg;
   QBuffer buffer(&jpeg);
   buffer.open(QIODevice::WriteOnly);
   if (!img.save(&buffer, "JPEG", 95) || !jpeg.startsWith("\xFF\xD8")) return false;
-  QByteArray exif;
-  QDataStream s(&exif, QIODevice::WriteOnly);
-  s.setByteOrder(QDataStream::LittleEndian);
-  s.writeRawData("Exif\0\0II", 8);
-  s << quint16(42) << quint32(8);                   // TIFF header, first IFD at 8
-  s << quint16(1);                                  // one entry:
-  s << quint16(0x0112) << quint16(3) << quint32(1)  // Orientation, SHORT, one value
-    << orientation << quint16(0);
-  s << quint32(0);  // no next IFD
-  QByteArray segment("\xFF\xE1");
-  const quint16 length = quint16(exif.size() + 2);
-  segment.append(char(length >> 8)).append(char(length & 0xff)).append(exif);
-  jpeg.insert(2, segment);
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
+  return WriteBytes(path, WithSegment(jpeg, ExifSegment(orientation, thumbnail)));
 }
 
 // A BMP header for a 24-bit picture of w x h pixels, without its pixels.

@@ -227,6 +227,60 @@ class PictureIntakeTest : public QObject {
     QVERIFY2(c.red() > 200 && c.blue() < 60, qPrintable(c.name()));
   }
 
+  // A large JPEG shows the camera's thumbnail in the sample boxes at once, cut to the
+  // photo's shape and turned with it, until its own decode replaces it; a thumbnail
+  // of another shape is not shown.
+  void ThumbnailUntilDecoded_data() {
+    QTest::addColumn<QSize>("thumbSize");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QPoint>("redAt");  // in the small box, 80 x 60 pixels
+    QTest::addColumn<QPoint>("greenAt");
+    QTest::newRow("padded 4:3 thumbnail of a 3:2 photo")
+        << QSize(160, 120) << 1 << true << QPoint(2, 1) << QPoint(77, 58);
+    QTest::newRow("EXIF orientation 6: left half ends on top")
+        << QSize(160, 120) << 6 << true << QPoint(78, 2) << QPoint(1, 57);
+    QTest::newRow("thumbnail of another shape")
+        << QSize(40, 160) << 1 << false << QPoint() << QPoint();
+  }
+  void ThumbnailUntilDecoded() {
+    QFETCH(QSize, thumbSize);
+    QFETCH(int, orientation);
+    QFETCH(bool, shown);
+    QFETCH(QPoint, redAt);
+    QFETCH(QPoint, greenAt);
+    // Red on the left, green on the right, black bands above and below where a
+    // camera pads a 3:2 thumbnail to 4:3.
+    QImage thumb(thumbSize, QImage::Format_RGB32);
+    thumb.fill(Qt::black);
+    const int band = (thumbSize.height() - thumbSize.width() * 2 / 3) / 2;
+    for (int y = qMax(0, band); y < thumbSize.height() - qMax(0, band); ++y)
+      for (int x = 0; x < thumbSize.width(); ++x)
+        thumb.setPixel(x, y, x < thumbSize.width() / 2 ? qRgb(255, 0, 0) : qRgb(0, 255, 0));
+    QByteArray thumbJpeg;
+    QBuffer buffer(&thumbJpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && thumb.save(&buffer, "JPEG", 95));
+    QImage photo(1500, 1000, QImage::Format_RGB32);  // over the size decoded within the click
+    photo.fill(Qt::blue);
+    QVERIFY(fixtures::SaveJpegWithExifOrientation(photo, Path(u"camera.jpg"_s),
+                                                  quint16(orientation), thumbJpeg));
+    Click(u"camera.jpg"_s);
+    // Still within the click: nothing of the photo itself is decoded yet.
+    QVERIFY(m_intake->LoadedPicture().isNull());
+    const QImage& small = m_intake->PreviewImage(SizeClass::Small);
+    QCOMPARE(small.isNull(), !shown);
+    if (shown) {
+      QCOMPARE(small.size(), QSize(80, 60));
+      const QColor red = small.pixelColor(redAt);
+      const QColor green = small.pixelColor(greenAt);
+      QVERIFY2(red.red() > 200 && red.green() < 60, qPrintable(red.name()));
+      QVERIFY2(green.green() > 200 && green.red() < 60, qPrintable(green.name()));
+    }
+    QTRY_VERIFY(m_intake->Decoded());
+    const QColor decoded = m_intake->PreviewImage(SizeClass::Small).pixelColor(40, 30);
+    QVERIFY2(decoded.blue() > 200 && decoded.red() < 60, qPrintable(decoded.name()));
+  }
+
   // Whatever the file holds and whether or not it is turned, the picture is kept in
   // 32 bits, the pixels are the file's, and the slot shares the buffer.
   void StoredIn32Bits_data() {
