@@ -7,7 +7,6 @@
 #include "app/main_window_design.h"
 #include "app/photo_drop.h"
 #include "app/photo_list_message.h"
-#include "app/program_icon.h"
 #include "app/sheet_slot_button.h"
 #include "core/messenger.h"
 #include "core/twips.h"
@@ -25,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,6 +39,14 @@ namespace {
 const QString kPhotoNotListed = QStringLiteral("JPEG または BMP の写真ではないため開けません。");
 const QString kFolderNotOpened = QStringLiteral("フォルダを開けません。");
 const QString kNoEmptySlot = QStringLiteral("空いているスロットがありません");
+
+QIcon ProgramIcon() {
+  const QIcon icon(QStringLiteral(":/zunela/zunela.svg"));
+  // Without the SVG plug-in the installed theme icon stands in.
+  return icon.availableSizes().isEmpty() && icon.pixmap(QSize(32, 32)).isNull()
+             ? QIcon::fromTheme(QStringLiteral("zunela"))
+             : icon;
+}
 
 }  // namespace
 

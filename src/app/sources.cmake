@@ -8,7 +8,6 @@ target_sources(zunela_ui PRIVATE
   app/main_window_access.cpp
   app/main_window_desktop.cpp
   app/photo_drop.cpp
-  app/program_icon.cpp
   app/run_when_exposed.cpp
   app/message_box_messenger.cpp
   app/sheet_slot_button.cpp
@@ -31,3 +30,7 @@ target_sources(zunela_ui PRIVATE
 )
 # The help page stands beside the executable, where the program looks for it.
 configure_file(${PROJECT_SOURCE_DIR}/data/help.htm ${PROJECT_BINARY_DIR}/help.htm COPYONLY)
+
+# The program's own icon, for its windows.
+qt_add_resources(zunela_ui zunela_icon PREFIX /zunela BASE ${PROJECT_SOURCE_DIR}/data
+                 FILES ${PROJECT_SOURCE_DIR}/data/zunela.svg)
