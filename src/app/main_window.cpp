@@ -567,6 +567,7 @@ bool MainWindow::FilterKey(QObject* watched, QKeyEvent* event) {
 // Start and end of the session.
 
 void MainWindow::Form_Load() {
+  ShowProgramIcon();
   m_browserView->UseThemeFolderIcons();
   m_prepared->Update();
   m_watch->WatchFolder();

@@ -167,6 +167,7 @@ class MainWindow : public QMainWindow {
   void ShowIntake();
   void PrepareCommentWindow(int slot);
   void CreateDesktopLinks();
+  void ShowProgramIcon();
   void CreateKeyboard();
   void ShowSlotPictures();
   void WaitForSlotPictures();
