@@ -9,10 +9,12 @@
 #include "app/termination_signals.h"
 #include "core/whole_file.h"
 #include "print/qt_printer.h"
+#include "widgets/program_style.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QStyleFactory>
 
 #include <cstdio>
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  QApplication::setStyle(new ProgramStyle(QStyleFactory::create(QApplication::style()->name())));
   // The user configuration folder, used when the program folder is read-only, is ~/.config/zunela.
   QCoreApplication::setApplicationName(QStringLiteral("zunela"));
   InstallFontSubstitutions();

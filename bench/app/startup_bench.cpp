@@ -9,15 +9,18 @@
 #include "app/qt_translation.h"
 #include "app/run_when_exposed.h"
 #include "print/qt_printer.h"
+#include "widgets/program_style.h"
 
 #include "first_paint.h"
 
 #include <QApplication>
+#include <QStyleFactory>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   FirstPaint watch;
   // What main() does before the window shows, in the same order.
+  QApplication::setStyle(new ProgramStyle(QStyleFactory::create(QApplication::style()->name())));
   QCoreApplication::setApplicationName(QStringLiteral("zunela"));
   InstallFontSubstitutions();
   InstallQtTranslation(app);

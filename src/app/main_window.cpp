@@ -162,10 +162,10 @@ void MainWindow::CreateBrowser() {
   m_browser->OpenFolder(QDir::currentPath());
   connect(m_browser.get(), &FileBrowser::FatalError, qApp, &QCoreApplication::quit);
   m_intake = std::make_unique<PictureIntake>(m_sheet, m_messenger);
-  auto* view = new FileBrowserView(*m_browser, *m_intake, m_area);
-  PlaceBrowserWidget(QStringLiteral("Drive1"), view->Drive1());
-  PlaceBrowserWidget(QStringLiteral("Dir1"), view->Dir1());
-  PlaceBrowserWidget(QStringLiteral("File1"), view->File1());
+  m_browserView = new FileBrowserView(*m_browser, *m_intake, m_area);
+  PlaceBrowserWidget(QStringLiteral("Drive1"), m_browserView->Drive1());
+  PlaceBrowserWidget(QStringLiteral("Dir1"), m_browserView->Dir1());
+  PlaceBrowserWidget(QStringLiteral("File1"), m_browserView->File1());
 
   auto* check2 = qobject_cast<QCheckBox*>(Control(QStringLiteral("Check2")));
   connect(check2, &QCheckBox::toggled, m_intake.get(),
@@ -567,6 +567,8 @@ bool MainWindow::FilterKey(QObject* watched, QKeyEvent* event) {
 // Start and end of the session.
 
 void MainWindow::Form_Load() {
+  ShowProgramIcon();
+  m_browserView->UseThemeFolderIcons();
   m_prepared->Update();
   m_watch->WatchFolder();
   m_sheet.CheckStartupItems();

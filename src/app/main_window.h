@@ -19,6 +19,7 @@ class Messenger;
 class PhotoDrop;
 class CommentDialog;
 class FileBrowser;
+class FileBrowserView;
 class PictureIntake;
 class PicturePreviewBox;
 class QDialog;
@@ -166,6 +167,7 @@ class MainWindow : public QMainWindow {
   void ShowIntake();
   void PrepareCommentWindow(int slot);
   void CreateDesktopLinks();
+  void ShowProgramIcon();
   void CreateKeyboard();
   void ShowSlotPictures();
   void WaitForSlotPictures();
@@ -225,6 +227,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<SlotPicturePreparer> m_prepared;  // refers to the sheet: declared after it
   std::unique_ptr<PreviewCommand> m_preview;        // refers to the sheet: declared after it
   std::unique_ptr<BrowserWatch> m_watch;
+  FileBrowserView* m_browserView = nullptr;
   PhotoDrop* m_drop = nullptr;
   bool m_keyPopupShown = false;
   int m_popupSlot = -1;  // the slot whose pop-up is open

@@ -4,8 +4,15 @@
 
 #include "app/main_window.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
+#include <utility>
 
 namespace design {
 
@@ -250,22 +257,63 @@ QPixmap DrawToolImage(const QString& key, qreal ratio) {
   return pixmap;
 }
 
+// Draws its picture at whatever pixel size is asked for, when it is asked: the window
+// needs one scale at start-up, and drawing every common one up front took 2 ms of it.
+class ToolIconEngine : public QIconEngine {
+ public:
+  explicit ToolIconEngine(QString key) : m_key(std::move(key)) {}
+
+  QIconEngine* clone() const override { return new ToolIconEngine(m_key); }
+  QString key() const override { return QStringLiteral("zunela-tool"); }
+
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    return DrawnSize(size, Ratio(size));
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {kToolImageSize}; }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    const qreal ratio = Ratio(size);
+    if (ratio <= 0) return {};
+    QPixmap image = DrawToolImage(m_key, ratio);
+    // Shown at the size asked for: the caller sets the pixel ratio it draws at.
+    image.setDevicePixelRatio(1);
+    // As for a picture added to an icon for the normal and disabled looks only: the
+    // style derives the other two.
+    if (mode == QIcon::Active || mode == QIcon::Selected) {
+      QStyleOption option;
+      option.palette = QGuiApplication::palette();
+      image = QApplication::style()->generatedIconPixmap(mode, image, &option);
+    }
+    return image;
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal ratio = painter->device()->devicePixelRatio();
+    painter->drawPixmap(rect, pixmap((QSizeF(rect.size()) * ratio).toSize(), mode, state));
+  }
+
+ private:
+  // The largest scale of the 16 x 15 picture that fits the size.
+  static qreal Ratio(const QSize& size) {
+    return std::min(qreal(size.width()) / kToolImageSize.width(),
+                    qreal(size.height()) / kToolImageSize.height());
+  }
+  static QSize DrawnSize(const QSize& size, qreal ratio) {
+    if (ratio <= 0) return {};
+    return (QSizeF(kToolImageSize) * ratio).toSize().boundedTo(size);
+  }
+
+  QString m_key;
+};
+
 }  // namespace
 
 // The toolbar's 16 x 15 pictures, drawn rather than shipped.
 QPixmap ToolImage(const QString& key) { return DrawToolImage(key, 1); }
 
-QIcon ToolIcon(const QString& key) {
-  // Drawn afresh at each common screen scale, so a high-dpi toolbar is sharp
-  // rather than an enlarged 16 x 15 bitmap.
-  QIcon icon;
-  // Disabled looks the same: the toolbar is disabled only with the whole window.
-  for (const qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0}) {
-    const QPixmap image = DrawToolImage(key, ratio);
-    icon.addPixmap(image, QIcon::Normal);
-    icon.addPixmap(image, QIcon::Disabled);
-  }
-  return icon;
-}
+// Drawn afresh at each screen scale, so a high-dpi toolbar is sharp rather than an
+// enlarged 16 x 15 bitmap. Disabled looks the same: the toolbar is disabled only with
+// the whole window.
+QIcon ToolIcon(const QString& key) { return QIcon(new ToolIconEngine(key)); }
 
 }  // namespace design

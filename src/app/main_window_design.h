@@ -56,7 +56,7 @@ extern const std::span<const ToolEntry> kToolButtons;
 inline constexpr QSize kToolImageSize{16, 15};
 // The toolbar's 16 x 15 pictures, drawn rather than shipped.
 QPixmap ToolImage(const QString& key);
-// The same picture drawn for every common screen scale.
+// The same picture, drawn at the scale of each screen it is shown on.
 QIcon ToolIcon(const QString& key);
 
 }  // namespace design

@@ -50,8 +50,11 @@ QIcon ProgramIcon() {
 
 }  // namespace
 
+// After the first paint: rendering the SVG loads Qt's SVG plug-in and library, a few
+// milliseconds the window can show without; the window manager takes the icon when it comes.
+void MainWindow::ShowProgramIcon() { setWindowIcon(ProgramIcon()); }
+
 void MainWindow::CreateDesktopLinks() {
-  setWindowIcon(ProgramIcon());
   m_drop = new PhotoDrop(
       [this](QWidget* target, const PhotoDrop::Dropped& dropped) {
         TakeDroppedPhotos(target, dropped.photos, dropped.refused);

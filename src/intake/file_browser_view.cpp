@@ -7,9 +7,41 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImageReader>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QStyle>
+
+namespace {
+
+// The folder list is disabled only with the whole main window (an open preview), which
+// keeps its look then.
+QIcon SameWhenDisabled(const QIcon& icon, const QSize& size) {
+  const QPixmap image = icon.pixmap(size);
+  QIcon result;
+  result.addPixmap(image, QIcon::Normal);
+  result.addPixmap(image, QIcon::Disabled);
+  return result;
+}
+
+// Qt's own folder picture, read as PNG by name: left to find the format itself, the
+// reader would load every image plug-in first.
+QIcon QtFolderIcon(bool open) {
+  QImageReader reader(
+      open ? QStringLiteral(":/qt-project.org/styles/commonstyle/images/diropen-16.png")
+           : QStringLiteral(":/qt-project.org/styles/commonstyle/images/dirclosed-16.png"),
+      "png");
+  reader.setAutoDetectImageFormat(false);
+  QIcon icon;
+  const QImage image = reader.read();
+  if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+  return icon;
+}
+
+// Whether a row of the folder list shows an open folder.
+constexpr int kOpenRole = Qt::UserRole + 1;
+
+}  // namespace
 
 FileBrowserView::FileBrowserView(FileBrowser& browser, PictureIntake& intake, QWidget* parent)
     : QObject(parent),
@@ -35,22 +67,26 @@ FileBrowserView::FileBrowserView(FileBrowser& browser, PictureIntake& intake, QW
           &FileBrowserView::OnFileSelectionChanged);
   connect(&m_browser, &FileBrowser::Changed, this, &FileBrowserView::Refresh);
   connect(&m_intake, &PictureIntake::SelectionCleared, m_file1, &QListWidget::clearSelection);
+  m_openFolder = SameWhenDisabled(QtFolderIcon(true), FolderIconSize());
+  m_closedFolder = SameWhenDisabled(QtFolderIcon(false), FolderIconSize());
   Refresh();
 }
 
-namespace {
-
-// The folder list is disabled only with the whole main window (an open preview), which
-// keeps its look then.
-QIcon SameWhenDisabled(const QIcon& icon, const QSize& size) {
-  const QPixmap image = icon.pixmap(size);
-  QIcon result;
-  result.addPixmap(image, QIcon::Normal);
-  result.addPixmap(image, QIcon::Disabled);
-  return result;
+QSize FileBrowserView::FolderIconSize() const {
+  const int small = m_dir1->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_dir1);
+  return m_dir1->iconSize().isValid() ? m_dir1->iconSize() : QSize(small, small);
 }
 
-}  // namespace
+void FileBrowserView::UseThemeFolderIcons() {
+  QStyle* style = m_dir1->style();
+  m_openFolder = SameWhenDisabled(style->standardIcon(QStyle::SP_DirOpenIcon), FolderIconSize());
+  m_closedFolder =
+      SameWhenDisabled(style->standardIcon(QStyle::SP_DirClosedIcon), FolderIconSize());
+  for (int row = 0; row < m_dir1->count(); ++row) {
+    QListWidgetItem* item = m_dir1->item(row);
+    item->setIcon(item->data(kOpenRole).toBool() ? m_openFolder : m_closedFolder);
+  }
+}
 
 void FileBrowserView::Refresh() {
   {
@@ -60,17 +96,12 @@ void FileBrowserView::Refresh() {
     m_drive1->setCurrentIndex(m_browser.DriveIndex());
   }
 
-  const int small = m_dir1->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_dir1);
-  const QSize iconSize = m_dir1->iconSize().isValid() ? m_dir1->iconSize() : QSize(small, small);
-  const QIcon open =
-      SameWhenDisabled(m_dir1->style()->standardIcon(QStyle::SP_DirOpenIcon), iconSize);
-  const QIcon closed =
-      SameWhenDisabled(m_dir1->style()->standardIcon(QStyle::SP_DirClosedIcon), iconSize);
   m_dir1->clear();
   for (const FileBrowser::FolderEntry& e : m_browser.FolderEntries()) {
-    auto* item =
-        new QListWidgetItem(e.open ? open : closed, QString(e.depth * 2, u' ') + e.name, m_dir1);
+    auto* item = new QListWidgetItem(e.open ? m_openFolder : m_closedFolder,
+                                     QString(e.depth * 2, u' ') + e.name, m_dir1);
     item->setData(Qt::UserRole, e.path);
+    item->setData(kOpenRole, e.open);
     // Said without the indent that draws the tree.
     item->setData(Qt::AccessibleTextRole, e.name);
     if (e.open) item->setData(Qt::AccessibleDescriptionRole, QStringLiteral("開いているフォルダ"));

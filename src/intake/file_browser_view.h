@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QStringList>
 
@@ -23,8 +24,15 @@ class FileBrowserView : public QObject {
   QListWidget* Dir1() const { return m_dir1; }
   QListWidget* File1() const { return m_file1; }
 
+  // The folder list opens with Qt's own folder pictures, which the style shows when the
+  // desktop's icon theme has none; this asks the style, and so the theme, for them.
+  // Reading the theme's index takes longer than making the whole main window, so the
+  // window asks once it is on the screen.
+  void UseThemeFolderIcons();
+
  private:
   void Refresh();
+  QSize FolderIconSize() const;
   void OnFileSelectionChanged();
 
   FileBrowser& m_browser;
@@ -32,6 +40,8 @@ class FileBrowserView : public QObject {
   QComboBox* m_drive1;
   QListWidget* m_dir1;
   QListWidget* m_file1;
+  QIcon m_openFolder;
+  QIcon m_closedFolder;
   QString m_shownFolder;
   QStringList m_shownFiles;
 };

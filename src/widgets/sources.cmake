@@ -3,6 +3,7 @@
 target_sources(zunela_ui PRIVATE
   widgets/control_design.cpp
   widgets/legible_while_disabled.cpp
+  widgets/program_style.cpp
   widgets/up_down.cpp
   widgets/window_design.cpp
 )

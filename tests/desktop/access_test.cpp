@@ -5,6 +5,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/sheet_slot_button.h"
+#include "intake/file_browser.h"
 #include "layout/sheet.h"
 #include "widgets/up_down.h"
 
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
@@ -177,6 +179,40 @@ QList<TextArea> TextAreas(const MainWindow& window) {
 }
 
 // The accessible objects of a tree a person can reach, in order.
+// An icon theme in `root` named `name`; with `pictures`, its folders are drawn in one
+// colour, closed, and its open folders in another.
+bool WriteIconTheme(const QString& root, const QString& name, bool pictures) {
+  const QDir dir(root + u'/' + name);
+  if (!dir.mkpath(u"16x16/places"_s)) return false;
+  QFile index(dir.filePath(u"index.theme"_s));
+  if (!index.open(QIODevice::WriteOnly)) return false;
+  index.write("[Icon Theme]\nName=" + name.toUtf8() +
+              "\nDirectories=16x16/places\n\n[16x16/places]\nSize=16\nType=Fixed\n");
+  index.close();
+  if (!pictures) return true;
+  for (const auto& [file, colour] : {std::pair{u"folder.png"_s, QColor(Qt::red)},
+                                     std::pair{u"folder-open.png"_s, QColor(Qt::green)}}) {
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(colour);
+    if (!picture.save(dir.filePath(u"16x16/places/"_s + file))) return false;
+  }
+  return true;
+}
+
+// The picture a folder list row shows, premultiplied as a pixmap holds it.
+QImage RowPicture(const QListWidgetItem* row) {
+  return row->icon()
+      .pixmap(QSize(16, 16))
+      .toImage()
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage QtFolderPicture(bool open) {
+  return QImage(open ? u":/qt-project.org/styles/commonstyle/images/diropen-16.png"_s
+                     : u":/qt-project.org/styles/commonstyle/images/dirclosed-16.png"_s)
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 void Walk(QAccessibleInterface* node, QList<QAccessibleInterface*>& out) {
   if (node == nullptr || node->state().invisible) return;
   out.append(node);
@@ -229,6 +265,8 @@ class AccessTest : public QObject {
   void listsSayTheirItems();
   void numberBoxStepsAsItsSpinner_data();
   void numberBoxStepsAsItsSpinner();
+  void folderListTakesTheThemesPictures_data();
+  void folderListTakesTheThemesPictures();
 };
 
 void AccessTest::textContrast_data() {
@@ -412,6 +450,60 @@ void AccessTest::numberBoxStepsAsItsSpinner() {
   const QString stepped = qobject_cast<QLineEdit*>(arrows.window->Control(box))->text();
   QCOMPARE(edit->text(), stepped);
   if (clicks <= 2) QVERIFY(edit->text() != before);
+}
+
+void AccessTest::folderListTakesTheThemesPictures_data() {
+  QTest::addColumn<bool>("themePictures");  // whether the desktop's theme has folder pictures
+  QTest::newRow("theme with folder pictures") << true;
+  QTest::newRow("theme without them: Qt's own") << false;
+}
+
+// The window opens with Qt's folder pictures, without reading the theme, and takes
+// the theme's once start-up runs.
+void AccessTest::folderListTakesTheThemesPictures() {
+  QFETCH(bool, themePictures);
+  QTemporaryDir themes;
+  const QString name = themePictures ? u"with-folders"_s : u"without-folders"_s;
+  QVERIFY(WriteIconTheme(themes.path(), name, themePictures));
+  const QStringList searchPaths = QIcon::themeSearchPaths();
+  const QString themeName = QIcon::themeName();
+  QIcon::setThemeSearchPaths({themes.path()});
+  QIcon::setThemeName(name);
+  const auto restore = qScopeGuard([&] {
+    QIcon::setThemeName(themeName);
+    QIcon::setThemeSearchPaths(searchPaths);
+  });
+  QTemporaryDir place;
+  QVERIFY(QDir(place.path()).mkdir(u"inner"_s));
+
+  MainWindowFixture f;
+  f.Build();
+  f.window->Browser().OpenFolder(place.path());
+  f.Show();
+  auto* folders = f.window->findChild<QListWidget*>(u"Dir1"_s);
+  QListWidgetItem* open = folders->currentItem();
+  const QList<QListWidgetItem*> inner = folders->findItems(u"inner"_s, Qt::MatchEndsWith);
+  QVERIFY(open && inner.size() == 1);
+  QCOMPARE(RowPicture(open), QtFolderPicture(true));
+  QCOMPARE(RowPicture(inner.first()), QtFolderPicture(false));
+
+  f.window->Form_Load();
+  const QImage openAfter = RowPicture(open);
+  const QImage closedAfter = RowPicture(inner.first());
+  if (themePictures) {
+    QCOMPARE(openAfter.pixelColor(8, 8), QColor(Qt::green));
+    QCOMPARE(closedAfter.pixelColor(8, 8), QColor(Qt::red));
+  } else {
+    QCOMPARE(openAfter, QtFolderPicture(true));
+    QCOMPARE(closedAfter, QtFolderPicture(false));
+  }
+  // As the style draws them for any other list.
+  const QSize size(16, 16);
+  QCOMPARE(openAfter, folders->style()
+                          ->standardIcon(QStyle::SP_DirOpenIcon)
+                          .pixmap(size)
+                          .toImage()
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 QTEST_MAIN(AccessTest)
