@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The main of every benchmark that needs Qt's painting but no window.
-#include "core/large_blocks.h"
-
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
-  ReturnLargeBlocksAtOnce();  // as the program does
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -7,7 +7,6 @@
 #include "app/qt_translation.h"
 #include "app/run_when_exposed.h"
 #include "app/termination_signals.h"
-#include "core/large_blocks.h"
 #include "core/whole_file.h"
 #include "print/qt_printer.h"
 #include "widgets/program_style.h"
@@ -20,7 +19,6 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  ReturnLargeBlocksAtOnce();
   // Answered before the application object exists: it would need a display, and a
   // terminal or an ssh session has none.
   const CommandLine line = CommandLine::Parse(argc, argv);

@@ -3,7 +3,6 @@
 // Clicks through the real main window on camera-sized photographs with a camera's
 // grain: how long the window's event loop stalls, and how soon the sample previews
 // show, against one full decode of the same file in the same iteration.
-#include "core/large_blocks.h"
 #include "fake_printer.h"
 #include "scripted_messenger.h"
 
@@ -276,7 +275,6 @@ BENCHMARK(BM_SessionStall)
     ->Iterations(2);
 
 int main(int argc, char** argv) {
-  ReturnLargeBlocksAtOnce();  // as the program does
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

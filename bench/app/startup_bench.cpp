@@ -8,7 +8,6 @@
 #include "app/program_place.h"
 #include "app/qt_translation.h"
 #include "app/run_when_exposed.h"
-#include "core/large_blocks.h"
 #include "print/qt_printer.h"
 #include "widgets/program_style.h"
 
@@ -18,7 +17,6 @@
 #include <QStyleFactory>
 
 int main(int argc, char** argv) {
-  ReturnLargeBlocksAtOnce();  // as the program does
   QApplication app(argc, argv);
   FirstPaint watch;
   // What main() does before the window shows, in the same order.

@@ -3,7 +3,6 @@
 // The preview command through its real window, on a sheet of eight camera-sized real
 // photographs filled as a user fills it: a click in the file list, then a click on
 // the slot. Anchor: decoding one of the photographs.
-#include "core/large_blocks.h"
 #include "fake_printer.h"
 #include "scripted_messenger.h"
 #include "scripted_save_dialog.h"
@@ -100,7 +99,6 @@ BENCHMARK(PreviewEightPhotos)
     ->Iterations(6);
 
 int main(int argc, char** argv) {
-  ReturnLargeBlocksAtOnce();  // as the program does
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QImageReader::setAllocationLimit(1024);

@@ -3,7 +3,6 @@
 // Printing a sheet of eight real photographs to a private spooler: how long the job
 // takes against decoding one photograph, and how big the spool gets against the
 // same sheet drawn from pictures already at the printer's resolution.
-#include "core/large_blocks.h"
 #include "private_cups_server.h"
 #include "scripted_messenger.h"
 
@@ -248,7 +247,6 @@ BENCHMARK(BM_PrintEightPhotos)
     ->Iterations(4);
 
 int main(int argc, char** argv) {
-  ReturnLargeBlocksAtOnce();  // as the program does
   auto server = std::make_unique<PrivateCupsServer>();
   server->Export();  // before the first printer lookup
   g_server = server.get();

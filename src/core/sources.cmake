@@ -5,8 +5,6 @@ target_sources(zunela_model PRIVATE
   core/background_thread.cpp
   core/background_thread.h
   core/comment_style.h
-  core/large_blocks.cpp
-  core/large_blocks.h
   core/messenger.h
   core/photo.cpp
   core/photo.h
