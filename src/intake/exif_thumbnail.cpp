@@ -21,7 +21,6 @@ class Tiff {
   }
   std::optional<quint32> U16(qint64 at) const { return Unsigned(at, 2); }
   std::optional<quint32> U32(qint64 at) const { return Unsigned(at, 4); }
-  qsizetype Size() const { return m_data.size(); }
   QByteArrayView Bytes(qint64 at, qint64 count) const {
     return at >= 0 && count > 0 && count <= m_data.size() - at ? m_data.sliced(at, count)
                                                                : QByteArrayView();
