@@ -1,16 +1,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Includes run downward only: core < layout < widgets < intake, print, check, comment
-# < preview < app. No subsystem includes the application folder. Run with
-# -DSOURCE_DIR=<src>.
+# Includes run downward only: core < layout < widgets, page < intake, print, check,
+# comment < preview < app. Print and preview are peers over page and include each other
+# in neither direction. The printing module (print/module) is loaded at run time and
+# sees only core and its own interface. No subsystem includes the application folder.
+# A folder allowed also allows its subfolders. Run with -DSOURCE_DIR=<src>.
 set(rules
   "core:core"
   "layout:core|layout"
   "widgets:core|layout|widgets"
+  "page:core|layout|page"
   "intake:core|layout|widgets|intake"
-  "print:core|layout|widgets|print"
+  "print:core|layout|widgets|page|print"
+  "print/module:core|print/module"
   "check:core|layout|widgets|check"
   "comment:core|layout|widgets|comment"
-  "preview:core|layout|widgets|print|check|preview")
+  "preview:core|layout|widgets|page|check|preview")
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 set(failures "")
 foreach(rule ${rules})
@@ -21,8 +25,9 @@ foreach(rule ${rules})
   foreach(file ${files})
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_]+/")
     foreach(line ${includes})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([a-z_]+)/.*" "\\1" target "${line}")
-      if(NOT target MATCHES "^(${allowed})$")
+      # The folder part of the path, subfolders included.
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([a-z_/]+)/[^/\"]+\".*" "\\1" target "${line}")
+      if(NOT target MATCHES "^(${allowed})(/.*)?$")
         file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
         string(APPEND failures "  ${rel}: ${line}\n")
       endif()

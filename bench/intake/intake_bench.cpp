@@ -7,7 +7,7 @@
 #include "intake/quarter_turn.h"
 #include "intake/slot_assignment.h"
 #include "layout/sheet.h"
-#include "print/slot_picture_preparer.h"
+#include "page/slot_picture_preparer.h"
 #include "ratio.h"
 #include "real_photos.h"
 

@@ -5,7 +5,7 @@
 #include "intake/picture_intake.h"
 #include "intake/slot_assignment.h"
 #include "layout/sheet.h"
-#include "print/slot_picture_preparer.h"
+#include "page/slot_picture_preparer.h"
 #include "real_photos.h"
 
 #include <QDir>

@@ -10,9 +10,9 @@
 #include "intake/picture_intake.h"
 #include "intake/slot_assignment.h"
 #include "layout/sheet.h"
+#include "page/slot_picture_preparer.h"
 #include "preview/preview_command.h"
 #include "preview/preview_window.h"
-#include "print/slot_picture_preparer.h"
 #include "ratio.h"
 #include "real_photos.h"
 

@@ -13,8 +13,8 @@
 #include "intake/browser_watch.h"
 #include "intake/file_browser.h"
 #include "intake/picture_intake.h"
+#include "page/slot_picture_preparer.h"
 #include "print/print_resolution.h"
-#include "print/slot_picture_preparer.h"
 
 #include <QAction>
 #include <QApplication>

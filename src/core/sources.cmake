@@ -8,8 +8,6 @@ target_sources(zunela_model PRIVATE
   core/messenger.h
   core/photo.cpp
   core/photo.h
-  core/picture_colour.cpp
-  core/picture_colour.h
   core/picture_source.h
   core/reusable_picture.cpp
   core/reusable_picture.h

@@ -2,12 +2,12 @@
 
 #include "intake/picture_loader.h"
 
-#include "core/picture_colour.h"
 #include "core/regular_file.h"
 #include "core/reusable_picture.h"
 #include "intake/bmp_header.h"
 #include "intake/exif_thumbnail.h"
 #include "intake/jpeg_decode.h"
+#include "intake/picture_colour.h"
 #include "intake/quarter_turn.h"
 
 #include <QBuffer>

@@ -4,6 +4,7 @@ target_sources(zunela_model PRIVATE
   intake/quarter_turn.cpp
   intake/jpeg_decode.cpp
   intake/exif_thumbnail.cpp
+  intake/picture_colour.cpp
   intake/picture_loader.cpp
   intake/busy_cursor.cpp
   intake/picture_intake.cpp

@@ -3,7 +3,7 @@
 #include "preview/preview_canvas.h"
 
 #include "core/whole_file.h"
-#include "print/derived_pictures.h"
+#include "page/derived_pictures.h"
 
 #include <QBuffer>
 #include <QPainter>

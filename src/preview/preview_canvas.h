@@ -4,7 +4,7 @@
 
 #include "core/twips.h"
 #include "core/whole_file.h"
-#include "print/sheet_geometry.h"
+#include "page/sheet_geometry.h"
 
 #include <QColor>
 #include <QImage>

@@ -6,12 +6,12 @@
 #include "core/messenger.h"
 #include "core/twips.h"
 #include "layout/sheet.h"
+#include "page/sheet_geometry.h"
 #include "preview/cancel_window.h"
 #include "preview/preview_renderer.h"
 #include "preview/preview_window.h"
 #include "preview/save_file_dialog.h"
 #include "preview/save_folder.h"
-#include "print/sheet_geometry.h"
 
 #include <QApplication>
 #include <QCoreApplication>

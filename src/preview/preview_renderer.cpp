@@ -4,8 +4,8 @@
 
 #include "core/twips.h"
 #include "layout/sheet.h"
+#include "page/derived_pictures.h"
 #include "preview/preview_canvas.h"
-#include "print/derived_pictures.h"
 
 #include <QPainter>
 

@@ -16,7 +16,7 @@ QByteArray CupsSpooler::Ppd() {
 }
 
 QString CupsSpooler::Submit(const QList<QByteArray>& pdf, const QString& title,
-                            const Options& options, QString* notice) {
+                            const JobOptions& options, QString* notice) {
   QString why;
   PrintingLibraries* libraries = LoadedPrintingLibraries(&why);
   return libraries ? libraries->SubmitJob(m_queue, pdf, title, options, notice) : why;

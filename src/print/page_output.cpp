@@ -42,9 +42,9 @@ QString PdfUnwritable(const QString& path, bool diskFull = true) {
 
 // What Qt's own engine would send with the job, so that the print dialog's choices
 // reach the queue as they would without us.
-CupsSpooler::Options JobOptions(const QPrinter& device) {
+JobOptions DeviceJobOptions(const QPrinter& device) {
   const QPageLayout layout = device.pageLayout();
-  CupsSpooler::Options options;
+  JobOptions options;
   using Option = QPair<QByteArray, QByteArray>;
   options.append(Option("media", layout.pageSize().key().toLocal8Bit()));
   const int copies = device.copyCount();
@@ -119,7 +119,7 @@ bool QueueOutput::Finish(QPrinter& device, const PdfPictures& pictures, QString*
   if (!complete) {
     *why = QStringLiteral("一時ファイルを書き込めませんでした。ディスクの空きを確かめてください。");
   } else if (filled) {
-    *why = m_spooler->Submit(pdf, device.docName(), JobOptions(device), &m_notice);
+    *why = m_spooler->Submit(pdf, device.docName(), DeviceJobOptions(device), &m_notice);
     ok = why->isEmpty();
   }
   Stop(device);

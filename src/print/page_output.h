@@ -2,8 +2,8 @@
 
 #pragma once
 
+#include "page/page_placement.h"
 #include "print/cups_spooler.h"
-#include "print/page_placement.h"
 
 #include <QPointF>
 #include <QSizeF>

@@ -2,7 +2,7 @@
 
 #include "print/pdf_pictures.h"
 
-#include "print/picture_stand_in.h"
+#include "print/module/picture_stand_in.h"
 #include "print/printing_libraries.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/comment_style.h"
-#include "print/sheet_geometry.h"
+#include "page/sheet_geometry.h"
 
 #include <QColor>
 #include <QSizeF>

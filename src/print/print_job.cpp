@@ -4,11 +4,11 @@
 
 #include "core/messenger.h"
 #include "layout/sheet.h"
+#include "page/sheet_geometry.h"
 #include "print/plain_paper_marks.h"
 #include "print/print_progress.h"
 #include "print/print_resolution.h"
 #include "print/print_target.h"
-#include "print/sheet_geometry.h"
 
 #include <algorithm>
 #include <cmath>

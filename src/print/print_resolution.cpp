@@ -4,7 +4,7 @@
 
 #include "core/twips.h"
 #include "layout/sheet.h"
-#include "print/sheet_geometry.h"
+#include "page/sheet_geometry.h"
 
 #include <QStringList>
 

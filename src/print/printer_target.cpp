@@ -2,7 +2,7 @@
 
 #include "print/printer_target.h"
 
-#include "print/derived_pictures.h"
+#include "page/derived_pictures.h"
 #include "print/qt_printer.h"
 
 #include <QFontMetricsF>

@@ -2,8 +2,8 @@
 
 #pragma once
 
+#include "page/page_placement.h"
 #include "print/page_output.h"
-#include "print/page_placement.h"
 #include "print/pdf_pictures.h"
 #include "print/print_target.h"
 

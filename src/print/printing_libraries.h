@@ -2,44 +2,10 @@
 
 #pragma once
 
-#include <QByteArray>
-#include <QList>
-#include <QPair>
-#include <QSize>
-#include <QSizeF>
+#include "print/module/printing_interface.h"
+
 #include <QString>
 #include <QStringList>
-
-// What libcups and qpdf do for the program. They live in a module of their own,
-// loaded the first time a job or an export needs them, so that start-up maps neither
-// them nor the libraries they bring.
-class PrintingLibraries {
- public:
-  using Options = QList<QPair<QByteArray, QByteArray>>;
-
-  // Raised whenever a function changes, so that a stale module is refused.
-  static constexpr int kVersion = 1;
-  static constexpr char kModuleFile[] = "libzunela_printing.so";
-  static constexpr char kEntry[] = "ZunelaPrintingLibraries";
-  using Entry = PrintingLibraries* (*)(int version);
-
-  virtual QString QueueRefusal(const QString& queue) = 0;
-  virtual QByteArray QueuePpd(const QString& queue) = 0;
-  virtual QString SubmitJob(const QString& queue, const QList<QByteArray>& pdf,
-                            const QString& title, const Options& options, QString* notice) = 0;
-  // The engine's PDF `base` with an update appended that gives each picture stand-in
-  // its JPEG data and, for a page size in points, every page that size.
-  virtual bool AppendPictures(const QByteArray& base, const QString& name,
-                              const QList<QByteArray>& jpegs, const QList<QSize>& sizes,
-                              QSizeF pagePt, QList<QByteArray>* pdf, QString* why) = 0;
-  // The PDF file rewritten with every page of exactly that paper and viewers asked not
-  // to scale it.
-  virtual bool ExactPaperPdf(const QString& source, QSizeF paperMm, QByteArray* bytes,
-                             QString* why) = 0;
-
- protected:
-  ~PrintingLibraries() = default;
-};
 
 // The first candidate that is the module, loaded and never unloaded (its threads may
 // outlive a call); null with the reason, in words for the user, when none is.

@@ -1,16 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(zunela_model PRIVATE
-  print/derived_pictures.cpp
   print/fine_offsets.cpp
-  print/page_placement.cpp
   print/paper_detection.cpp
   print/ppd_media.cpp
   print/print_job.cpp
   print/print_resolution.cpp
   print/plain_paper_marks.cpp
   print/calibration_sheet.cpp
-  print/sheet_geometry.cpp
-  print/slot_picture_preparer.cpp
 )
 target_sources(zunela_ui PRIVATE
   print/cups_spooler.cpp
@@ -32,9 +28,9 @@ target_sources(zunela_ui PRIVATE
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET GLOBAL libqpdf)
 add_library(zunela_printing MODULE
-  print/cups_queue.cpp
-  print/printing_module.cpp
-  print/qpdf_edits.cpp
+  print/module/cups_queue.cpp
+  print/module/printing_module.cpp
+  print/module/qpdf_edits.cpp
 )
 target_include_directories(zunela_printing PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(zunela_printing PRIVATE zunela_config Qt6::Core Cups::Cups PkgConfig::QPDF)
@@ -47,7 +43,7 @@ set_target_properties(zunela_printing PROPERTIES
   VISIBILITY_INLINES_HIDDEN ON
   LIBRARY_OUTPUT_DIRECTORY ${ZUNELA_MODULE_BUILD_DIR})
 # Only the modern smart-pointer interface of qpdf is used.
-set_source_files_properties(print/qpdf_edits.cpp PROPERTIES COMPILE_DEFINITIONS POINTERHOLDER_TRANSITION=4)
+set_source_files_properties(print/module/qpdf_edits.cpp PROPERTIES COMPILE_DEFINITIONS POINTERHOLDER_TRANSITION=4)
 # The program looks for the module relative to its own folder, so that a staged or
 # moved install finds its own.
 file(RELATIVE_PATH zunela_module_from_program ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/zunela)

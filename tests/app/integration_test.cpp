@@ -15,11 +15,11 @@
 #include "comment/comment_editor.h"
 #include "intake/file_browser.h"
 #include "layout/sheet.h"
+#include "page/sheet_geometry.h"
 #include "preview/preview_command.h"
 #include "preview/preview_window.h"
 #include "print/print_job.h"
 #include "print/qt_printer.h"
-#include "print/sheet_geometry.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 #include "core/comment_style.h"
 #include "layout/sheet.h"
-#include "print/sheet_geometry.h"
+#include "page/sheet_geometry.h"
 
 #include <QAction>
 #include <QDialog>

@@ -7,7 +7,7 @@
 #include "app/settings_sheet_target.h"
 #include "check/margin_check.h"
 #include "layout/sheet.h"
-#include "print/sheet_geometry.h"
+#include "page/sheet_geometry.h"
 
 #include <QTest>
 

@@ -9,16 +9,16 @@
 #include "intake/quarter_turn.h"
 #include "intake/slot_assignment.h"
 #include "layout/sheet.h"
+#include "page/derived_pictures.h"
+#include "page/sheet_geometry.h"
+#include "page/slot_picture_preparer.h"
 #include "preview/preview_canvas.h"
 #include "preview/preview_renderer.h"
-#include "print/derived_pictures.h"
 #include "print/print_job.h"
 #include "print/print_progress.h"
 #include "print/print_resolution.h"
 #include "print/printer_target.h"
 #include "print/qt_printer.h"
-#include "print/sheet_geometry.h"
-#include "print/slot_picture_preparer.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -5,13 +5,13 @@
 #include "scripted_messenger.h"
 
 #include "layout/sheet.h"
-#include "print/derived_pictures.h"
+#include "page/derived_pictures.h"
+#include "page/sheet_geometry.h"
+#include "page/slot_picture_preparer.h"
 #include "print/print_job.h"
 #include "print/print_progress.h"
 #include "print/printer_target.h"
 #include "print/qt_printer.h"
-#include "print/sheet_geometry.h"
-#include "print/slot_picture_preparer.h"
 
 #include <QFile>
 #include <QStandardPaths>

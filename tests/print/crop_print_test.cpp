@@ -5,16 +5,16 @@
 
 #include "layout/fill_crop.h"
 #include "layout/sheet.h"
+#include "page/derived_pictures.h"
+#include "page/sheet_geometry.h"
+#include "page/slot_picture_preparer.h"
 #include "preview/preview_canvas.h"
 #include "preview/preview_renderer.h"
-#include "print/derived_pictures.h"
 #include "print/pdf_export.h"
 #include "print/print_job.h"
 #include "print/print_progress.h"
 #include "print/printer_target.h"
 #include "print/qt_printer.h"
-#include "print/sheet_geometry.h"
-#include "print/slot_picture_preparer.h"
 
 #include <QBuffer>
 #include <QImageReader>

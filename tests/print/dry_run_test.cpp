@@ -5,8 +5,8 @@
 #include "scripted_messenger.h"
 
 #include "layout/sheet.h"
+#include "page/sheet_geometry.h"
 #include "print/print_job.h"
-#include "print/sheet_geometry.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "fake_printer.h"
 
 #include "layout/sheet.h"
-#include "print/sheet_geometry.h"
+#include "page/sheet_geometry.h"
 
 #include <QTest>
 

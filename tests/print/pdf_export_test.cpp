@@ -6,8 +6,8 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "layout/sheet.h"
+#include "page/sheet_geometry.h"
 #include "print/pdf_export.h"
-#include "print/sheet_geometry.h"
 
 #include <QAction>
 #include <QDir>

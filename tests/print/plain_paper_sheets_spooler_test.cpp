@@ -9,11 +9,11 @@
 #include "app/main_window.h"
 #include "intake/file_browser.h"
 #include "layout/sheet.h"
+#include "page/sheet_geometry.h"
 #include "print/calibration_dialog.h"
 #include "print/calibration_sheet.h"
 #include "print/print_job.h"
 #include "print/qt_printer.h"
-#include "print/sheet_geometry.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,12 +5,12 @@
 #include "scripted_messenger.h"
 
 #include "layout/sheet.h"
+#include "page/sheet_geometry.h"
 #include "print/print_job.h"
 #include "print/print_resolution.h"
 #include "print/printer_target.h"
 #include "print/progress_window.h"
 #include "print/qt_printer.h"
-#include "print/sheet_geometry.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -8,6 +8,7 @@
 #include "window_driving.h"
 
 #include "layout/sheet.h"
+#include "page/sheet_geometry.h"
 #include "print/cups_spooler.h"
 #include "print/paper_detection.h"
 #include "print/pdf_export.h"
@@ -16,7 +17,6 @@
 #include "print/printer_target.h"
 #include "print/progress_window.h"
 #include "print/qt_printer.h"
-#include "print/sheet_geometry.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -1186,7 +1186,7 @@ void SpoolerTest::spoolerFaults() {
   QCOMPARE(messenger.shown,
            (QStringList{PrintQuestion(sheet, u"印刷を開始します。よろしいですか？"_s),
                         u"印刷できませんでした。\n"_s + reason}));
-  QVERIFY2(took < 3 * CupsSpooler::kTimeoutMs, qPrintable(QString::number(took)));
+  QVERIFY2(took < 3 * kSchedulerTimeoutMs, qPrintable(QString::number(took)));
   if (freezer) QVERIFY2(freezer->Froze(), "the job was sent before the scheduler froze");
   QVERIFY2(took <= 5000, qPrintable(QString::number(took)));
   // While the window waits on the scheduler; the other rows wait only milliseconds.

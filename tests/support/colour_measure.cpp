@@ -4,7 +4,7 @@
 
 #include "intake/picture_loader.h"
 #include "layout/sheet.h"
-#include "print/sheet_geometry.h"
+#include "page/sheet_geometry.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "print/page_placement.h"
+#include "page/page_placement.h"
 
 #include "core/twips.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "print/qpdf_edits.h"
+#include "print/module/qpdf_edits.h"
 
-#include "print/picture_stand_in.h"
+#include "print/module/picture_stand_in.h"
 
 #include <QFile>
 #include <QString>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "print/sheet_geometry.h"
+#include "page/sheet_geometry.h"
 
 #include "core/printer_caps.h"
 #include "layout/numbers.h"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "print/derived_pictures.h"
+#include "page/derived_pictures.h"
 
 #include "core/background_thread.h"
 #include "core/reusable_picture.h"
 #include "core/twips.h"
-#include "print/page_placement.h"
+#include "page/page_placement.h"
 
 #include <QtConcurrent/qtconcurrenttask.h>
 #include <QBuffer>

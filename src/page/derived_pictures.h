@@ -4,7 +4,7 @@
 
 #include "core/photo.h"
 #include "layout/sheet_types.h"
-#include "print/sheet_geometry.h"
+#include "page/sheet_geometry.h"
 
 #include <QByteArray>
 #include <QFuture>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "print/cups_queue.h"
-#include "print/printing_libraries.h"
-#include "print/qpdf_edits.h"
+#include "print/module/cups_queue.h"
+#include "print/module/printing_interface.h"
+#include "print/module/qpdf_edits.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ class PrintingModule final : public PrintingLibraries {
   QString QueueRefusal(const QString& queue) override { return CupsQueue(queue).Refusal(); }
   QByteArray QueuePpd(const QString& queue) override { return CupsQueue(queue).Ppd(); }
   QString SubmitJob(const QString& queue, const QList<QByteArray>& pdf, const QString& title,
-                    const Options& options, QString* notice) override {
+                    const JobOptions& options, QString* notice) override {
     return CupsQueue(queue).Submit(pdf, title, options, notice);
   }
   bool AppendPictures(const QByteArray& base, const QString& name, const QList<QByteArray>& jpegs,

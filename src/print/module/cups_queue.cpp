@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "print/cups_queue.h"
-
-#include "print/cups_spooler.h"
+#include "print/module/cups_queue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,7 +25,7 @@ class SpoolerWatch {
  public:
   SpoolerWatch() { m_clock.start(); }
   void Moved() { m_moved = m_clock.elapsed(); }
-  bool Stalled() const { return m_clock.elapsed() - m_moved >= CupsSpooler::kTimeoutMs; }
+  bool Stalled() const { return m_clock.elapsed() - m_moved >= kSchedulerTimeoutMs; }
   void SetSocket(int fd) {
     const std::lock_guard lock(m_mutex);
     m_fd = fd;
@@ -75,13 +73,13 @@ using WatchedHttp = std::unique_ptr<http_t, WatchedClose>;
 
 WatchedHttp Connect(SpoolerWatch& watch) {
   WatchedHttp http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                CupsSpooler::kTimeoutMs, nullptr),
+                                kSchedulerTimeoutMs, nullptr),
                    WatchedClose{&watch});
   if (!http) return http;
   watch.SetSocket(httpGetFd(http.get()));
   watch.Moved();
   // No callback: a request that sees no answer within the time fails.
-  httpSetTimeout(http.get(), CupsSpooler::kTimeoutMs / 1000.0, nullptr, nullptr);
+  httpSetTimeout(http.get(), kSchedulerTimeoutMs / 1000.0, nullptr, nullptr);
   return http;
 }
 
@@ -120,7 +118,7 @@ QString Text(ipp_t* response, const char* name) {
 QString Unanswered(const QElapsedTimer& clock) {
   // A connection dropped without an answer (the scheduler just ended) is no answer
   // worth quoting.
-  return clock.elapsed() >= CupsSpooler::kTimeoutMs - 100 ? kSpoolerSilent : kNoSpooler;
+  return clock.elapsed() >= kSchedulerTimeoutMs - 100 ? kSpoolerSilent : kNoSpooler;
 }
 
 }  // namespace
@@ -200,7 +198,7 @@ QByteArray CupsQueue::Ppd() {
 }
 
 QString CupsQueue::Submit(const QList<QByteArray>& pdf, const QString& title,
-                          const Options& options, QString* notice) {
+                          const JobOptions& options, QString* notice) {
   QString held;
   const QString why =
       Watched([&](SpoolerWatch& watch) { return SubmitOn(watch, pdf, title, options, &held); });
@@ -209,7 +207,7 @@ QString CupsQueue::Submit(const QList<QByteArray>& pdf, const QString& title,
 }
 
 QString CupsQueue::SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, const QString& title,
-                            const Options& options, QString* held) {
+                            const JobOptions& options, QString* held) {
   QElapsedTimer clock;
   clock.start();
   const WatchedHttp http = Connect(watch);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "print/slot_picture_preparer.h"
+#include "page/slot_picture_preparer.h"
 
 #include "core/printer_caps.h"
 #include "layout/sheet.h"
-#include "print/sheet_geometry.h"
+#include "page/sheet_geometry.h"
 
 SlotPicturePreparer::SlotPicturePreparer(const Sheet& sheet, int threads, QObject* parent,
                                          Start start)

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "print/module/printing_interface.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -16,17 +18,15 @@ class CupsQueue {
  public:
   explicit CupsQueue(QString queue) : m_queue(std::move(queue)) {}
 
-  using Options = QList<QPair<QByteArray, QByteArray>>;
-
   QString Refusal();
   QByteArray Ppd();
-  QString Submit(const QList<QByteArray>& pdf, const QString& title, const Options& options,
+  QString Submit(const QList<QByteArray>& pdf, const QString& title, const JobOptions& options,
                  QString* notice = nullptr);
 
  private:
   QString RefusalOn(SpoolerWatch& watch);
   QString SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, const QString& title,
-                   const Options& options, QString* held);
+                   const JobOptions& options, QString* held);
   QString HeldJob(http_t* http, int job) const;
 
   QString m_queue;

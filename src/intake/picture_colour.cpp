@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/picture_colour.h"
+#include "intake/picture_colour.h"
 
 #include <QColorSpace>
 

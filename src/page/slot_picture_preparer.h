@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "print/derived_pictures.h"
+#include "page/derived_pictures.h"
 
 #include <QFutureWatcher>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "print/sheet_geometry.h"
+#include "page/sheet_geometry.h"
 
 #include <QPointF>
 #include <QRectF>
