@@ -128,7 +128,7 @@ void PictureIntake::LoadSelected(const QByteArray& nativePath) {
   }
   if (loaded.jpeg) {
     LoadJpeg(std::move(loaded.jpeg), loaded.jpegBytes, loaded.storedSize, loaded.orientation,
-             loaded.thumbnail);
+             loaded.thumbnail, loaded.thumbnailProfile);
     return;
   }
   m_loaded = std::move(loaded.image);
@@ -160,7 +160,7 @@ void PictureIntake::LoadSelected(const QByteArray& nativePath) {
 
 void PictureIntake::LoadJpeg(std::shared_ptr<const OpenFile> file, qint64 bytes, QSize stored,
                              QImageIOHandler::Transformations orientation,
-                             const QByteArray& thumbnail) {
+                             const QByteArray& thumbnail, const QByteArray& profile) {
   const auto turn = m_rotated ? PictureLoader::ThenQuarterTurn(orientation) : orientation;
   const QSize size = PictureLoader::Turned(stored, turn);
   if (qint64(size.width()) * size.height() <= kDecodeAtOncePixels) {
@@ -199,7 +199,7 @@ void PictureIntake::LoadJpeg(std::shared_ptr<const OpenFile> file, qint64 bytes,
   m_previewShown = allowed;
   if (!allowed) return;
   if (!thumbnail.isEmpty()) {
-    m_thumbnail = PictureLoader::DecodeThumbnail(thumbnail, stored, turn);
+    m_thumbnail = PictureLoader::DecodeThumbnail(thumbnail, stored, turn, profile);
     DrawPreviews();
   }
   DecodeForPreviews();

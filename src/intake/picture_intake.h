@@ -83,7 +83,8 @@ class PictureIntake : public QObject, public PictureSource {
  private:
   void LoadSelected(const QByteArray& nativePath);
   void LoadJpeg(std::shared_ptr<const OpenFile> file, qint64 bytes, QSize stored,
-                QImageIOHandler::Transformations turn, const QByteArray& thumbnail);
+                QImageIOHandler::Transformations turn, const QByteArray& thumbnail,
+                const QByteArray& profile);
   // Starts decoding the photo at the scale the sample boxes need.
   void DecodeForPreviews();
   void TakeDecodedPicture();

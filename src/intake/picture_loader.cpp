@@ -72,7 +72,13 @@ PictureLoader::Result Read(QIODevice& file, bool keepJpeg) {
       if (fd < 0) return Fail(Failure::Unreadable);
       jpeg.jpeg = std::make_shared<const OpenFile>(fd);
       jpeg.jpegBytes = file.size();
-      if (file.seek(0)) jpeg.thumbnail = ExifThumbnail::Find(file.read(ExifThumbnail::kHeadBytes));
+      if (file.seek(0)) {
+        // Room past the EXIF block for a profile's first marker, where cameras put it.
+        const QByteArray head = file.read(ExifThumbnail::kHeadBytes + 65536 + 4);
+        jpeg.thumbnail = ExifThumbnail::Find(head);
+        // The thumbnail's numbers are in the photo's colour space.
+        if (!jpeg.thumbnail.isEmpty()) jpeg.thumbnailProfile = JpegColourProfile(head);
+      }
       return jpeg;
     }
     if (!file.seek(0)) return Fail(Failure::Unreadable);
@@ -161,7 +167,8 @@ QImage PictureLoader::Orient(QImage image, Turn turn) {
   return image;
 }
 
-QImage PictureLoader::DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn turn) {
+QImage PictureLoader::DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn turn,
+                                      const QByteArray& profile) {
   // The size it claims is checked before any room is made for it: the block holds
   // at most 64 KiB, never the pixels of a large picture.
   QByteArray shared = jpeg;
@@ -172,6 +179,7 @@ QImage PictureLoader::DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn
     return {};
   QImage image;
   if (!DecodeJpegInto(jpeg, 8, image) || image.isNull()) return {};
+  ConvertToSrgb(image, profile);
   const qint64 w = image.width();
   const qint64 h = image.height();
   // The centre in the photo's proportions: padding is cut off evenly on both sides.

@@ -27,7 +27,8 @@ class PictureLoader {
     qint64 jpegBytes = 0;
     QSize storedSize;  // the JPEG's pixels as stored, before its orientation
     Turn orientation = QImageIOHandler::TransformationNone;  // from its EXIF tag
-    QByteArray thumbnail;  // the camera's own small JPEG of it, when it kept one
+    QByteArray thumbnail;         // the camera's own small JPEG of it, when it kept one
+    QByteArray thumbnailProfile;  // the photo's colour profile, which the thumbnail shares
   };
 
   // Twice a 100-megapixel photo: room for any camera, far below what would
@@ -55,9 +56,11 @@ class PictureLoader {
                            QImage* small = nullptr);
   // The camera's thumbnail of a photo of `stored` pixels, cut to the photo's
   // proportions (cameras pad a 3:2 photo's thumbnail to 4:3) and turned by `turn`;
-  // null when it does not decode or plainly shows another shape.
+  // null when it does not decode or plainly shows another shape. Its numbers are
+  // converted to sRGB by the photo's `profile`.
   static constexpr qint64 kMaxThumbnailPixels = 1'000'000;
-  static QImage DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn turn);
+  static QImage DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn turn,
+                                const QByteArray& profile = {});
   // The pixels turned as the orientation says: mirrored first, then the quarter turn.
   static QImage Orient(QImage image, Turn turn);
   // `turn` followed by a quarter turn clockwise.

@@ -19,3 +19,7 @@ target_sources(zunela_ui PRIVATE
 # Print pictures are decoded by libjpeg straight into 32-bit pixels.
 find_package(JPEG REQUIRED)
 target_link_libraries(zunela_model PRIVATE JPEG::JPEG)
+# Colour profiles are read and applied by LittleCMS.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET GLOBAL lcms2)
+target_link_libraries(zunela_model PRIVATE PkgConfig::LCMS2)
