@@ -108,7 +108,9 @@ void NaiveCmyk(const JSAMPLE* in, QRgb* out, int count, bool inverted) {
 
 }  // namespace
 
-bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image) {
+bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image,
+                    std::shared_ptr<const SrgbConversion>* later) {
+  if (later != nullptr) later->reset();
   if (data.isEmpty() || eighths < 1 || eighths > 8) return false;
   jpeg_decompress_struct info{};
   Errors errors{};
@@ -141,6 +143,7 @@ bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image) {
     image = QImage(size, QImage::Format_RGB32);
   }
   const bool direct = info.out_color_space == JCS_EXT_BGRA;
+  if (direct && later != nullptr) *later = std::move(work->conversion);
   if (!direct) work->strip.resize(size_t(size.width()) * size_t(work->channels) * kStripRows);
   if (image.isNull()) {
     jpeg_destroy_decompress(&info);

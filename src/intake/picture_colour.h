@@ -51,3 +51,5 @@ class SrgbConversion {
 // picture. A picture without a profile, or already in sRGB, is left as it is; so is one
 // whose profile cannot be read, or does not describe RGB numbers.
 void ConvertToSrgb(QImage& image, const QByteArray& icc = {});
+// The same by a conversion of 32-bit pixels (SrgbConversion::Pixels::Picture32).
+void ConvertToSrgb(QImage& image, const SrgbConversion& conversion);

@@ -226,7 +226,10 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
   // which is then dropped: its buffer goes on to the next such decode.
   const bool reuse = exact.isValid() && !exact.isEmpty();
   QImage image = reuse ? reusable_picture::Take() : QImage();
-  if (!DecodeJpegInto(data, eighths, image)) {
+  // A picture resampled to a print size converts only the pixels it keeps: the
+  // resampling comes first, and the conversion touches a fraction of the decode.
+  std::shared_ptr<const SrgbConversion> later;
+  if (!DecodeJpegInto(data, eighths, image, reuse ? &later : nullptr)) {
     // One of another size would be replaced only once the new one is made.
     if (image.size() != (reader.scaledSize().isValid() ? reader.scaledSize() : stored))
       image = QImage();
@@ -248,8 +251,10 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
     if (image.size() != target) {
       QImage resampled = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       reusable_picture::Give(std::move(image));
+      if (later) ConvertToSrgb(resampled, *later);
       return Finish(std::move(resampled), stored, turn, small);
     }
   }
+  if (later) ConvertToSrgb(image, *later);
   return Finish(image, stored, turn, small);
 }
