@@ -410,17 +410,34 @@ bool PrintTo(Sheet& sheet, DerivedPictures& pictures, QtPrinter& printer) {
 void PreparedPicturesTest::ReducedDecodesPrintTheSamePage_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<bool>("turned");
-  QTest::newRow("photographs") << QStringLiteral("photos") << false;
-  QTest::newRow("photographs loaded turned") << QStringLiteral("photos") << true;
-  QTest::newRow("sharp-edged chart") << QStringLiteral("chart") << false;
+  QTest::addColumn<int>("unit");  // the chart's, in photo pixels
+  // The page of pictures decoded at the print size itself, made here, falls outside the
+  // bounds: the row tells a decode short of the margin from one with it.
+  QTest::addColumn<bool>("showsShortDecode");
+  QTest::newRow("photographs") << QStringLiteral("photos") << false << 0 << false;
+  QTest::newRow("photographs loaded turned") << QStringLiteral("photos") << true << 0 << false;
+  // Every edge on the decoder's 8-pixel blocks: even the eighth-scale decode is exact.
+  QTest::newRow("sharp-edged chart") << QStringLiteral("chart") << false << 8 << false;
+  QTest::newRow("sharp-edged chart, edges inside the decoder's blocks")
+      << QStringLiteral("chart") << false << 11 << true;
 }
+
+namespace {
+
+// How many times its print size a picture's decode must be, at the least.
+constexpr int kDecodeMarginNeeded = 4;
+
+}  // namespace
 
 // Photos decoded only at the scale their print size needs print the page that
 // decoding them whole does: rasterised at 600 dpi, within one level of 255 on
-// average and at 40 dB or better, over the slots.
+// average and at 40 dB or better, over the slots. A chart with edges inside the
+// decoder's blocks prints otherwise from decodes at the print size itself.
 void PreparedPicturesTest::ReducedDecodesPrintTheSamePage() {
   QFETCH(QString, kind);
   QFETCH(bool, turned);
+  QFETCH(int, unit);
+  QFETCH(bool, showsShortDecode);
   if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
     QSKIP("ghostscript not installed");
   QTemporaryDir dir;
@@ -428,7 +445,7 @@ void PreparedPicturesTest::ReducedDecodesPrintTheSamePage() {
   if (kind == QStringLiteral("chart")) {
     for (int i = 0; i < kSlots; ++i) {
       files << dir.filePath(QStringLiteral("chart%1.jpg").arg(i));
-      QVERIFY(Chart(4000 + i * 96, 3000 - i * 40, 8).save(files.back(), "JPEG", 95));
+      QVERIFY(Chart(4000 + i * 96, 3000 - i * 40, unit).save(files.back(), "JPEG", 95));
     }
   } else {
     // Real photographs: the benchmark photographs package, which the set-up installs.
@@ -472,7 +489,7 @@ void PreparedPicturesTest::ReducedDecodesPrintTheSamePage() {
   for (int i = 0; i < kSlots; ++i) {
     const QRect at =
         PrintDeviceRect(geometry->rects[size_t(i)], QtPrinter::kPrintDpi, QtPrinter::kPrintDpi);
-    const QImage held = sheet.SlotAt(i).photo.AtLeast(at.size() * Photo::kDecodeMargin);
+    const QImage held = sheet.SlotAt(i).photo.AtLeast(at.size() * kDecodeMarginNeeded);
     QVERIFY2(held.width() < sheet.SlotAt(i).photo.Size().width(), "the photo was decoded whole");
     areas << at.adjusted(2, 2, -2, -2);
     // The same photo decoded whole, upright and turned as the loader does.
@@ -492,6 +509,22 @@ void PreparedPicturesTest::ReducedDecodesPrintTheSamePage() {
   qInfo("%s: mean absolute difference %.3f, PSNR %.1f dB", QTest::currentDataTag(), d.mean, d.psnr);
   QVERIFY2(d.mean <= 1.0, qPrintable(QString::number(d.mean)));
   QVERIFY2(d.psnr >= 40.0, qPrintable(QString::number(d.psnr)));
+  if (!showsShortDecode) return;
+
+  for (int i = 0; i < kSlots; ++i) {
+    const QRect at =
+        PrintDeviceRect(geometry->rects[size_t(i)], QtPrinter::kPrintDpi, QtPrinter::kPrintDpi);
+    sheet.SetSlotPicture(i, PictureLoader::DecodeJpeg(ReadAll(files[i]), at.size(), {}, at.size()));
+  }
+  preparer.Pictures().WaitForAll();
+  const QString shortDecode = dir.filePath(QStringLiteral("short.pdf"));
+  UsePdf(printer, shortDecode);
+  QVERIFY(PrintTo(sheet, preparer.Pictures(), printer));
+  const QImage c = page_measure::Rasterise(shortDecode, 600, QStringLiteral("gs"), dir.path());
+  QVERIFY(!c.isNull() && c.size() == b.size());
+  const Difference s = Compare(c, b, areas);
+  qInfo("decoded at the print size: mean absolute difference %.3f, PSNR %.1f dB", s.mean, s.psnr);
+  QVERIFY2(s.mean > 1.0 && s.psnr < 40.0, "the chart does not tell a short decode");
 }
 
 void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto_data() {

@@ -403,8 +403,10 @@ void PlainPaperSheetsSpoolerTest::everyPrintChecksThePaper() {
     QTest::mouseClick(start, Qt::LeftButton);
     start->window()->close();
   }
-  QVERIFY2(messenger.shown.contains(PaperMismatchQuestion(u"A4"_s, u"はがき"_s)),
-           qPrintable(messenger.shown.join(u" | ")));
+  QVERIFY2(
+      messenger.shown.contains(
+          u"プリンタの用紙は「A4」ですが、シートの用紙は「はがき」です。\nこのまま印刷しますか？"_s),
+      qPrintable(messenger.shown.join(u" | ")));
   if (printAnyway) {
     QTRY_COMPARE_WITH_TIMEOUT(JobsEverQueued(), before + 1, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0,
