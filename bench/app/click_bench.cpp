@@ -119,9 +119,6 @@ struct Window {
     window->SetBeep([] {});
     window->show();
     window->Form_Load();
-    // A screen of 384 dpi: a 48-megapixel side stays under the preview limit, so
-    // the sample previews are really drawn.
-    window->Intake().SetTwipsPerPixel(3.75);
     window->Browser().OpenFolder(PhotoFolder());
     list = window->findChild<QListWidget*>(QStringLiteral("File1"));
     RunLoop(50);
@@ -148,7 +145,8 @@ bool MakePhotos(int count, int mp, int orientation, bool thumbnail = true) {
 // previews were first drawn, and until they were drawn from the photo's own decode
 // (the first drawing is the camera's thumbnail, where the file has one). Anchor:
 // decoding the same file whole.
-//  arg 0: megapixels; arg 1: EXIF orientation (1 none, 6 turned); arg 2: thumbnail.
+//  arg 0: megapixels; arg 1: EXIF orientation (1 none, 6 turned); arg 2: thumbnail;
+//  arg 3: the screen's dots per inch (the earlier rows' 384, or a plain 96).
 void BM_FileClick(benchmark::State& state) {
   const int mp = int(state.range(0));
   const int orientation = int(state.range(1));
@@ -156,6 +154,7 @@ void BM_FileClick(benchmark::State& state) {
   if (!MakePhotos(2, mp, orientation, thumbnail))
     return state.SkipWithError("no photographs: run bench/setup");
   Window w;
+  w.window->Intake().SetTwipsPerPixel(1440.0 / double(state.range(3)));
   StallMeter meter;
   std::vector<double> stalls;
   std::vector<double> shown;
@@ -208,6 +207,7 @@ void BM_FileClick(benchmark::State& state) {
   state.counters["previews_ratio"] = Median(shownRatio);
   state.counters["decoded_ms"] = Median(decoded);
   state.counters["decoded_ratio"] = Median(decodedRatio);
+  state.counters["messages"] = double(w.messenger.shown.size());
   if (std::find(decoded.begin(), decoded.end(), 0.0) != decoded.end())
     state.SkipWithError("a click drew no sample previews from its decode");
 }
@@ -339,13 +339,15 @@ void BM_SessionStall(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FileClick)
-    ->ArgNames({"MP", "exif", "thumb"})
-    ->Args({24, 1, 1})
-    ->Args({24, 6, 1})
-    ->Args({48, 1, 1})
-    ->Args({24, 1, 0})
-    ->Args({24, 6, 0})
-    ->Args({48, 1, 0})
+    ->ArgNames({"MP", "exif", "thumb", "dpi"})
+    ->Args({24, 1, 1, 384})
+    ->Args({24, 6, 1, 384})
+    ->Args({48, 1, 1, 384})
+    ->Args({24, 1, 0, 384})
+    ->Args({24, 6, 0, 384})
+    ->Args({48, 1, 0, 384})
+    ->Args({24, 1, 1, 96})
+    ->Args({24, 6, 1, 96})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(8);
