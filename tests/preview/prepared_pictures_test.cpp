@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "answered_print.h"
 #include "fake_printer.h"
 #include "page_measure.h"
 #include "scripted_messenger.h"
@@ -78,13 +79,6 @@ QImage Reference(Use use, const QImage& picture, QSize size) {
     source = source.convertToFormat(QImage::Format_RGB32);
   return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
-
-class NoProgress : public PrintProgress {
- public:
-  void Show() override {}
-  void Step(const QColor&) override {}
-  void Close() override {}
-};
 
 struct Fixture {
   FakePrinter printer;
@@ -297,12 +291,8 @@ void PreparedPicturesTest::PrintedPageIsTheEnginesOwn() {
     sheet.SetSlotPicture(i, pictures[size_t(i)]);
   }
   preparer.Pictures().WaitForAll();
-  PrinterTarget target(printer);
-  if (prepared) target.UsePictures(&preparer.Pictures());
-  NoProgress progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
+  AnsweredPrint<QuietProgress> job(printer, prepared ? &preparer.Pictures() : nullptr);
+  QCOMPARE(job.Run(sheet), PrintOutcome::Printed);
   if (prepared) QCOMPARE(preparer.Pictures().MadeOnDemand(), 0);
 
   QtPrinter reference;
@@ -397,12 +387,7 @@ Difference Compare(const QImage& a, const QImage& b, const QList<QRect>& areas) 
 
 // Prints the sheet to a PDF at `path` through the prepared pictures.
 bool PrintTo(Sheet& sheet, DerivedPictures& pictures, QtPrinter& printer) {
-  PrinterTarget target(printer);
-  target.UsePictures(&pictures);
-  NoProgress progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  return PrintSheet(sheet, messenger, target, progress) == PrintOutcome::Printed;
+  return AnsweredPrint<QuietProgress>(printer, &pictures).Run(sheet) == PrintOutcome::Printed;
 }
 
 }  // namespace
@@ -529,15 +514,15 @@ void PreparedPicturesTest::ReducedDecodesPrintTheSamePage() {
 
 void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto_data() {
   QTest::addColumn<bool>("fileDeleted");
-  QTest::addColumn<bool>("previews");  // the screen shows sample previews of the photo
+  QTest::addColumn<double>("twipsPerPixel");  // the screen's, where the previews are drawn
   // Another photo put in its place the moment after the click, before anything of
   // the file could be read.
   QTest::addColumn<bool>("replacedAtOnce");
-  QTest::newRow("slot clicked while the photo is decoded") << false << true << false;
-  QTest::newRow("file deleted, larger size typed later") << true << true << false;
-  QTest::newRow("too large for previews: decoded by the slot") << false << false << false;
-  QTest::newRow("too large for previews, file deleted") << true << false << false;
-  QTest::newRow("file replaced right after the click") << false << true << true;
+  QTest::newRow("slot clicked while the photo is decoded") << false << 5.0 << false;
+  QTest::newRow("file deleted, larger size typed later") << true << 5.0 << false;
+  QTest::newRow("at 96 dpi, the previews decoded too") << false << 15.0 << false;
+  QTest::newRow("at 96 dpi, file deleted") << true << 15.0 << false;
+  QTest::newRow("file replaced right after the click") << false << 5.0 << true;
 }
 
 // A slot filled before its photo's decode is done prints that photo, made from the
@@ -545,7 +530,7 @@ void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto_data() {
 // a larger size, which needs a larger scale, is typed.
 void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
   QFETCH(bool, fileDeleted);
-  QFETCH(bool, previews);
+  QFETCH(double, twipsPerPixel);
   QFETCH(bool, replacedAtOnce);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("photo.jpg"));
@@ -562,8 +547,7 @@ void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
   SlotPicturePreparer preparer(sheet, 2);
   ScriptedMessenger messenger;
   PictureIntake intake(sheet, messenger);
-  // 5 twips a pixel keeps the photo's 4000 pixels under the preview limit.
-  if (previews) intake.SetTwipsPerPixel(5);
+  intake.SetTwipsPerPixel(twipsPerPixel);
   // A slot that held another photo before: the page must not show that one.
   sheet.SetSlotPicture(0, Picture(QStringLiteral("plain"), 5));
   const QString other = dir.filePath(QStringLiteral("other.jpg"));
@@ -571,8 +555,8 @@ void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
   intake.File1_Click(dir.path(), 0, QStringLiteral("photo.jpg"));
   if (replacedAtOnce) QVERIFY(std::rename(QFile::encodeName(other), QFile::encodeName(path)) == 0);
   QCOMPARE(intake.Label3Text(), QStringLiteral("4000X3000 ピクセル"));
-  // Either the click's own decode is still running, or there is none.
-  QCOMPARE(intake.Decoded(), !previews);
+  // The click's own decode for the previews is still running.
+  QVERIFY(!intake.Decoded());
   QVERIFY(intake.LoadedPicture().isNull());
   AssignSlot(sheet, intake, 0);
   if (fileDeleted) {
@@ -627,9 +611,8 @@ void PreparedPicturesTest::SlotShowsItsPhotoOnceDecoded_data() {
   QTest::newRow("before any printer is there") << false;
 }
 
-// A slot given a photo that is still compressed (too large for the sample previews,
-// so nothing else decodes it) is told when its picture is in, whether or not there
-// is a printer to make the print's picture for.
+// A slot given a photo that is still compressed is told when its picture is in,
+// whether or not there is a printer to make the print's picture for.
 void PreparedPicturesTest::SlotShowsItsPhotoOnceDecoded() {
   QFETCH(bool, printer);
   QTemporaryDir dir;
@@ -645,7 +628,6 @@ void PreparedPicturesTest::SlotShowsItsPhotoOnceDecoded() {
   PictureIntake intake(sheet, messenger);
   intake.File1_Click(dir.path(), 0, QStringLiteral("photo.jpg"));
   QVERIFY(intake.LoadedPhoto().HasDecoder());
-  QVERIFY(intake.Decoded());  // no previews: the intake decodes nothing
   AssignSlot(sheet, intake, 0);
   QTRY_VERIFY(decoded.count() > 0);
   QVERIFY(!sheet.SlotAt(0).photo.Held().isNull());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "answered_print.h"
 #include "colour_files.h"
 #include "colour_measure.h"
 #include "page_measure.h"
@@ -52,13 +53,6 @@ const Patches kLab{{128, 200, 180}, {200, 90, 220},  {90, 150, 40},  {160, 60, 1
 
 const QString kGhostscriptProfiles = QStringLiteral("/usr/share/color/icc/ghostscript/");
 const QString kFreeProfiles = QStringLiteral("/usr/share/color/icc/");
-
-class NoProgress : public PrintProgress {
- public:
-  void Show() override {}
-  void Step(const QColor&) override {}
-  void Close() override {}
-};
 
 }  // namespace
 
@@ -114,12 +108,8 @@ void ColourPrintTest::printedColoursFollowTheProfile() {
   SlotPicturePreparer preparer(sheet, 2);
   pair.Fill(sheet);
   preparer.Pictures().WaitForAll();
-  PrinterTarget target(printer);
-  target.UsePictures(&preparer.Pictures());
-  NoProgress progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
+  QCOMPARE(AnsweredPrint<QuietProgress>(printer, &preparer.Pictures()).Run(sheet),
+           PrintOutcome::Printed);
 
   const QImage page = page_measure::Rasterise(pdf, kDpi, QStringLiteral("gs"), dir.path());
   QVERIFY(!page.isNull());
@@ -228,12 +218,9 @@ colour_measure::ProfiledPair::Figures ColourPrintTest::PrintPair(
   sheet.SetSlotPicture(colour_measure::ProfiledPair::kProfiledSlot, converted);
   sheet.SetSlotPicture(colour_measure::ProfiledPair::kBareSlot, bare);
   preparer.Pictures().WaitForAll();
-  PrinterTarget target(printer);
-  target.UsePictures(&preparer.Pictures());
-  NoProgress progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  if (PrintSheet(sheet, messenger, target, progress) != PrintOutcome::Printed) return {};
+  if (AnsweredPrint<QuietProgress>(printer, &preparer.Pictures()).Run(sheet) !=
+      PrintOutcome::Printed)
+    return {};
   const QImage page = page_measure::Rasterise(pdf, kDpi, QStringLiteral("gs"), folder);
   if (page.isNull()) return {};
   return colour_measure::MeasurePatches(
