@@ -26,7 +26,7 @@ inline const QString kJobHeldMessage =
 class PrintingLibraries {
  public:
   // Raised whenever a function changes, so that a stale module is refused.
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
   static constexpr char kModuleFile[] = "libzunela_printing.so";
   static constexpr char kEntry[] = "ZunelaPrintingLibraries";
   using Entry = PrintingLibraries* (*)(int version);
@@ -40,10 +40,11 @@ class PrintingLibraries {
   virtual bool AppendPictures(const QByteArray& base, const QString& name,
                               const QList<QByteArray>& jpegs, const QList<QSize>& sizes,
                               QSizeF pagePt, QList<QByteArray>* pdf, QString* why) = 0;
-  // The PDF file rewritten with every page of exactly that paper and viewers asked not
-  // to scale it.
-  virtual bool ExactPaperPdf(const QString& source, QSizeF paperMm, QByteArray* bytes,
-                             QString* why) = 0;
+  // The PDF (its pieces in order, `name` for messages) rewritten with every page of
+  // exactly that paper, keeping the top edge the content was laid out from, and
+  // viewers asked not to scale it.
+  virtual bool ExactPaperPdf(const QList<QByteArray>& pdf, const QString& name, QSizeF paperMm,
+                             QByteArray* bytes, QString* why) = 0;
 
  protected:
   ~PrintingLibraries() = default;

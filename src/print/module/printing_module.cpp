@@ -19,9 +19,9 @@ class PrintingModule final : public PrintingLibraries {
                       QString* why) override {
     return AppendPictureData(base, name, jpegs, sizes, pagePt, pdf, why);
   }
-  bool ExactPaperPdf(const QString& source, QSizeF paperMm, QByteArray* bytes,
-                     QString* why) override {
-    return ::ExactPaperPdf(source, paperMm, bytes, why);
+  bool ExactPaperPdf(const QList<QByteArray>& pdf, const QString& name, QSizeF paperMm,
+                     QByteArray* bytes, QString* why) override {
+    return ::ExactPaperPdf(pdf, name, paperMm, bytes, why);
   }
 };
 
