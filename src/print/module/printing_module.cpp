@@ -8,11 +8,8 @@ namespace {
 
 class PrintingModule final : public PrintingLibraries {
  public:
-  QString QueueRefusal(const QString& queue) override { return CupsQueue(queue).Refusal(); }
-  QByteArray QueuePpd(const QString& queue) override { return CupsQueue(queue).Ppd(); }
-  QString SubmitJob(const QString& queue, const QList<QByteArray>& pdf, const QString& title,
-                    const JobOptions& options, QString* notice) override {
-    return CupsQueue(queue).Submit(pdf, title, options, notice);
+  std::unique_ptr<QueueSpooler> Queue(const QString& queue) override {
+    return std::make_unique<CupsQueue>(queue);
   }
   bool AppendPictures(const QByteArray& base, const QString& name, const QList<QByteArray>& jpegs,
                       const QList<QSize>& sizes, QSizeF pagePt, QList<QByteArray>* pdf,
