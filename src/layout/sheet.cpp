@@ -226,8 +226,8 @@ void Sheet::ApplyPaper(PaperKind paper) {
     m_page.shiftText = {QStringLiteral("0"), QStringLiteral("0")};
 
     const MarginPaper mp = CheckMarginPaper(paper);
-    RecomputeMargins(paper, mp.w, mp.h, {mp.c / kTwipsPerMm + SizeValue(0)},
-                     {mp.r3 / kTwipsPerMm + SizeValue(1)});
+    RecomputeMargins(paper, mp.widthMm, mp.heightMm, {mp.column / kTwipsPerMm + SizeValue(0)},
+                     {mp.row3 / kTwipsPerMm + SizeValue(1)});
   }
   Notify();
 }
@@ -319,7 +319,7 @@ void Sheet::ApplyLayout(LayoutKind layout) {
       WriteDefaults(*paper);
       const MarginPaper mp = LayoutMarginPaper(*paper);
       const auto ext = LayoutExtents(base, mp, SizeValues());
-      RecomputeMargins(*paper, mp.w, mp.h, ext.right, ext.bottom);
+      RecomputeMargins(*paper, mp.widthMm, mp.heightMm, ext.right, ext.bottom);
     }
 
     if (layout == LayoutKind::Small6t) {
@@ -334,7 +334,7 @@ void Sheet::ApplyLayout(LayoutKind layout) {
       if (paper == PaperKind::A4 || paper == PaperKind::B5) {
         const MarginPaper mp = LayoutMarginPaper(*paper);
         const auto ext = LayoutExtents(LayoutKind::Small6t, mp, SizeValues());
-        RecomputeMargins(*paper, mp.w, mp.h, ext.right, ext.bottom);
+        RecomputeMargins(*paper, mp.widthMm, mp.heightMm, ext.right, ext.bottom);
       }
     }
   }

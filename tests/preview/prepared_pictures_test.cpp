@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "answered_print.h"
 #include "fake_printer.h"
 #include "page_measure.h"
 #include "scripted_messenger.h"
@@ -78,13 +79,6 @@ QImage Reference(Use use, const QImage& picture, QSize size) {
     source = source.convertToFormat(QImage::Format_RGB32);
   return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
-
-class NoProgress : public PrintProgress {
- public:
-  void Show() override {}
-  void Step(const QColor&) override {}
-  void Close() override {}
-};
 
 struct Fixture {
   FakePrinter printer;
@@ -297,12 +291,8 @@ void PreparedPicturesTest::PrintedPageIsTheEnginesOwn() {
     sheet.SetSlotPicture(i, pictures[size_t(i)]);
   }
   preparer.Pictures().WaitForAll();
-  PrinterTarget target(printer);
-  if (prepared) target.UsePictures(&preparer.Pictures());
-  NoProgress progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
+  AnsweredPrint<QuietProgress> job(printer, prepared ? &preparer.Pictures() : nullptr);
+  QCOMPARE(job.Run(sheet), PrintOutcome::Printed);
   if (prepared) QCOMPARE(preparer.Pictures().MadeOnDemand(), 0);
 
   QtPrinter reference;
@@ -397,12 +387,7 @@ Difference Compare(const QImage& a, const QImage& b, const QList<QRect>& areas) 
 
 // Prints the sheet to a PDF at `path` through the prepared pictures.
 bool PrintTo(Sheet& sheet, DerivedPictures& pictures, QtPrinter& printer) {
-  PrinterTarget target(printer);
-  target.UsePictures(&pictures);
-  NoProgress progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  return PrintSheet(sheet, messenger, target, progress) == PrintOutcome::Printed;
+  return AnsweredPrint<QuietProgress>(printer, &pictures).Run(sheet) == PrintOutcome::Printed;
 }
 
 }  // namespace

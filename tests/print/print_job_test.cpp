@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "answered_print.h"
 #include "recording_print_target.h"
 #include "recording_progress.h"
 #include "scripted_messenger.h"
@@ -142,12 +143,9 @@ QString SheetState(const Sheet& sheet) {
 PrintOutcome PrintToPdf(Sheet& sheet, QtPrinter& printer, const QString& path, QStringList& shown) {
   printer.Device().setOutputFormat(QPrinter::PdfFormat);
   printer.Device().setOutputFileName(path);
-  PrinterTarget target(printer);
-  ProgressWindow progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
-  shown = messenger.shown;
+  AnsweredPrint<> job(printer);
+  const PrintOutcome outcome = job.Run(sheet);
+  shown = job.messenger.shown;
   return outcome;
 }
 
