@@ -638,7 +638,7 @@ void MainWindow::Command2_MouseUp(int index, Qt::MouseButton button, QPoint glob
   if (comment) PrepareCommentWindow(index);
   if (button != Qt::RightButton) return;
   const Slot& slot = m_sheet.SlotAt(index);
-  const bool filled = slot.picture.cacheKey() != Sheet::BlankPicture().cacheKey();
+  const bool filled = m_sheet.Filled(index);
   if (!comment && !filled) return;
 
   QList<QAction*> hidden;

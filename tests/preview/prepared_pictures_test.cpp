@@ -514,15 +514,15 @@ void PreparedPicturesTest::ReducedDecodesPrintTheSamePage() {
 
 void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto_data() {
   QTest::addColumn<bool>("fileDeleted");
-  QTest::addColumn<bool>("previews");  // the screen shows sample previews of the photo
+  QTest::addColumn<double>("twipsPerPixel");  // the screen's, where the previews are drawn
   // Another photo put in its place the moment after the click, before anything of
   // the file could be read.
   QTest::addColumn<bool>("replacedAtOnce");
-  QTest::newRow("slot clicked while the photo is decoded") << false << true << false;
-  QTest::newRow("file deleted, larger size typed later") << true << true << false;
-  QTest::newRow("too large for previews: decoded by the slot") << false << false << false;
-  QTest::newRow("too large for previews, file deleted") << true << false << false;
-  QTest::newRow("file replaced right after the click") << false << true << true;
+  QTest::newRow("slot clicked while the photo is decoded") << false << 5.0 << false;
+  QTest::newRow("file deleted, larger size typed later") << true << 5.0 << false;
+  QTest::newRow("at 96 dpi, the previews decoded too") << false << 15.0 << false;
+  QTest::newRow("at 96 dpi, file deleted") << true << 15.0 << false;
+  QTest::newRow("file replaced right after the click") << false << 5.0 << true;
 }
 
 // A slot filled before its photo's decode is done prints that photo, made from the
@@ -530,7 +530,7 @@ void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto_data() {
 // a larger size, which needs a larger scale, is typed.
 void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
   QFETCH(bool, fileDeleted);
-  QFETCH(bool, previews);
+  QFETCH(double, twipsPerPixel);
   QFETCH(bool, replacedAtOnce);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("photo.jpg"));
@@ -547,8 +547,7 @@ void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
   SlotPicturePreparer preparer(sheet, 2);
   ScriptedMessenger messenger;
   PictureIntake intake(sheet, messenger);
-  // 5 twips a pixel keeps the photo's 4000 pixels under the preview limit.
-  if (previews) intake.SetTwipsPerPixel(5);
+  intake.SetTwipsPerPixel(twipsPerPixel);
   // A slot that held another photo before: the page must not show that one.
   sheet.SetSlotPicture(0, Picture(QStringLiteral("plain"), 5));
   const QString other = dir.filePath(QStringLiteral("other.jpg"));
@@ -556,8 +555,8 @@ void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
   intake.File1_Click(dir.path(), 0, QStringLiteral("photo.jpg"));
   if (replacedAtOnce) QVERIFY(std::rename(QFile::encodeName(other), QFile::encodeName(path)) == 0);
   QCOMPARE(intake.Label3Text(), QStringLiteral("4000X3000 ピクセル"));
-  // Either the click's own decode is still running, or there is none.
-  QCOMPARE(intake.Decoded(), !previews);
+  // The click's own decode for the previews is still running.
+  QVERIFY(!intake.Decoded());
   QVERIFY(intake.LoadedPicture().isNull());
   AssignSlot(sheet, intake, 0);
   if (fileDeleted) {
@@ -611,9 +610,8 @@ void PreparedPicturesTest::SlotShowsItsPhotoOnceDecoded_data() {
   QTest::newRow("before any printer is there") << false;
 }
 
-// A slot given a photo that is still compressed (too large for the sample previews,
-// so nothing else decodes it) is told when its picture is in, whether or not there
-// is a printer to make the print's picture for.
+// A slot given a photo that is still compressed is told when its picture is in,
+// whether or not there is a printer to make the print's picture for.
 void PreparedPicturesTest::SlotShowsItsPhotoOnceDecoded() {
   QFETCH(bool, printer);
   QTemporaryDir dir;
@@ -629,7 +627,6 @@ void PreparedPicturesTest::SlotShowsItsPhotoOnceDecoded() {
   PictureIntake intake(sheet, messenger);
   intake.File1_Click(dir.path(), 0, QStringLiteral("photo.jpg"));
   QVERIFY(intake.LoadedPhoto().HasDecoder());
-  QVERIFY(intake.Decoded());  // no previews: the intake decodes nothing
   AssignSlot(sheet, intake, 0);
   QTRY_VERIFY(decoded.count() > 0);
   QVERIFY(!sheet.SlotAt(0).photo.Held().isNull());
