@@ -18,5 +18,6 @@ bool SetUpPrinter(QtPrinter& printer, PrinterDialog& dialog, Sheet& sheet) {
   if (!dialog.Run(printer.Device())) return false;
   printer.UsePrintResolution();
   printer.UseMinimumMargins();
+  printer.ForgetQueue();
   return DetectPrinterPaper(printer, sheet);
 }

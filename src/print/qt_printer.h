@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/printer_caps.h"
+#include "print/ppd_media.h"
 
 #include <QPrinter>
 
@@ -36,10 +37,24 @@ class QtPrinter : public PrinterCaps {
   int LogPixelsY() const override;
   int HorzSizeMm() const override;
   int VertSizeMm() const override;
-  // A queue's corner for any of its papers, exactly as its PPD states it.
+  // A queue's corner for any of its papers, exactly as its PPD states it: the entry
+  // the printer is set to, or the paper's bordered entry when it is set to another.
   std::optional<QPointF> PrintableCornerMm(int paperCode) const override;
+  std::optional<QPointF> StatedCornerMm() const override;
+  // The PPD is read again at the next question: after the set-up, the queue or its
+  // settings may have changed.
+  void ForgetQueue();
 
  private:
   QPrinter& Made() const;
+  // The queue's PPD entry for that paper; empty for a PDF file or a paper it lacks.
+  std::optional<PpdMedia> QueueMedia(int paperCode) const;
+  const QByteArray& QueuePpd() const;
+
   mutable std::unique_ptr<QPrinter> m_printer;
+  // The PPD of the queue named, read once: the preview and the margin check ask for
+  // the corner often, and each question would otherwise go to the scheduler.
+  mutable QString m_ppdQueue;
+  mutable QByteArray m_ppd;
+  mutable bool m_ppdRead = false;
 };

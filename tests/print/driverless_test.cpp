@@ -1,0 +1,345 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "page_measure.h"
+#include "private_ipp_printer.h"
+#include "private_scheduler_main.h"
+#include "scripted_messenger.h"
+#include "scripted_printer_dialog.h"
+#include "window_driving.h"
+
+#include "check/margin_check.h"
+#include "layout/printer_offset.h"
+#include "layout/sheet.h"
+#include "page/sheet_geometry.h"
+#include "print/calibration_sheet.h"
+#include "print/cups_spooler.h"
+#include "print/pdf_export.h"
+#include "print/ppd_media.h"
+#include "print/print_job.h"
+#include "print/printer_setup.h"
+#include "print/printer_target.h"
+#include "print/progress_window.h"
+#include "print/qt_printer.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QPageSize>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+namespace pm = page_measure;
+
+namespace {
+
+constexpr int kDpi = 600;
+// The device grid and the rasteriser's pixel.
+constexpr double kEdgeToleranceMm = 0.03;
+// What the preview and the margin check take against the print's own corner.
+constexpr double kCornerToleranceMm = 0.01;
+// The crosses away from the measured one: each of their edges rounded to the device's
+// grid on its own.
+constexpr double kFarCrossToleranceMm = 0.05;
+
+// One entry of a printer's media database, in hundredths of a millimetre.
+struct MediaEntry {
+  int width, height, left, top, right, bottom;
+};
+
+constexpr int kA4[2] = {21000, 29700};
+constexpr int kB5[2] = {18200, 25700};
+constexpr int kHagaki[2] = {10000, 14800};
+
+MediaEntry Entry(const int (&size)[2], int side, int top, int bottom) {
+  return {size[0], size[1], side, top, side, bottom};
+}
+
+// A printer's attribute file: its media with their margins, in the order given, and
+// whether it prints colour.
+QString Attributes(const QList<MediaEntry>& media, bool colour) {
+  QStringList entries, sizes;
+  QList<int> margins[4];
+  for (const MediaEntry& m : media) {
+    const QString size =
+        u"{MEMBER integer x-dimension %1 MEMBER integer y-dimension %2}"_s.arg(m.width).arg(
+            m.height);
+    if (!sizes.contains(size)) sizes << size;
+    entries << u"{MEMBER collection media-size {MEMBER integer x-dimension %1 MEMBER integer "
+               u"y-dimension %2} MEMBER integer media-bottom-margin %3 MEMBER integer "
+               u"media-left-margin %4 MEMBER integer media-right-margin %5 MEMBER integer "
+               u"media-top-margin %6}"_s.arg(m.width)
+                   .arg(m.height)
+                   .arg(m.bottom)
+                   .arg(m.left)
+                   .arg(m.right)
+                   .arg(m.top);
+    const int sides[4] = {m.bottom, m.left, m.right, m.top};
+    for (int i = 0; i < 4; ++i)
+      if (!margins[i].contains(sides[i])) margins[i] << sides[i];
+  }
+  const auto list = [](const QList<int>& values) {
+    QStringList texts;
+    for (int v : values) texts << QString::number(v);
+    return texts.join(u',');
+  };
+  return u"ATTR integer media-bottom-margin-supported %1\n"
+         u"ATTR integer media-left-margin-supported %2\n"
+         u"ATTR integer media-right-margin-supported %3\n"
+         u"ATTR integer media-top-margin-supported %4\n"
+         u"ATTR keyword media-supported iso_a4_210x297mm,jis_b5_182x257mm,jpn_hagaki_100x148mm\n"
+         u"ATTR keyword media-default iso_a4_210x297mm\n"
+         u"ATTR keyword media-ready iso_a4_210x297mm\n"
+         u"ATTR collection media-col-database %5\n"
+         u"ATTR collection media-size-supported %6\n"
+         u"ATTR keyword sides-supported one-sided\n"
+         u"ATTR keyword sides-default one-sided\n"
+         u"ATTR mimeMediaType document-format-supported application/pdf,image/pwg-raster,"
+         u"image/urf\n"
+         u"ATTR resolution pwg-raster-document-resolution-supported 300dpi,600dpi\n"_s.arg(
+             list(margins[0]), list(margins[1]), list(margins[2]), list(margins[3]),
+             entries.join(u','), sizes.join(u',')) +
+         (colour ? u"ATTR keyword print-color-mode-supported auto,monochrome,color\n"
+                   u"ATTR keyword print-color-mode-default auto\n"
+                   u"ATTR keyword pwg-raster-document-type-supported black_1,sgray_8,srgb_8\n"
+                   u"ATTR keyword urf-supported V1.4,CP1,W8,SRGB24,RS300-600,DM1\n"_s
+                 : u"ATTR keyword print-color-mode-supported auto,monochrome\n"
+                   u"ATTR keyword print-color-mode-default monochrome\n"
+                   u"ATTR keyword pwg-raster-document-type-supported black_1,sgray_8\n"
+                   u"ATTR keyword urf-supported V1.4,CP1,W8,RS300-600,DM1\n"_s);
+}
+
+struct DriverlessPrinter {
+  const char* name;
+  QList<MediaEntry> media;
+  bool colour;
+  // The bordered corner every paper has, in millimetres.
+  QPointF cornerMm;
+  QPointF farMarginsMm;  // right, bottom
+};
+
+// A laser's 4.23 mm; an inkjet's 3 mm with 5 mm at the bottom, with a borderless
+// entry for every paper, listed after its bordered one and, on one printer, before;
+// a printer that prints every paper without margins.
+const QList<DriverlessPrinter>& Printers() {
+  static const QList<DriverlessPrinter> printers{
+      {"zunela-laser",
+       {Entry(kA4, 423, 423, 423), Entry(kB5, 423, 423, 423), Entry(kHagaki, 423, 423, 423)},
+       false,
+       {4.23, 4.23},
+       {4.23, 4.23}},
+      {"zunela-inkjet",
+       {Entry(kA4, 300, 300, 500), Entry(kA4, 0, 0, 0), Entry(kB5, 300, 300, 500),
+        Entry(kB5, 0, 0, 0), Entry(kHagaki, 300, 300, 500), Entry(kHagaki, 0, 0, 0)},
+       true,
+       {3, 3},
+       {3, 5}},
+      {"zunela-inkjet-borderless-first",
+       {Entry(kA4, 0, 0, 0), Entry(kA4, 300, 300, 500), Entry(kB5, 0, 0, 0),
+        Entry(kB5, 300, 300, 500), Entry(kHagaki, 0, 0, 0), Entry(kHagaki, 300, 300, 500)},
+       true,
+       {3, 3},
+       {3, 5}},
+      {"zunela-borderless",
+       {Entry(kA4, 0, 0, 0), Entry(kB5, 0, 0, 0), Entry(kHagaki, 0, 0, 0)},
+       true,
+       {0, 0},
+       {0, 0}},
+  };
+  return printers;
+}
+
+const DriverlessPrinter& PrinterNamed(const QString& name) {
+  for (const DriverlessPrinter& p : Printers())
+    if (QString::fromLatin1(p.name) == name) return p;
+  return Printers().front();
+}
+
+QPageSize::PageSizeId PageSizeOf(PaperKind paper) {
+  return paper == PaperKind::A4   ? QPageSize::A4
+         : paper == PaperKind::B5 ? QPageSize::JisB5
+                                  : QPageSize::Postcard;
+}
+
+}  // namespace
+
+class DriverlessTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase();
+  void oneCornerForEverything_data();
+  void oneCornerForEverything();
+
+ private:
+  // Waits until the scheduler has handed every job on, then the newest file the
+  // printer received; empty after the deadline.
+  QString PrintedJob(const QString& queue) const;
+  QImage Rasterise(const QString& pdf) const {
+    return pm::Rasterise(pdf, kDpi, u"gs"_s, PrivateScheduler()->Folder() + u"/out"_s);
+  }
+
+  PrivateIppPrinters m_printers;
+};
+
+void DriverlessTest::initTestCase() {
+  if (PrivateScheduler() == nullptr) QSKIP("no private scheduler");
+  if (QStandardPaths::findExecutable(u"gs"_s).isEmpty()) QSKIP("ghostscript not installed");
+  QString why;
+  if (!m_printers.Start(&why)) QSKIP(qPrintable(why));
+  if (!PrivateScheduler()->Start(&why)) QSKIP(qPrintable(u"scheduler cannot run: "_s + why));
+  for (const DriverlessPrinter& p : Printers()) {
+    const QString name = QString::fromLatin1(p.name);
+    QVERIFY2(m_printers.Add(name, Attributes(p.media, p.colour), &why), qPrintable(why));
+    QVERIFY2(PrivateScheduler()->AddEverywhereQueue(name, m_printers.Uri(name), &why),
+             qPrintable(why));
+  }
+}
+
+QString DriverlessTest::PrintedJob(const QString& queue) const {
+  const QDeadlineTimer deadline(30000);
+  while (!deadline.hasExpired()) {
+    if (!PrivateScheduler()->JobsPending()) return m_printers.LastJobFile(queue);
+    QTest::qWait(50);
+  }
+  return {};
+}
+
+void DriverlessTest::oneCornerForEverything_data() {
+  QTest::addColumn<QString>("queue");
+  QTest::addColumn<PaperKind>("paper");
+  QTest::addColumn<bool>("setUp");  // through the set-up dialog, onto the sheet's paper
+  for (const DriverlessPrinter& p : Printers()) {
+    for (PaperKind paper : kAllPapers) {
+      for (bool setUp : {false, true}) {
+        QTest::addRow("%s %s %s", p.name, qPrintable(PaperText(paper)),
+                      setUp ? "after set-up" : "at start-up")
+            << QString::fromLatin1(p.name) << paper << setUp;
+      }
+    }
+  }
+}
+
+// The PDF export, the calibration sheet, the preview's offset and the margin check
+// take the corner the print takes: the queue's bordered entry, to the hundredth of a
+// millimetre its printer states, whether or not the set-up dialog has run.
+void DriverlessTest::oneCornerForEverything() {
+  QFETCH(QString, queue);
+  QFETCH(PaperKind, paper);
+  QFETCH(bool, setUp);
+  const DriverlessPrinter& expected = PrinterNamed(queue);
+
+  // A fresh session's printer is the default queue on its default paper.
+  QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-d"_s, queue}));
+  QtPrinter printer;
+  QCOMPARE(printer.Device().printerName(), queue);
+  Sheet sheet(&printer);
+  if (setUp) {
+    ScriptedPrinterDialog dialog;
+    dialog.accept = true;
+    dialog.paper = PageSizeOf(paper);
+    QVERIFY(SetUpPrinter(printer, dialog, sheet));
+  }
+  const bool onSheetPaper = printer.PaperCode() == QPageSize::windowsId(PageSizeOf(paper));
+  QVERIFY(onSheetPaper || !setUp);
+  const QString key = printer.Device().pageLayout().pageSize().key();
+  const std::optional<PpdMedia> current = PpdMediaFor(CupsSpooler(queue).Ppd(), key);
+  QVERIFY2(current, qPrintable(key));
+  // The print's own corner: the entry the printer is set to.
+  const QPointF printCorner = current->cornerPt * 25.4 / 72.0;
+  QCOMPARE(key.endsWith(u".Borderless"_s), expected.cornerMm.isNull());
+  QVERIFY(std::abs(printCorner.x() - expected.cornerMm.x()) <= kCornerToleranceMm);
+  QVERIFY(std::abs(printCorner.y() - expected.cornerMm.y()) <= kCornerToleranceMm);
+
+  // The preview and the margin check, on the printer's paper.
+  const double previewX = PrinterOffsetMmExact(&printer, Axis::Horizontal);
+  const double previewY = PrinterOffsetMmExact(&printer, Axis::Vertical);
+  QVERIFY2(std::abs(previewX - printCorner.x()) <= kCornerToleranceMm &&
+               std::abs(previewY - printCorner.y()) <= kCornerToleranceMm,
+           qPrintable(u"corner %1, %2 mm"_s.arg(previewX).arg(previewY)));
+  sheet.ApplyPaper(paper);
+  if (onSheetPaper) {
+    const PrinterLimits limits = PrinterLimitsMm(sheet);
+    QCOMPARE(limits.right, int(std::lround(expected.farMarginsMm.x())));
+    QCOMPARE(limits.bottom, int(std::lround(expected.farMarginsMm.y())));
+  }
+
+  // The export, whatever paper the printer is on: slot 0 from the sheet's paper's corner.
+  const std::optional<QPointF> exportCorner =
+      printer.PrintableCornerMm(QPageSize::windowsId(PageSizeOf(paper)));
+  QVERIFY(exportCorner);
+  QVERIFY(std::abs(exportCorner->x() - expected.cornerMm.x()) <= kCornerToleranceMm);
+  QVERIFY(std::abs(exportCorner->y() - expected.cornerMm.y()) <= kCornerToleranceMm);
+  for (int i = 0; i < kSlots; ++i) {
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(kSlotColours[size_t(i)]);
+    sheet.SetSlotPicture(i, picture);
+  }
+  const PrintGeometry g = *PrintLayout(sheet);
+  const QRectF want(exportCorner->x() + pm::TwipsToMm(g.rects[0].x),
+                    exportCorner->y() + pm::TwipsToMm(g.rects[0].y),
+                    pm::TwipsToMm(g.rects[0].width), pm::TwipsToMm(g.rects[0].height));
+  ProgressWindow progress;
+  ScriptedMessenger messenger;
+  const QString pdf = PrivateScheduler()->Folder() + u"/out/export.pdf"_s;
+  QVERIFY(SaveSheetPdf(sheet, pdf, messenger, progress));
+  const QImage exported = Rasterise(pdf);
+  QVERIFY(!exported.isNull());
+  const double topPx = exported.height() - pm::MmToPx(PaperSizeMm(paper).height(), kDpi);
+  const pm::Box box = pm::Find(exported, kDpi, want.adjusted(-0.5, -0.5, 0.5, 0.5),
+                               [](QRgb p) { return pm::Distance(p, kSlotColours[0]) < 60; });
+  QVERIFY(!box.Empty());
+  const QRectF found = box.Mm(kDpi).translated(0, -pm::PxToMm(topPx, kDpi));
+  qInfo("export slot 0 at %.3f, %.3f mm, wanted %.3f, %.3f", found.left(), found.top(), want.left(),
+        want.top());
+  QVERIFY(std::abs(found.left() - want.left()) <= kEdgeToleranceMm);
+  QVERIFY(std::abs(found.top() - want.top()) <= kEdgeToleranceMm);
+
+  // The calibration sheet on the printer's paper: its crosses where their labels say,
+  // and read as a ruler reads them, nothing to correct.
+  if (!onSheetPaper) return;
+  m_printers.ForgetJobs(queue);
+  PrinterTarget target(printer);
+  const PrintResult printed = PrintCalibrationSheet(paper, &printer, target, progress);
+  QCOMPARE(printed.outcome, PrintOutcome::Printed);
+  const QString job = PrintedJob(queue);
+  QVERIFY(!job.isEmpty());
+  const QImage page = Rasterise(job);
+  QVERIFY(!page.isNull());
+  const CalibrationMarks m = CalibrationMarksFor(paper);
+  const double topMm = pm::PxToMm(page.height() - pm::MmToPx(m.paperHeight, kDpi), kDpi);
+  for (const QPointF c : m.crosses) {
+    const double x = pm::LineCentreOnRow(page, kDpi, topMm + c.y() - 3, c.x() - 1.5, c.x() + 1.5);
+    const double y =
+        pm::LineCentreOnColumn(page, kDpi, c.x() - 3, topMm + c.y() - 1.5, topMm + c.y() + 1.5) -
+        topMm;
+    qInfo("cross %.0f, %.0f mm at %.3f, %.3f", c.x(), c.y(), x, y);
+    const double tolerance = c == m.crosses[0] ? kEdgeToleranceMm : kFarCrossToleranceMm;
+    QVERIFY(std::abs(x - c.x()) <= tolerance && std::abs(y - c.y()) <= tolerance);
+  }
+  const QPointF c = m.crosses[0];
+  const double rowY = topMm + m.spanXMiddle - 6;
+  const double columnX = m.spanYMiddle + 6;
+  CalibrationMeasurement read;
+  read.left = pm::LineCentreOnRow(page, kDpi, topMm + c.y() - 3, c.x() - 1.5, c.x() + 1.5);
+  read.top =
+      pm::LineCentreOnColumn(page, kDpi, c.x() - 3, topMm + c.y() - 1.5, topMm + c.y() + 1.5) -
+      topMm;
+  read.spanX = pm::LineCentreOnRow(page, kDpi, rowY, m.spanXLeft + m.spanX - 1.5,
+                                   m.spanXLeft + m.spanX + 1.5) -
+               pm::LineCentreOnRow(page, kDpi, rowY, m.spanXLeft - 1.5, m.spanXLeft + 1.5);
+  read.spanY = pm::LineCentreOnColumn(page, kDpi, columnX, topMm + m.spanYTop + m.spanY - 1.5,
+                                      topMm + m.spanYTop + m.spanY + 1.5) -
+               pm::LineCentreOnColumn(page, kDpi, columnX, topMm + m.spanYTop - 1.5,
+                                      topMm + m.spanYTop + 1.5);
+  for (double* v : {&read.left, &read.top, &read.spanX, &read.spanY}) *v = std::round(*v * 10) / 10;
+  const CalibrationProposal proposal = ProposeCalibration(m, read);
+  QVERIFY2(proposal.valid, qPrintable(proposal.message));
+  QCOMPARE(QPoint(proposal.shiftX, proposal.shiftY), QPoint(0, 0));
+  QCOMPARE(QPoint(proposal.fineX, proposal.fineY), QPoint(0, 0));
+}
+
+PRIVATE_SCHEDULER_TEST_MAIN(DriverlessTest)
+#include "driverless_test.moc"
