@@ -183,6 +183,7 @@ void Sheet::EmptySlot(Slot& slot) {
   slot.photo = BlankPhoto();
   slot.cropToFill = false;
   slot.uncropped = QImage();
+  slot.placed = Photo();
   slot.cropRect = QRect();
 }
 
@@ -529,23 +530,32 @@ void Sheet::SetSlotPhoto(int i, const Photo& photo) {
   Notify();
 }
 
+bool Sheet::Filled(int i) const {
+  const Photo& photo = m_page.slots[size_t(i)].photo;
+  return !photo.IsNull() && photo.Key() != BlankPhoto().Key();
+}
+
 void Sheet::SetSlotCrop(int i, bool crop) {
   Slot& s = m_page.slots[size_t(i)];
-  if (crop == s.cropToFill || s.photo.Key() == BlankPhoto().Key()) return;
+  if (crop == s.cropToFill || !Filled(i)) return;
   if (crop) {
     // The crop is cut from the whole picture: a photo kept compressed is decoded
-    // whole for it, and the slot then holds its pixels.
+    // whole for it, and the slot holds its pixels while it is cropped.
     if (s.photo.HasDecoder()) {
       const QImage whole = s.photo.Whole();
       if (whole.isNull()) return;
       s.picture = whole;
     }
+    s.placed = s.photo;
     s.uncropped = s.picture;
     s.cropToFill = true;
     s.cropRect = QRect();  // cut below, to the slot's present shape
   } else {
-    s.picture = s.uncropped;
-    s.photo = Photo(s.picture);
+    // Back to the photo as placed: a compressed one drops the whole pixels again.
+    s.photo = s.placed.IsNull() ? Photo(s.uncropped) : s.placed;
+    const QImage held = s.photo.Held();
+    s.picture = held.isNull() ? BlankPicture() : held;
+    s.placed = Photo();
     s.uncropped = QImage();
     s.cropRect = QRect();
     s.cropToFill = false;

@@ -4,14 +4,14 @@
 
 #include "check/margin_check.h"
 #include "core/messenger.h"
+#include "core/save_file_dialog.h"
+#include "core/save_folder.h"
 #include "core/twips.h"
 #include "layout/sheet.h"
 #include "page/sheet_geometry.h"
 #include "preview/cancel_window.h"
 #include "preview/preview_renderer.h"
 #include "preview/preview_window.h"
-#include "preview/save_file_dialog.h"
-#include "preview/save_folder.h"
 
 #include <QApplication>
 #include <QCoreApplication>

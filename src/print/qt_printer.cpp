@@ -34,6 +34,11 @@ void QtPrinter::UseMinimumMargins() {
   Device().setPageLayout(layout);
 }
 
+QString QtPrinter::QueueName() const {
+  return Device().outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF")
+                                                        : Device().printerName();
+}
+
 bool QtPrinter::Available() const {
   if (Device().outputFormat() == QPrinter::PdfFormat) return !Device().outputFileName().isEmpty();
   return !Device().printerName().isEmpty() && Device().isValid();
