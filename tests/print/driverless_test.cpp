@@ -22,6 +22,7 @@
 #include "print/qt_printer.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPageSize>
 #include <QPrinterInfo>
@@ -58,15 +59,17 @@ MediaEntry Entry(const int (&size)[2], int side, int top, int bottom) {
 }
 
 // A printer's attribute file: its media with their margins, in the order given, and
-// whether it prints colour.
-QString Attributes(const QList<MediaEntry>& media, bool colour) {
+// whether it prints colour; a paper it lists but cannot print (its width) and further
+// lines.
+QString Attributes(const QList<MediaEntry>& media, bool colour, int unprintableWidth = 0,
+                   const QString& extra = {}) {
   QStringList entries, sizes;
   QList<int> margins[4];
   for (const MediaEntry& m : media) {
     const QString size =
         u"{MEMBER integer x-dimension %1 MEMBER integer y-dimension %2}"_s.arg(m.width).arg(
             m.height);
-    if (!sizes.contains(size)) sizes << size;
+    if (!sizes.contains(size) && m.width != unprintableWidth) sizes << size;
     entries << u"{MEMBER collection media-size {MEMBER integer x-dimension %1 MEMBER integer "
                u"y-dimension %2} MEMBER integer media-bottom-margin %3 MEMBER integer "
                u"media-left-margin %4 MEMBER integer media-right-margin %5 MEMBER integer "
@@ -108,8 +111,26 @@ QString Attributes(const QList<MediaEntry>& media, bool colour) {
                  : u"ATTR keyword print-color-mode-supported auto,monochrome\n"
                    u"ATTR keyword print-color-mode-default monochrome\n"
                    u"ATTR keyword pwg-raster-document-type-supported black_1,sgray_8\n"
-                   u"ATTR keyword urf-supported V1.4,CP1,W8,RS300-600,DM1\n"_s);
+                   u"ATTR keyword urf-supported V1.4,CP1,W8,RS300-600,DM1\n"_s) +
+         extra;
 }
+
+// What the printer's own pages change: its tray and its toner.
+const QString kTrayAndToner =
+    u"ATTR keyword media-source-supported main\n"
+    u"ATTR keyword media-type-supported stationery\n"
+    u"ATTR octetString printer-input-tray \"type=sheetFeedAutoRemovableTray;mediafeed=29700;"
+    u"mediaxfeed=21000;maxcapacity=250;level=250;status=0;name=main;\"\n"
+    u"ATTR collection media-col-ready {MEMBER collection media-size {MEMBER integer x-dimension "
+    u"21000 MEMBER integer y-dimension 29700} MEMBER keyword media-size-name iso_a4_210x297mm "
+    u"MEMBER keyword media-source main MEMBER keyword media-type stationery}\n"
+    u"ATTR octetString printer-supply \"index=1;class=receptacleThatIsFilled;type=wasteToner;"
+    u"unit=percent;maxcapacity=100;level=10;colorantname=unknown;\",\"index=2;"
+    u"class=supplyThatIsConsumed;type=toner;unit=percent;maxcapacity=100;level=80;"
+    u"colorantname=black;\"\n"
+    u"ATTR text printer-supply-description \"Waste Toner\",\"Black Toner\"\n"_s;
+const QString kFullTray = u"/media?size0=iso_a4_210x297mm&type0=stationery&level0=250"_s;
+const QString kFullToner = u"/supplies?supply0=10&supply1=80"_s;
 
 struct DriverlessPrinter {
   const char* name;
@@ -151,6 +172,14 @@ const QList<DriverlessPrinter>& Printers() {
   return printers;
 }
 
+// Printers whose faults the tests cause: one whose tray and toner its pages empty,
+// one switched off, one that lists はがき but cannot print it.
+const QString kFaultPrinter = u"zunela-fault"_s;
+const QString kEndedPrinter = u"zunela-ended"_s;
+const QString kNoHagakiPrinter = u"zunela-no-hagaki"_s;
+const QList<MediaEntry> kLaserMedia{Entry(kA4, 423, 423, 423), Entry(kB5, 423, 423, 423),
+                                    Entry(kHagaki, 423, 423, 423)};
+
 const DriverlessPrinter& PrinterNamed(const QString& name) {
   for (const DriverlessPrinter& p : Printers())
     if (QString::fromLatin1(p.name) == name) return p;
@@ -172,6 +201,8 @@ class DriverlessTest : public QObject {
   void initTestCase();
   void oneCornerForEverything_data();
   void oneCornerForEverything();
+  void faultsAreTold_data();
+  void faultsAreTold();
 
  private:
   // Waits until the scheduler has handed every job on, then the newest file the
@@ -193,6 +224,15 @@ void DriverlessTest::initTestCase() {
   for (const DriverlessPrinter& p : Printers()) {
     const QString name = QString::fromLatin1(p.name);
     QVERIFY2(m_printers.Add(name, Attributes(p.media, p.colour), &why), qPrintable(why));
+    QVERIFY2(PrivateScheduler()->AddEverywhereQueue(name, m_printers.Uri(name), &why),
+             qPrintable(why));
+  }
+  const QList<QPair<QString, QString>> faultPrinters{
+      {kFaultPrinter, Attributes(kLaserMedia, false, 0, kTrayAndToner)},
+      {kEndedPrinter, Attributes(kLaserMedia, false)},
+      {kNoHagakiPrinter, Attributes(kLaserMedia, false, kHagaki[0])}};
+  for (const auto& [name, attributes] : faultPrinters) {
+    QVERIFY2(m_printers.Add(name, attributes, &why), qPrintable(why));
     QVERIFY2(PrivateScheduler()->AddEverywhereQueue(name, m_printers.Uri(name), &why),
              qPrintable(why));
   }
@@ -339,6 +379,67 @@ void DriverlessTest::oneCornerForEverything() {
   QVERIFY2(proposal.valid, qPrintable(proposal.message));
   QCOMPARE(QPoint(proposal.shiftX, proposal.shiftY), QPoint(0, 0));
   QCOMPARE(QPoint(proposal.fineX, proposal.fineY), QPoint(0, 0));
+}
+
+void DriverlessTest::faultsAreTold_data() {
+  QTest::addColumn<QString>("queue");
+  QTest::addColumn<PaperKind>("paper");
+  QTest::addColumn<QString>("cause");  // the printer's page asked first, or "end"
+  QTest::addColumn<bool>("printed");
+  QTest::addColumn<QStringList>("told");
+  QTest::newRow("toner low, printed")
+      << kFaultPrinter << PaperKind::A4 << u"/supplies?supply0=10&supply1=5"_s << true
+      << QStringList{u"消耗品が残り少なくなっています"_s};
+  QTest::newRow("a paper it lacks")
+      << kNoHagakiPrinter << PaperKind::Hagaki << QString() << false
+      << QStringList{u"ジョブはプリンタで取り消されました。"_s,
+                     u"Printer cannot print with supplied options."_s};
+  QTest::newRow("printer switched off")
+      << kEndedPrinter << PaperKind::A4 << u"end"_s << false
+      << QStringList{u"プリンタに接続できません。"_s, u"cancel zunela-ended-"_s};
+  QTest::newRow("out of paper") << kFaultPrinter << PaperKind::A4
+                                << u"/media?size0=iso_a4_210x297mm&type0=stationery&level0=0"_s
+                                << false
+                                << QStringList{u"用紙がありません。"_s, u"cancel zunela-fault-"_s};
+}
+
+// A printer that cannot print the job is told, in words and with the printer's own
+// message, within seconds, and a job it keeps is named with how to remove it; a
+// supply running low is one line after a print that went through.
+void DriverlessTest::faultsAreTold() {
+  QFETCH(QString, queue);
+  QFETCH(PaperKind, paper);
+  QFETCH(QString, cause);
+  QFETCH(bool, printed);
+  QFETCH(QStringList, told);
+  // The job of an earlier row is gone first.
+  const QDeadlineTimer idle(10000);
+  while (PrivateScheduler()->JobsPending() && !idle.hasExpired()) QTest::qWait(50);
+  if (cause == u"end") {
+    m_printers.End(queue);
+  } else if (!cause.isEmpty()) {
+    QVERIFY(m_printers.Get(queue, cause));
+  }
+  QtPrinter printer;
+  printer.Device().setPrinterName(queue);
+  QVERIFY(printer.Device().setPageSize(QPageSize(PageSizeOf(paper))));
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(paper);
+  ProgressWindow progress;
+  PrinterTarget target(printer);
+  QElapsedTimer clock;
+  clock.start();
+  const PrintResult result = PrintSheetPage(sheet, target, progress);
+  const qint64 ms = clock.elapsed();
+  const QString text = printed ? result.notice : result.reason;
+  qInfo("told after %lld ms: %s", ms, qPrintable(text));
+  // Put right for the next row before anything can fail.
+  m_printers.Get(queue, kFullTray);
+  m_printers.Get(queue, kFullToner);
+  PrivateScheduler()->Tool(u"cancel"_s, {u"-a"_s, queue});
+  QCOMPARE(result.outcome, printed ? PrintOutcome::Printed : PrintOutcome::Failed);
+  for (const QString& part : told) QVERIFY2(text.contains(part), qPrintable(text));
+  if (!printed) QVERIFY(ms < 5000);
 }
 
 PRIVATE_SCHEDULER_TEST_MAIN(DriverlessTest)

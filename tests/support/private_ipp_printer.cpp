@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -168,6 +169,35 @@ QString PrivateIppPrinters::Uri(const QString& name) const {
 QString PrivateIppPrinters::WebUrl(const QString& name, const QString& page) const {
   const auto printer = m_printers.value(name);
   return printer ? QStringLiteral("http://localhost:%1%2").arg(printer->port).arg(page) : QString();
+}
+
+bool PrivateIppPrinters::Get(const QString& name, const QString& pathAndQuery) const {
+  const auto printer = m_printers.value(name);
+  if (!printer) return false;
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(quint16(printer->port));
+  QByteArray answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const QByteArray request = "GET " + pathAndQuery.toUtf8() +
+                               " HTTP/1.0\r\nHost: localhost\r\nConnection: close\r\n\r\n";
+    if (::write(fd, request.constData(), size_t(request.size())) == request.size()) {
+      // The printer keeps the connection open after its page: the page's end is the
+      // answer's.
+      char buffer[4096];
+      pollfd wait{fd, POLLIN, 0};
+      while (!answer.contains("</html>") && ::poll(&wait, 1, 5000) > 0) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        answer.append(buffer, qsizetype(got));
+      }
+    }
+  }
+  ::close(fd);
+  return answer.startsWith("HTTP/1.") && answer.contains(" 200 ");
 }
 
 QString PrivateIppPrinters::LastJobFile(const QString& name) const {

@@ -28,6 +28,9 @@ class PrivateIppPrinters {
   QString Uri(const QString& name) const;
   // The printer's own pages, as a browser reaches them ("/media", "/supplies").
   QString WebUrl(const QString& name, const QString& page) const;
+  // Asks one of the printer's own pages, as a browser would; its forms take their
+  // fields in the query ("/media?size0=...&level0=0"). True once it answered.
+  bool Get(const QString& name, const QString& pathAndQuery) const;
   // The newest job file the printer received; empty when none.
   QString LastJobFile(const QString& name) const;
   // Removes the job files received so far.
