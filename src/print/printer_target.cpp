@@ -29,6 +29,7 @@ PrintTarget::Result PrinterTarget::Begin() {
     }
   }
   m_printer.UsePrintResolution();
+  m_printer.UseQueueColour();
   QPrinter& device = m_printer.Device();
   if (!m_documentName.isEmpty()) device.setDocName(m_documentName);
   m_reason.clear();

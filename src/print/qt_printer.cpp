@@ -39,6 +39,22 @@ QString QtPrinter::QueueName() const {
                                                         : Device().printerName();
 }
 
+void QtPrinter::UseQueueColour() {
+  QPrinter& device = Device();
+  if (m_greyChosen || device.colorMode() == QPrinter::Color) return;
+  if (device.outputFormat() == QPrinter::NativeFormat &&
+      !QPrinterInfo(device).supportedColorModes().contains(QPrinter::Color))
+    return;
+  device.setColorMode(QPrinter::Color);
+}
+
+void QtPrinter::NoteDialogColour(const QString& queueBefore) {
+  // The dialog opened in colour on a colour queue: grey on the same queue is the
+  // user's; grey after a change of queue may be Qt's carry-over.
+  m_greyChosen =
+      Device().colorMode() == QPrinter::GrayScale && Device().printerName() == queueBefore;
+}
+
 bool QtPrinter::Available() const {
   if (Device().outputFormat() == QPrinter::PdfFormat) return !Device().outputFileName().isEmpty();
   return !Device().printerName().isEmpty() && Device().isValid();

@@ -33,6 +33,12 @@ class QtPrinter : public PrinterCaps {
   // The queue's name as the calibration's fine offsets know it: "PDF" for the PDF file.
   QString QueueName() const;
 
+  // Colour whenever the queue prints colour, unless the user chose grey in the set-up
+  // dialog: Qt keeps the grey of an earlier mono queue on the next one.
+  void UseQueueColour();
+  // After the set-up dialog: whether the grey it left was the user's choice.
+  void NoteDialogColour(const QString& queueBefore);
+
   bool Available() const override;
   int PaperCode() const override;
   int PhysicalOffsetX() const override;
@@ -61,4 +67,5 @@ class QtPrinter : public PrinterCaps {
   mutable QString m_ppdQueue;
   mutable QByteArray m_ppd;
   mutable bool m_ppdRead = false;
+  bool m_greyChosen = false;
 };

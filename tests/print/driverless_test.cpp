@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "colour_measure.h"
 #include "page_measure.h"
 #include "private_ipp_printer.h"
 #include "private_scheduler_main.h"
@@ -104,11 +105,13 @@ QString Attributes(const QList<MediaEntry>& media, bool colour, int unprintableW
          u"ATTR resolution pwg-raster-document-resolution-supported 300dpi,600dpi\n"_s.arg(
              list(margins[0]), list(margins[1]), list(margins[2]), list(margins[3]),
              entries.join(u','), sizes.join(u',')) +
-         (colour ? u"ATTR keyword print-color-mode-supported auto,monochrome,color\n"
+         (colour ? u"ATTR boolean color-supported true\n"
+                   u"ATTR keyword print-color-mode-supported auto,monochrome,color\n"
                    u"ATTR keyword print-color-mode-default auto\n"
                    u"ATTR keyword pwg-raster-document-type-supported black_1,sgray_8,srgb_8\n"
                    u"ATTR keyword urf-supported V1.4,CP1,W8,SRGB24,RS300-600,DM1\n"_s
-                 : u"ATTR keyword print-color-mode-supported auto,monochrome\n"
+                 : u"ATTR boolean color-supported false\n"
+                   u"ATTR keyword print-color-mode-supported auto,monochrome\n"
                    u"ATTR keyword print-color-mode-default monochrome\n"
                    u"ATTR keyword pwg-raster-document-type-supported black_1,sgray_8\n"
                    u"ATTR keyword urf-supported V1.4,CP1,W8,RS300-600,DM1\n"_s) +
@@ -201,6 +204,8 @@ class DriverlessTest : public QObject {
   void initTestCase();
   void oneCornerForEverything_data();
   void oneCornerForEverything();
+  void colourWheneverTheQueuePrintsIt_data();
+  void colourWheneverTheQueuePrintsIt();
   void faultsAreTold_data();
   void faultsAreTold();
 
@@ -379,6 +384,79 @@ void DriverlessTest::oneCornerForEverything() {
   QVERIFY2(proposal.valid, qPrintable(proposal.message));
   QCOMPARE(QPoint(proposal.shiftX, proposal.shiftY), QPoint(0, 0));
   QCOMPARE(QPoint(proposal.fineX, proposal.fineY), QPoint(0, 0));
+}
+
+void DriverlessTest::colourWheneverTheQueuePrintsIt_data() {
+  QTest::addColumn<QString>("startQueue");   // the session's printer at start-up
+  QTest::addColumn<QString>("dialogQueue");  // chosen in the set-up dialog; empty: none
+  QTest::addColumn<bool>("greyChosen");
+  QTest::addColumn<bool>("colour");
+  QTest::newRow("colour queue at start-up") << u"zunela-inkjet"_s << QString() << false << true;
+  QTest::newRow("colour queue chosen after a mono one")
+      << u"zunela-laser"_s << u"zunela-inkjet"_s << false << true;
+  QTest::newRow("grey chosen in the dialog")
+      << u"zunela-inkjet"_s << u"zunela-inkjet"_s << true << false;
+}
+
+// A queue that prints colour gets a colour job whatever queue came before; grey only
+// where the user asked for it. Measured on the page the printer received.
+void DriverlessTest::colourWheneverTheQueuePrintsIt() {
+  QFETCH(QString, startQueue);
+  QFETCH(QString, dialogQueue);
+  QFETCH(bool, greyChosen);
+  QFETCH(bool, colour);
+  QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-d"_s, startQueue}));
+  QtPrinter printer;
+  QCOMPARE(printer.Device().printerName(), startQueue);
+  Sheet sheet(&printer);
+  const QString queue = dialogQueue.isEmpty() ? startQueue : dialogQueue;
+  if (!dialogQueue.isEmpty()) {
+    ScriptedPrinterDialog dialog;
+    dialog.accept = true;
+    dialog.printerName = dialogQueue;
+    dialog.paper = QPageSize::A4;
+    if (greyChosen) dialog.colour = QPrinter::GrayScale;
+    QVERIFY(SetUpPrinter(printer, dialog, sheet));
+  }
+  sheet.ApplyPaper(PaperKind::A4);
+  for (int i = 0; i < kSlots; ++i) {
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(kSlotColours[size_t(i)]);
+    sheet.SetSlotPicture(i, picture);
+  }
+  m_printers.ForgetJobs(queue);
+  ProgressWindow progress;
+  PrinterTarget target(printer);
+  QCOMPARE(PrintSheetPage(sheet, target, progress).outcome, PrintOutcome::Printed);
+  const QString job = PrintedJob(queue);
+  QVERIFY(!job.isEmpty());
+  const QImage page = Rasterise(job);
+  QVERIFY(!page.isNull());
+  const PrintGeometry g = *PrintLayout(sheet);
+  const QPointF corner = *printer.PrintableCornerMm(QPageSize::windowsId(QPageSize::A4));
+  const double topMm = pm::PxToMm(page.height() - pm::MmToPx(297, kDpi), kDpi);
+  double worst = 0;
+  for (int i = 0; i < kSlots; ++i) {
+    if (!g.inLayout[size_t(i)]) continue;
+    const Rect16& r = g.rects[size_t(i)];
+    const QRectF slot(corner.x() + pm::TwipsToMm(r.x), topMm + corner.y() + pm::TwipsToMm(r.y),
+                      pm::TwipsToMm(r.width), pm::TwipsToMm(r.height));
+    const QRect inner(
+        qRound(pm::MmToPx(slot.left() + 3, kDpi)), qRound(pm::MmToPx(slot.top() + 3, kDpi)),
+        qRound(pm::MmToPx(slot.width() - 6, kDpi)), qRound(pm::MmToPx(slot.height() - 6, kDpi)));
+    const colour_measure::Rgb got =
+        colour_measure::Average(page, QRectF(inner), QRectF(0, 0, 1, 1));
+    const QColor want = kSlotColours[size_t(i)];
+    const double deltaE = colour_measure::DeltaE00(
+        got, {double(want.red()), double(want.green()), double(want.blue())});
+    worst = std::max(worst, deltaE);
+  }
+  qInfo("worst slot colour CIEDE2000 %.2f", worst);
+  if (colour) {
+    QVERIFY(worst <= 2);
+  } else {
+    QVERIFY(worst > 10);  // grey patches of coloured slots
+  }
 }
 
 void DriverlessTest::faultsAreTold_data() {
