@@ -40,6 +40,8 @@ PrintTarget::Result PrinterTarget::Begin() {
     return Result::Failed;
   }
   m_open = true;
+  // Scaled first: the fine offset is what the printer's scale leaves.
+  m_placement.UndoPrinterScale(m_printerScale);
   m_placement.MoveCorner(m_fineOffsetMm, device.logicalDpiX(), device.logicalDpiY());
   // A grey job is written without loss by the engine: it keeps its own way then.
   m_pdfJpegs = device.colorMode() == QPrinter::Color;

@@ -12,10 +12,12 @@
 #include "layout/printer_offset.h"
 #include "layout/sheet.h"
 #include "page/sheet_geometry.h"
+#include "print/calibration_dialog.h"
 #include "print/calibration_sheet.h"
 #include "print/cups_spooler.h"
 #include "print/pdf_export.h"
 #include "print/ppd_media.h"
+#include "print/print_commands.h"
 #include "print/print_job.h"
 #include "print/printer_setup.h"
 #include "print/printer_target.h"
@@ -23,11 +25,15 @@
 #include "print/qt_printer.h"
 
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -206,6 +212,8 @@ class DriverlessTest : public QObject {
   void oneCornerForEverything();
   void colourWheneverTheQueuePrintsIt_data();
   void colourWheneverTheQueuePrintsIt();
+  void calibratedPrinterLandsEveryEdge_data();
+  void calibratedPrinterLandsEveryEdge();
   void faultsAreTold_data();
   void faultsAreTold();
 
@@ -457,6 +465,123 @@ void DriverlessTest::colourWheneverTheQueuePrintsIt() {
   } else {
     QVERIFY(worst > 10);  // grey patches of coloured slots
   }
+}
+
+void DriverlessTest::calibratedPrinterLandsEveryEdge_data() {
+  QTest::addColumn<PaperKind>("paper");
+  QTest::addColumn<QPointF>("moveMm");  // where the printer puts the page, + right, + down
+  QTest::addColumn<QPointF>("scale");   // and how it scales it about the paper's corner
+  // Read to a tenth, a span is known to 0.05 mm: the rows' marks do not fall on a
+  // reading's rounding boundary, where a ruler would be read either way.
+  QTest::newRow("A4 +0.2 %, 0.7 mm left, 0.6 mm high")
+      << PaperKind::A4 << QPointF(-0.7, -0.6) << QPointF(1.002, 1.002);
+  QTest::newRow("はがき +0.2 % down, 0.3 mm right, 1.2 mm high")
+      << PaperKind::Hagaki << QPointF(0.3, -1.2) << QPointF(1, 1.002);
+}
+
+// A printer that moves and scales its page: the calibration sheet is measured off the
+// paper to a tenth of a millimetre, as with a ruler, and applied; the sheet then lands
+// where it belongs to every edge, the printer's scale undone.
+void DriverlessTest::calibratedPrinterLandsEveryEdge() {
+  QFETCH(PaperKind, paper);
+  QFETCH(QPointF, moveMm);
+  QFETCH(QPointF, scale);
+  const QString queue = u"zunela-inkjet"_s;
+  QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-d"_s, queue}));
+  QtPrinter printer;
+  Sheet sheet(&printer);
+  ScriptedPrinterDialog setUp;
+  setUp.accept = true;
+  setUp.paper = PageSizeOf(paper);
+  QVERIFY(SetUpPrinter(printer, setUp, sheet));
+  sheet.ApplyPaper(paper);
+  for (int i = 0; i < kSlots; ++i) {
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(kSlotColours[size_t(i)]);
+    sheet.SetSlotPicture(i, picture);
+  }
+  const double paperHeightPt = pm::MmToPt(PaperSizeMm(paper).height());
+  const auto printed = [&] {
+    const QString job = PrintedJob(queue);
+    return job.isEmpty()
+               ? QImage()
+               : pm::Rasterise(job, kDpi, u"gs"_s, PrivateScheduler()->Folder() + u"/out"_s, moveMm,
+                               scale, paperHeightPt);
+  };
+  QTemporaryDir folder;
+  ScriptedMessenger messenger;
+  const CalibrationMarks m = CalibrationMarksFor(paper);
+  CalibrationProposal proposal;
+  PrintCommands commands(
+      sheet, messenger, nullptr, [&] { return folder.path(); },
+      [&](QDialog& d) {
+        const QImage page = printed();
+        if (page.isNull()) return int(QDialog::Rejected);
+        const double topMm = pm::PxToMm(page.height() - pm::MmToPx(m.paperHeight, kDpi), kDpi);
+        const QPointF c = m.crosses[0];
+        const double rowY = topMm + m.spanXMiddle - 6;
+        const double columnX = m.spanYMiddle + 6;
+        const double values[4] = {
+            pm::LineCentreOnRow(page, kDpi, topMm + c.y() - 3, c.x() - 3, c.x() + 3),
+            pm::LineCentreOnColumn(page, kDpi, c.x() - 3, topMm + c.y() - 3, topMm + c.y() + 3) -
+                topMm,
+            pm::LineCentreOnRow(page, kDpi, rowY, m.spanXLeft + m.spanX - 3,
+                                m.spanXLeft + m.spanX + 3) -
+                pm::LineCentreOnRow(page, kDpi, rowY, m.spanXLeft - 3, m.spanXLeft + 3),
+            pm::LineCentreOnColumn(page, kDpi, columnX, topMm + m.spanYTop + m.spanY - 3,
+                                   topMm + m.spanYTop + m.spanY + 3) -
+                pm::LineCentreOnColumn(page, kDpi, columnX, topMm + m.spanYTop - 3,
+                                       topMm + m.spanYTop + 3)};
+        const char* names[4] = {"TextLeft", "TextTop", "TextSpanX", "TextSpanY"};
+        for (int i = 0; i < 4; ++i) {
+          // A ruler is read to its nearest tenth.
+          d.findChild<QLineEdit*>(QString::fromLatin1(names[i]))
+              ->setText(QString::number(std::round(values[i] * 10) / 10, 'f', 1));
+        }
+        proposal = qobject_cast<CalibrationDialog*>(&d)->Proposal();
+        d.findChild<QPushButton*>(u"Command1"_s)->click();
+        return d.result();
+      });
+  commands.SetSessionPrinter(&printer);
+  m_printers.ForgetJobs(queue);
+  messenger.answers = {Messenger::Answer::Yes};
+  commands.Calibrate();
+  QVERIFY2(proposal.CanApply(), qPrintable(proposal.message));
+  qInfo("proposal: shift %d/%d mm, fine %d/%d tenths, scale %.4f/%.4f", proposal.shiftX,
+        proposal.shiftY, proposal.fineX, proposal.fineY, proposal.correctedScaleX,
+        proposal.correctedScaleY);
+  if (scale.x() != 1 || scale.y() != 1)
+    QVERIFY2(proposal.message.contains(u"倍率のずれ"_s), qPrintable(proposal.message));
+
+  m_printers.ForgetJobs(queue);
+  messenger.answers = {Messenger::Answer::Ok};
+  commands.Print();
+  const QImage page = printed();
+  QVERIFY(!page.isNull());
+  // Where the pictures belong: the sheet's rectangles, unshifted, from the print's corner.
+  sheet.SetShiftText(0, u"0"_s);
+  sheet.SetShiftText(1, u"0"_s);
+  const PrintGeometry g = *PrintLayout(sheet);
+  const QPointF corner = *printer.PrintableCornerMm(QPageSize::windowsId(PageSizeOf(paper)));
+  const double topMm =
+      pm::PxToMm(page.height() - pm::MmToPx(PaperSizeMm(paper).height(), kDpi), kDpi);
+  double worst = 0;
+  for (int i = 0; i < kSlots; ++i) {
+    if (!g.inLayout[size_t(i)]) continue;
+    const Rect16& r = g.rects[size_t(i)];
+    const QRectF want(corner.x() + pm::TwipsToMm(r.x), corner.y() + pm::TwipsToMm(r.y),
+                      pm::TwipsToMm(r.width), pm::TwipsToMm(r.height));
+    const pm::Box box =
+        pm::Find(page, kDpi, want.adjusted(-1, -1, 1, 1).translated(0, topMm),
+                 [&](QRgb p) { return pm::Distance(p, kSlotColours[size_t(i)]) < 60; });
+    QVERIFY2(!box.Empty(), qPrintable(u"slot %1 missing"_s.arg(i)));
+    const QRectF found = box.Mm(kDpi).translated(0, -topMm);
+    for (double edge : {found.left() - want.left(), found.top() - want.top(),
+                        found.right() - want.right(), found.bottom() - want.bottom()})
+      worst = std::max(worst, std::abs(edge));
+  }
+  qInfo("worst edge after one round: %.3f mm", worst);
+  QVERIFY(worst <= 0.05);
 }
 
 void DriverlessTest::faultsAreTold_data() {
