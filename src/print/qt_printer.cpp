@@ -2,6 +2,7 @@
 
 #include "print/qt_printer.h"
 
+#include "core/twips.h"
 #include "print/cups_spooler.h"
 #include "print/ppd_media.h"
 
@@ -85,14 +86,14 @@ int QtPrinter::LogPixelsY() const { return Available() ? Device().logicalDpiY() 
 int QtPrinter::HorzSizeMm() const {
   if (!Available()) return 0;
   if (const auto media = QueueMedia(PaperCode()))
-    return int(std::lround(media->areaPt.width() * 25.4 / 72.0));
+    return int(std::lround(media->areaPt.width() * kMmPerInch / kPointsPerInch));
   return int(std::lround(Device().pageRect(QPrinter::Millimeter).width()));
 }
 
 int QtPrinter::VertSizeMm() const {
   if (!Available()) return 0;
   if (const auto media = QueueMedia(PaperCode()))
-    return int(std::lround(media->areaPt.height() * 25.4 / 72.0));
+    return int(std::lround(media->areaPt.height() * kMmPerInch / kPointsPerInch));
   return int(std::lround(Device().pageRect(QPrinter::Millimeter).height()));
 }
 
@@ -137,14 +138,16 @@ std::optional<PpdMedia> QtPrinter::QueueMedia(int paperCode) const {
 }
 
 std::optional<QPointF> QtPrinter::StatedCornerMm() const {
-  if (const auto media = QueueMedia(PaperCode())) return media->cornerPt * 25.4 / 72.0;
+  if (const auto media = QueueMedia(PaperCode()))
+    return media->cornerPt * kMmPerInch / kPointsPerInch;
   return std::nullopt;
 }
 
 std::optional<QPointF> QtPrinter::PrintableCornerMm(int paperCode) const {
   if (!Available()) return std::nullopt;
   if (Device().outputFormat() == QPrinter::NativeFormat) {
-    if (const auto media = QueueMedia(paperCode)) return media->cornerPt * 25.4 / 72.0;
+    if (const auto media = QueueMedia(paperCode))
+      return media->cornerPt * kMmPerInch / kPointsPerInch;
     // A queue without a PPD (a raw one, or a scheduler that did not answer) prints
     // from Qt's corner.
   }

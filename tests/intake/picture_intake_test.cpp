@@ -287,6 +287,38 @@ class PictureIntakeTest : public QObject {
     QVERIFY2(decoded.blue() > 200 && decoded.red() < 60, qPrintable(decoded.name()));
   }
 
+  // The camera's thumbnail holds numbers of the photo's own colour space: it is shown
+  // through the photo's profile, as the decode that replaces it is.
+  void ThumbnailThroughThePhotosProfile_data() {
+    QTest::addColumn<bool>("profiled");
+    QTest::newRow("profile that swaps red and green") << true;
+    QTest::newRow("no profile") << false;
+  }
+  void ThumbnailThroughThePhotosProfile() {
+    QFETCH(bool, profiled);
+    QFile icc(u"/usr/share/color/icc/colord/SwappedRedAndGreen.icc"_s);
+    if (!icc.open(QIODevice::ReadOnly)) QSKIP("profile missing: install colord-data");
+    QImage thumb(160, 120, QImage::Format_RGB32);
+    thumb.fill(qRgb(230, 20, 20));
+    QByteArray thumbJpeg;
+    QBuffer buffer(&thumbJpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && thumb.save(&buffer, "JPEG", 95));
+    QImage photo(1600, 1200, QImage::Format_RGB32);  // over the size decoded within the click
+    photo.fill(qRgb(230, 20, 20));
+    if (profiled) photo.setColorSpace(QColorSpace::fromIccProfile(icc.readAll()));
+    QVERIFY(fixtures::SaveJpegWithExifOrientation(photo, Path(u"camera.jpg"_s), 1, thumbJpeg));
+    Click(u"camera.jpg"_s);
+    QVERIFY(m_intake->LoadedPicture().isNull());
+    const QColor first = m_intake->PreviewImage(SizeClass::Small).pixelColor(40, 30);
+    QTRY_VERIFY(m_intake->Decoded());
+    const QColor decoded = m_intake->PreviewImage(SizeClass::Small).pixelColor(40, 30);
+    for (const QColor& c : {first, decoded}) {
+      const bool red = c.red() > 180 && c.green() < 90;
+      const bool green = c.green() > 150 && c.red() < 90;
+      QVERIFY2(profiled ? green : red, qPrintable(c.name()));
+    }
+  }
+
   // Whatever the file holds and whether or not it is turned, the picture is kept in
   // 32 bits, the pixels are the file's, and the slot shares the buffer.
   void StoredIn32Bits_data() {

@@ -6,6 +6,7 @@
 #include "core/picture_source.h"
 #include "layout/fill_crop.h"
 #include "layout/numbers.h"
+#include "layout/paper_table.h"
 #include "layout/printer_offset.h"
 #include "layout/sheet.h"
 
@@ -31,6 +32,8 @@ class FixedPicture : public PictureSource {
 QString Margins(const Sheet& s) { return s.MarginText(3) + u',' + s.MarginText(2); }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(PaperKind)
 
 class SheetTest : public QObject {
   Q_OBJECT
@@ -67,6 +70,8 @@ class SheetTest : public QObject {
   void labelDispatch();
   void leadingNumber_data();
   void leadingNumber();
+  void paperTableAgreesWithQt_data();
+  void paperTableAgreesWithQt();
 };
 
 void SheetTest::layoutMargins_data() {
@@ -477,22 +482,19 @@ void SheetTest::fillCrop_data() {
   QTest::newRow("one pixel high") << QSize(500, 1) << QSizeF(1000, 1000);
 }
 
-// The crop has the slot's proportions to a pixel, lies in the middle of the picture to
-// half a pixel, and keeps one whole side of it: the largest such part.
+// The crop has the slot's proportions exactly, lies exactly in the middle of the
+// picture, and keeps one whole side of it: the largest such part, not rounded to pixels.
 void SheetTest::fillCrop() {
   QFETCH(QSize, picture);
   QFETCH(QSizeF, slot);
-  const QRect crop = FillCrop(picture, slot);
-  QVERIFY(QRect(QPoint(0, 0), picture).contains(crop));
+  const QRectF crop = FillCrop(picture, slot);
+  const QRectF whole(QPointF(0, 0), QSizeF(picture));
+  QVERIFY(crop.left() >= 0 && crop.top() >= 0);
+  QVERIFY(crop.right() <= whole.right() + 1e-9 && crop.bottom() <= whole.bottom() + 1e-9);
   QVERIFY(crop.width() == picture.width() || crop.height() == picture.height());
-  const double ratio = slot.width() / slot.height();
-  if (crop.width() == picture.width()) {
-    QVERIFY(std::abs(crop.height() - crop.width() / ratio) <= 0.5 || crop.height() == 1);
-  } else {
-    QVERIFY(std::abs(crop.width() - crop.height() * ratio) <= 0.5);
-  }
-  QVERIFY(std::abs(crop.left() * 2 + crop.width() - picture.width()) <= 1);
-  QVERIFY(std::abs(crop.top() * 2 + crop.height() - picture.height()) <= 1);
+  QVERIFY(std::abs(crop.width() / crop.height() - slot.width() / slot.height()) < 1e-9);
+  QVERIFY(std::abs(crop.center().x() - picture.width() / 2.0) < 1e-9);
+  QVERIFY(std::abs(crop.center().y() - picture.height() / 2.0) < 1e-9);
 }
 
 void SheetTest::cropFollowsTheSlot_data() {
@@ -536,10 +538,49 @@ void SheetTest::cropFollowsTheSlot() {
     if (then != u"paper") QCOMPARE(slot.picture.size(), portrait.size());
     return;
   }
-  // The picture drawn is exactly the centre of the photo, cut to the slot's shape.
-  const QRect part = FillCrop(portrait.size(), QSizeF(slot.width, slot.height));
-  QCOMPARE(slot.picture.size(), part.size());
-  QCOMPARE(slot.picture.convertToFormat(QImage::Format_RGB32), portrait.copy(part));
+  // The picture drawn is exactly the centre of the photo, cut to the slot's shape: each
+  // of its pixels the average of the photo under it, fractions of pixels counted.
+  const QRectF part = FillCrop(portrait.size(), QSizeF(slot.width, slot.height));
+  QCOMPARE(slot.cropRect, part);
+  QCOMPARE(slot.picture.size(), part.size().toSize());
+  QCOMPARE(slot.photo.Size(), part.size().toSize());
+  const QImage shown = slot.picture.convertToFormat(QImage::Format_RGB32);
+  const double sx = part.width() / shown.width(), sy = part.height() / shown.height();
+  int worst = 0;
+  for (int y = 0; y < shown.height(); y += 7)
+    for (int x = 0; x < shown.width(); x += 5) {
+      const double x0 = part.left() + x * sx, x1 = x0 + sx;
+      const double y0 = part.top() + y * sy, y1 = y0 + sy;
+      double r = 0, g = 0, area = 0;
+      for (int py = int(y0); py < int(std::ceil(y1)); ++py)
+        for (int px = int(x0); px < int(std::ceil(x1)); ++px) {
+          const double w = (std::min(x1, px + 1.0) - std::max(x0, double(px))) *
+                           (std::min(y1, py + 1.0) - std::max(y0, double(py)));
+          r += w * qRed(portrait.pixel(px, py));
+          g += w * qGreen(portrait.pixel(px, py));
+          area += w;
+        }
+      const QRgb p = shown.pixel(x, y);
+      worst =
+          std::max({worst, int(std::abs(qRed(p) - r / area)), int(std::abs(qGreen(p) - g / area))});
+    }
+  QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
+}
+
+void SheetTest::paperTableAgreesWithQt_data() {
+  QTest::addColumn<PaperKind>("paper");
+  for (PaperKind paper : kAllPapers) QTest::newRow(qPrintable(PaperText(paper))) << paper;
+}
+
+// Each row's facts agree with one another where Qt knows them too: a row out of step
+// would export one paper and ask the printer for another.
+void SheetTest::paperTableAgreesWithQt() {
+  QFETCH(PaperKind, paper);
+  const PaperFacts& facts = Facts(paper);
+  QCOMPARE(facts.kind, paper);
+  QCOMPARE(PaperFromText(QString::fromUtf8(facts.caption)), std::optional(paper));
+  QCOMPARE(QPageSize::windowsId(facts.pageSize), facts.printerCode);
+  QCOMPARE(QPageSize(facts.pageSize).size(QPageSize::Millimeter), PaperSizeMm(paper));
 }
 
 QTEST_GUILESS_MAIN(SheetTest)
