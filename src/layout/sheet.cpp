@@ -39,6 +39,15 @@ QStringList ResetTexts(PaperKind paper, int box) {
   return {};
 }
 
+// A reset text, or one whose number is over the box's maximum, stands for the maximum.
+QString ClampedSizeText(const std::optional<PaperKind>& paper, int box, const QString& text) {
+  if (!paper) return text;
+  const int max = DefaultSize(*paper, box);
+  if (ResetTexts(*paper, box).contains(text) || LeadingNumber(text) > max)
+    return QString::number(max);
+  return text;
+}
+
 struct SlotUse {
   bool visible;
   QChar cls;
@@ -323,17 +332,23 @@ void Sheet::RecomputeMargins(PaperKind /*paper*/, double w, double h,
 }
 
 void Sheet::SetLabel4(int index, const QString& text) {
-  m_page.label4[size_t(index)] = text;
   if (index == 0) {
-    if (auto paper = PaperFromText(text)) {
-      ApplyPaper(*paper);
-      return;
-    }
-  } else if (auto layout = LayoutFromLabelName(text)) {
-    ApplyLayout(*layout);
-    return;
+    if (const auto paper = PaperFromText(text)) return RequestPaper(*paper);
+  } else if (const auto layout = LayoutFromLabelName(text)) {
+    return RequestLayout(*layout);
   }
+  m_page.label4[size_t(index)] = text;
   Notify();
+}
+
+void Sheet::RequestPaper(PaperKind paper) {
+  m_page.label4[0] = PaperText(paper);
+  ApplyPaper(paper);
+}
+
+void Sheet::RequestLayout(LayoutKind layout) {
+  m_page.label4[1] = QString::fromUtf8(Spelling(layout).labelName);
+  ApplyLayout(layout);
 }
 
 void Sheet::ApplySlotTable(LayoutKind layout) {
@@ -415,8 +430,10 @@ Sheet::EditVerdict Sheet::KeepInsertedDigits(const QString& before, const QStrin
 }
 
 void Sheet::SetSizeText(int box, const QString& text) {
+  // A text refused for the maximum still counts as a change: the box then shows the
+  // maximum again, even where it already held it.
   if (m_page.sizeText[size_t(box)] == text) return;
-  m_page.sizeText[size_t(box)] = text;
+  m_page.sizeText[size_t(box)] = ClampedSizeText(Paper(), box, text);
   {
     Batch batch(m_batch);
     ChangeSize(box);
@@ -425,16 +442,6 @@ void Sheet::SetSizeText(int box, const QString& text) {
 }
 
 void Sheet::ChangeSize(int box) {
-  const auto paper = Paper();
-  if (paper) {
-    const int max = DefaultSize(*paper, box);
-    const QString& text = m_page.sizeText[size_t(box)];
-    if (ResetTexts(*paper, box).contains(text) || LeadingNumber(text) > max) {
-      // The write runs this handling again on the maximum; nothing is left to do here.
-      SetSizeText(box, QString::number(max));
-      return;
-    }
-  }
   ResizeClass(box);
   const int cls = box / 2;
   const double w = SizeValue(2 * cls);

@@ -200,7 +200,7 @@ void CropPrintTest::cropKeepsCentreAndScale_data() {
                {"3000x4000 into 85x57 mm", QSize(3000, 4000), QSizeF(85, 57), false},
                {"3000x4000 into 85x57 mm, compressed", QSize(3000, 4000), QSizeF(85, 57), true}};
   for (const auto& c : cases)
-    for (const QString route : {u"print"_s, u"pdf"_s, u"preview"_s})
+    for (const QString& route : {u"print"_s, u"pdf"_s, u"preview"_s})
       QTest::addRow("%s, %s", c.name, qPrintable(route))
           << c.photo << c.slot << c.compressed << route;
 }
