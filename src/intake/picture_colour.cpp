@@ -404,12 +404,42 @@ void SrgbConversion::Convert(const void* in, QRgb* out, int count) const {
   }
 }
 
+namespace {
+
+bool ConvertDeepToSrgb(QImage& image, const QByteArray& icc) {
+  if (image.format() == QImage::Format_RGBA64_Premultiplied)
+    image = image.convertToFormat(QImage::Format_RGBA64);
+  if (image.format() != QImage::Format_RGBA64 && image.format() != QImage::Format_RGBX64)
+    return false;
+  const Profile input(cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size())));
+  if (input.handle == nullptr || cmsGetColorSpace(input.handle) != cmsSigRgbData) return false;
+  const Profile srgb(cmsCreate_sRGBProfile());
+  const cmsHTRANSFORM transform =
+      cmsCreateTransform(input.handle, TYPE_RGBA_16, srgb.handle, TYPE_RGBA_16, INTENT_PERCEPTUAL,
+                         cmsFLAGS_COPY_ALPHA);
+  if (transform == nullptr) return false;
+  for (int y = 0; y < image.height(); ++y) {
+    uchar* line = image.scanLine(y);
+    cmsDoTransform(transform, line, line, cmsUInt32Number(image.width()));
+  }
+  cmsDeleteTransform(transform);
+  return true;
+}
+
+}  // namespace
+
 void ConvertToSrgb(QImage& image, const QByteArray& icc) {
   if (image.isNull()) return;
   const QByteArray profile = icc.isEmpty() ? image.colorSpace().iccProfile() : icc;
   if (profile.isEmpty()) return;
   const auto conversion = SrgbConversion::For(profile, SrgbConversion::Pixels::Picture32);
   if (!conversion) return;
+  // 16-bit channels (PNG, TIFF) keep their precision through the conversion, as
+  // LittleCMS's own transform gives it; they are reduced to 8 bits only afterwards.
+  if (image.depth() == 64 && ConvertDeepToSrgb(image, profile)) {
+    if (image.colorSpace().isValid()) image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    return;
+  }
   ConvertToSrgb(image, *conversion);
   if (image.colorSpace().isValid()) image.setColorSpace(QColorSpace(QColorSpace::SRgb));
 }
