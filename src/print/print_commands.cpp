@@ -5,10 +5,12 @@
 #include "core/messenger.h"
 #include "core/save_file_dialog.h"
 #include "core/save_folder.h"
+#include "layout/paper_table.h"
 #include "layout/sheet.h"
 #include "page/derived_pictures.h"
 #include "print/calibration_dialog.h"
 #include "print/calibration_sheet.h"
+#include "print/cups_spooler.h"
 #include "print/fine_offsets.h"
 #include "print/paper_detection.h"
 #include "print/pdf_export.h"
@@ -23,6 +25,7 @@
 #include "widgets/wait_with_window_disabled.h"
 
 #include <QDir>
+#include <QPrinter>
 #include <QStandardPaths>
 
 PrintCommands::PrintCommands(Sheet& sheet, Messenger& messenger, QWidget* window,
@@ -78,9 +81,30 @@ std::unique_ptr<PrinterTarget> PrintCommands::JobTarget(const QString& documentN
       !m_messenger.AskYesNo(PaperMismatchQuestion(*printerPaper, sheetPaper))) {
     return nullptr;
   }
+  if (!LoadedPaperAgrees()) return nullptr;
   auto target = std::make_unique<PrinterTarget>(*m_sessionPrinter);
   target->SetDocumentName(documentName);
   return target;
+}
+
+// A network printer says what paper it holds; a sheet on a paper it does not hold is
+// asked about, naming what it does.
+bool PrintCommands::LoadedPaperAgrees() {
+  const auto paper = m_sheet.Paper();
+  if (!paper || m_sessionPrinter->Device().outputFormat() != QPrinter::NativeFormat) return true;
+  const QStringList loaded = CupsSpooler(m_sessionPrinter->Device().printerName()).LoadedMedia();
+  const QString wanted = QString::fromLatin1(Facts(*paper).pwgName);
+  if (loaded.isEmpty() || loaded.contains(wanted)) return true;
+  QStringList names;
+  for (const QString& name : loaded) {
+    QString text = name;
+    for (const PaperFacts& facts : kPaperTable)
+      if (name == QLatin1String(facts.pwgName)) text = QString::fromUtf8(facts.caption);
+    names << text;
+  }
+  return m_messenger.AskYesNo(LoadedPaperQuestion(m_sessionPrinter->Device().printerName(),
+                                                  names.join(QStringLiteral("、")),
+                                                  m_sheet.FrameCaption()));
 }
 
 // Pictures still being decoded are waited for with the event loop running, so that

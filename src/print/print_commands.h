@@ -22,6 +22,15 @@ class QtPrinter;
 class SaveFileDialog;
 class Sheet;
 
+// The question of a job for a paper the printer says it does not hold.
+inline QString LoadedPaperQuestion(const QString& queue, const QString& loaded,
+                                   const QString& sheetPaper) {
+  return QStringLiteral(
+             "プリンタ「%1」には %2 の用紙が入っています。%3 の用紙に合わせたこのシートを"
+             "印刷しますか？")
+      .arg(queue, loaded, sheetPaper);
+}
+
 // The print commands of the main window and the windows they show: 印刷開始, 試し印刷,
 // the calibration sheet, PDF保存 and the printer set-up. Each asks its questions, takes
 // the session printer's target and runs the job; the main window only wires them.
@@ -60,6 +69,8 @@ class PrintCommands {
   // other than the sheet's.
   std::unique_ptr<PrinterTarget> JobTarget(const QString& documentName);
   void WaitForSlotPictures();
+  // False when the printer holds another paper and the user will not print on it.
+  bool LoadedPaperAgrees();
 
   Sheet& m_sheet;
   Messenger& m_messenger;

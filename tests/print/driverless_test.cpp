@@ -101,7 +101,7 @@ QString Attributes(const QList<MediaEntry>& media, bool colour, int unprintableW
          u"ATTR integer media-top-margin-supported %4\n"
          u"ATTR keyword media-supported iso_a4_210x297mm,jis_b5_182x257mm,jpn_hagaki_100x148mm\n"
          u"ATTR keyword media-default iso_a4_210x297mm\n"
-         u"ATTR keyword media-ready iso_a4_210x297mm\n"
+         u"ATTR keyword media-ready iso_a4_210x297mm,jis_b5_182x257mm,jpn_hagaki_100x148mm\n"
          u"ATTR collection media-col-database %5\n"
          u"ATTR collection media-size-supported %6\n"
          u"ATTR keyword sides-supported one-sided\n"
@@ -214,6 +214,8 @@ class DriverlessTest : public QObject {
   void colourWheneverTheQueuePrintsIt();
   void calibratedPrinterLandsEveryEdge_data();
   void calibratedPrinterLandsEveryEdge();
+  void loadedPaperIsAsked_data();
+  void loadedPaperIsAsked();
   void faultsAreTold_data();
   void faultsAreTold();
 
@@ -582,6 +584,44 @@ void DriverlessTest::calibratedPrinterLandsEveryEdge() {
   }
   qInfo("worst edge after one round: %.3f mm", worst);
   QVERIFY(worst <= 0.05);
+}
+
+void DriverlessTest::loadedPaperIsAsked_data() {
+  QTest::addColumn<QString>("loaded");  // the printer's tray, as its page sets it
+  QTest::addColumn<bool>("asked");
+  QTest::newRow("A4 sheet, A4 loaded") << u"iso_a4_210x297mm"_s << false;
+  QTest::newRow("A4 sheet, はがき loaded") << u"jpn_hagaki_100x148mm"_s << true;
+}
+
+// The paper the printer says it holds is checked against the sheet's, whatever the
+// queue is set to; a paper it does not hold is asked about, naming what it holds.
+void DriverlessTest::loadedPaperIsAsked() {
+  QFETCH(QString, loaded);
+  QFETCH(bool, asked);
+  const QDeadlineTimer idle(10000);
+  while (PrivateScheduler()->JobsPending() && !idle.hasExpired()) QTest::qWait(50);
+  QVERIFY(
+      m_printers.Get(kFaultPrinter, u"/media?size0=%1&type0=stationery&level0=250"_s.arg(loaded)));
+  QtPrinter printer;
+  printer.Device().setPrinterName(kFaultPrinter);
+  QVERIFY(printer.Device().setPageSize(QPageSize(QPageSize::A4)));
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(PaperKind::A4);
+  sheet.SetPrinterPaperText(u"A4"_s);
+  QTemporaryDir folder;
+  ScriptedMessenger messenger;
+  PrintCommands commands(
+      sheet, messenger, nullptr, [&] { return folder.path(); },
+      [](QDialog&) { return int(QDialog::Rejected); });
+  commands.SetSessionPrinter(&printer);
+  m_printers.ForgetJobs(kFaultPrinter);
+  // No to the paper, OK to the print.
+  messenger.answers = {asked ? Messenger::Answer::No : Messenger::Answer::Ok};
+  commands.Print();
+  m_printers.Get(kFaultPrinter, kFullTray);
+  const QString question = LoadedPaperQuestion(kFaultPrinter, u"はがき"_s, u"A4"_s);
+  QCOMPARE(messenger.shown.contains(question), asked);
+  QCOMPARE(PrintedJob(kFaultPrinter).isEmpty(), asked);
 }
 
 void DriverlessTest::faultsAreTold_data() {
