@@ -15,6 +15,7 @@
 #include "print/paper_detection.h"
 #include "print/pdf_export.h"
 #include "print/print_job.h"
+#include "print/printer_choice.h"
 #include "print/printer_dialog.h"
 #include "print/printer_scales.h"
 #include "print/printer_setup.h"
@@ -25,7 +26,9 @@
 #include "widgets/wait_with_window_disabled.h"
 
 #include <QDir>
+#include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStandardPaths>
 
 PrintCommands::PrintCommands(Sheet& sheet, Messenger& messenger, QWidget* window,
@@ -182,5 +185,34 @@ void PrintCommands::SavePdf() {
 }
 
 void PrintCommands::SetUpPrinter() {
-  if (m_sessionPrinter != nullptr) ::SetUpPrinter(*m_sessionPrinter, *m_printerDialog, m_sheet);
+  if (m_sessionPrinter == nullptr) return;
+  if (!::SetUpPrinter(*m_sessionPrinter, *m_printerDialog, m_sheet)) return;
+  const QPrinter& device = m_sessionPrinter->Device();
+  // A PDF file is chosen for the one session.
+  if (device.outputFormat() != QPrinter::NativeFormat || device.printerName().isEmpty()) return;
+  if (!ChoiceFile().Set(device.printerName(), device.pageLayout().pageSize().key()))
+    m_messenger.Inform(kPrinterChoiceUnwritten);
+}
+
+PrinterChoice PrintCommands::ChoiceFile() const {
+  return PrinterChoice(QDir(m_fineOffsetFolder()).filePath(PrinterChoice::FileName()));
+}
+
+void PrintCommands::RestorePrinterChoice() {
+  if (m_sessionPrinter == nullptr) return;
+  const PrinterChoice choice = ChoiceFile();
+  const QString queue = choice.Queue();
+  if (queue.isEmpty() || QPrinterInfo::printerInfo(queue).isNull()) return;
+  QPrinter& device = m_sessionPrinter->Device();
+  if (device.printerName() != queue) device.setPrinterName(queue);
+  const QString key = choice.Paper(queue);
+  for (const QPageSize& size : QPrinterInfo(device).supportedPageSizes()) {
+    if (size.key() == key) {
+      device.setPageSize(size);
+      break;
+    }
+  }
+  m_sessionPrinter->UsePrintResolution();
+  m_sessionPrinter->UseMinimumMargins();
+  m_sessionPrinter->ForgetQueue();
 }

@@ -13,6 +13,7 @@
 class DerivedPictures;
 class FineOffsets;
 class Messenger;
+class PrinterChoice;
 class PrinterDialog;
 class PrinterScales;
 class PrinterTarget;
@@ -21,6 +22,9 @@ class QDialog;
 class QtPrinter;
 class SaveFileDialog;
 class Sheet;
+
+inline const QString kPrinterChoiceUnwritten =
+    QStringLiteral("選んだプリンタと用紙を保存できませんでした。");
 
 // The question of a job for a paper the printer says it does not hold.
 inline QString LoadedPaperQuestion(const QString& queue, const QString& loaded,
@@ -55,6 +59,9 @@ class PrintCommands {
   void Calibrate();     // 調整シート
   void SavePdf();       // PDF保存
   void SetUpPrinter();  // プリンタを設定
+  // At start-up: the printer and paper the last set-up chose, where that queue is
+  // still there.
+  void RestorePrinterChoice();
 
  private:
   // The calibration's fine offsets, and the session printer's queue among them.
@@ -63,6 +70,7 @@ class PrintCommands {
   QPointF FineOffsetMm() const;  // the session printer's, as every job is moved by it
   // The session printer's measured scale, kept beside the fine offsets.
   PrinterScales ScalesFile() const;
+  PrinterChoice ChoiceFile() const;
   QPointF PrinterScale() const;
   // The session printer's target for a job of this name; null, once the user has
   // been told, without a printer, and when the user will not print on a paper

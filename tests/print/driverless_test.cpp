@@ -15,10 +15,12 @@
 #include "print/calibration_dialog.h"
 #include "print/calibration_sheet.h"
 #include "print/cups_spooler.h"
+#include "print/paper_detection.h"
 #include "print/pdf_export.h"
 #include "print/ppd_media.h"
 #include "print/print_commands.h"
 #include "print/print_job.h"
+#include "print/printer_choice.h"
 #include "print/printer_setup.h"
 #include "print/printer_target.h"
 #include "print/progress_window.h"
@@ -216,6 +218,8 @@ class DriverlessTest : public QObject {
   void calibratedPrinterLandsEveryEdge();
   void loadedPaperIsAsked_data();
   void loadedPaperIsAsked();
+  void setUpKeptBetweenSessions_data();
+  void setUpKeptBetweenSessions();
   void faultsAreTold_data();
   void faultsAreTold();
 
@@ -622,6 +626,57 @@ void DriverlessTest::loadedPaperIsAsked() {
   const QString question = LoadedPaperQuestion(kFaultPrinter, u"はがき"_s, u"A4"_s);
   QCOMPARE(messenger.shown.contains(question), asked);
   QCOMPARE(PrintedJob(kFaultPrinter).isEmpty(), asked);
+}
+
+void DriverlessTest::setUpKeptBetweenSessions_data() {
+  QTest::addColumn<QString>("chosen");  // in the set-up dialog; else written as gone
+  QTest::addColumn<QString>("queueNextSession");
+  QTest::addColumn<QString>("paperNextSession");
+  QTest::newRow("inkjet on はがき") << u"zunela-inkjet"_s << u"zunela-inkjet"_s << u"はがき"_s;
+  QTest::newRow("a queue that is gone since") << u"zunela-gone"_s << u"zunela-laser"_s << u"A4"_s;
+}
+
+// The printer and its paper chosen in the set-up are the next session's, per queue,
+// in a file beside the settings; a queue that is gone leaves the default printer.
+void DriverlessTest::setUpKeptBetweenSessions() {
+  QFETCH(QString, chosen);
+  QFETCH(QString, queueNextSession);
+  QFETCH(QString, paperNextSession);
+  QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-d"_s, u"zunela-laser"_s}));
+  QTemporaryDir folder;
+  ScriptedMessenger messenger;
+  const auto noDialog = [](QDialog&) { return int(QDialog::Rejected); };
+  {
+    QtPrinter printer;
+    Sheet sheet(&printer);
+    PrintCommands commands(
+        sheet, messenger, nullptr, [&] { return folder.path(); }, noDialog);
+    commands.SetSessionPrinter(&printer);
+    if (chosen == u"zunela-gone") {
+      QVERIFY(PrinterChoice(folder.filePath(PrinterChoice::FileName())).Set(chosen, u"A4"_s));
+    } else {
+      auto dialog = std::make_unique<ScriptedPrinterDialog>();
+      dialog->accept = true;
+      dialog->printerName = chosen;
+      dialog->paper = QPageSize::Postcard;
+      commands.SetPrinterDialog(std::move(dialog));
+      commands.SetUpPrinter();
+      QCOMPARE(printer.Device().printerName(), chosen);
+    }
+  }
+  QVERIFY(QFile::exists(folder.filePath(PrinterChoice::FileName())));
+  QVERIFY(!QFile::exists(folder.filePath(u"zunela.set"_s)));
+  // The next session starts on the default queue.
+  QtPrinter printer;
+  QCOMPARE(printer.Device().printerName(), u"zunela-laser"_s);
+  Sheet sheet(&printer);
+  PrintCommands commands(
+      sheet, messenger, nullptr, [&] { return folder.path(); }, noDialog);
+  commands.SetSessionPrinter(&printer);
+  commands.RestorePrinterChoice();
+  QCOMPARE(printer.Device().printerName(), queueNextSession);
+  QCOMPARE(DetectPaper(&printer).value_or(QString()), paperNextSession);
+  QVERIFY(messenger.shown.isEmpty());
 }
 
 void DriverlessTest::faultsAreTold_data() {
