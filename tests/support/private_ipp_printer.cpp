@@ -203,8 +203,9 @@ bool PrivateIppPrinters::Get(const QString& name, const QString& pathAndQuery) c
 QString PrivateIppPrinters::LastJobFile(const QString& name) const {
   const auto printer = m_printers.value(name);
   if (!printer) return {};
-  const QFileInfoList files =
-      QDir(printer->spool).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+  const QFileInfoList files = QDir(printer->spool)
+                                  .entryInfoList({QStringLiteral("*.pdf"), QStringLiteral("*.pwg")},
+                                                 QDir::Files, QDir::Time);
   return files.isEmpty() ? QString() : files.first().filePath();
 }
 
