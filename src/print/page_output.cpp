@@ -17,6 +17,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -86,12 +87,19 @@ bool QueueOutput::Open(QPrinter& device, PagePlacement* placement, QString* why)
   *why = m_spooler->Refusal();
   if (!why->isEmpty()) return false;
   const QPageLayout layout = device.pageLayout();
+  const QByteArray ppd = m_spooler->Ppd();
   const std::optional<PpdMedia> media = layout.orientation() == QPageLayout::Portrait
-                                            ? PpdMediaFor(m_spooler->Ppd(), layout.pageSize().key())
+                                            ? PpdMediaFor(ppd, layout.pageSize().key())
                                             : std::nullopt;
   // Without the queue's own measures, Qt's page and printable corner stand.
   m_paperPt = media ? media->paperPt : layout.fullRect(QPageLayout::Point).size();
-  const QPointF corner = media ? media->cornerPt : layout.paintRect(QPageLayout::Point).topLeft();
+  QPointF corner = media ? media->cornerPt : layout.paintRect(QPageLayout::Point).topLeft();
+  // A queue that rasterises the page for its printer hands it to the rasteriser as a
+  // page of whole points, the content kept at its bottom edge, and cuts the raster at
+  // the paper's own height from the top: the content lands that much lower unless
+  // drawn that much higher.
+  if (media && RasterOnlyQueue(ppd))
+    corner.ry() -= std::round(m_paperPt.height()) - m_paperPt.height();
   // The engine then writes its file for us; the job is handed on once the pictures
   // are in it.
   m_spool = TemporaryInTempFolder(why);
