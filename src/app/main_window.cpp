@@ -33,6 +33,7 @@
 #include "print/printer_target.h"
 #include "print/progress_window.h"
 #include "print/qt_printer.h"
+#include "widgets/accessible_controls.h"
 #include "widgets/legible_while_disabled.h"
 #include "widgets/up_down.h"
 #include "widgets/window_design.h"
@@ -61,6 +62,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <span>
@@ -71,6 +73,7 @@ using namespace design;
 namespace {
 
 constexpr int kShiftDigits = 2;
+constexpr int kMaxShift = 99;  // what two digits hold, as the spinner keeps to
 // What each menu item and command button runs; docs/commands.md lists them by caption.
 // The toolbar's pictograms carry their own handler in their design row.
 struct CommandItem {
@@ -119,6 +122,14 @@ void ShowBoxText(QLineEdit* box, const QString& text, int limit) {
   const int length = std::max<int>(limit, int(text.size()));
   if (box->maxLength() != length) box->setMaxLength(length);
   if (box->text() != text) box->setText(text);
+}
+
+// The box's range for a screen reader, and its maximum in its tooltip, where the user
+// looks when a digit is refused.
+void ShowBoxRange(QLineEdit* box, const QString& tip, SpinRange range) {
+  SayAsSpinBox(*box, range.minimum, range.maximum);
+  const QString full = tip + u'\n' + QStringLiteral("最大 %1 mm").arg(range.maximum);
+  if (box->toolTip() != full) box->setToolTip(full);
 }
 
 }  // namespace
@@ -279,6 +290,7 @@ void MainWindow::CreateSizeGroup() {
     edit->setAlignment(Qt::AlignCenter);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);  // digits are typed, not composed
     edit->installEventFilter(this);
+    m_boxTip[size_t(box)] = edit->toolTip();
     connect(edit, &QLineEdit::textChanged, this, [this, box, edit](const QString& text) {
       const Sheet::EditVerdict kept =
           Sheet::KeepInsertedDigits(m_sheet.SizeText(box), text, m_sheet.SizeMaxLength(box));
@@ -326,6 +338,7 @@ void MainWindow::CreateShiftGroup() {
   for (int axis = 0; axis < 2; ++axis) {
     QLineEdit* edit = Child<QLineEdit>(frame, Indexed("Text", 7 + axis));
     edit->setMaxLength(kShiftDigits);
+    m_boxTip[size_t(kSizeBoxes + axis)] = edit->toolTip();
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textChanged, this, [this, axis, edit](const QString& text) {
@@ -406,6 +419,7 @@ void MainWindow::ShowSheet() {
 
   for (int box = 0; box < kSizeBoxes; ++box) {
     ShowBoxText(m_sizeBox[size_t(box)], s.SizeText(box), s.SizeMaxLength(box));
+    ShowBoxRange(m_sizeBox[size_t(box)], m_boxTip[size_t(box)], s.SizeSpinRange(box));
   }
   for (int cls = 0; cls < 3; ++cls) {
     m_ratio[size_t(cls)]->setText(s.RatioText(ClassFromIndex(cls)));
@@ -414,6 +428,7 @@ void MainWindow::ShowSheet() {
   }
   for (int axis = 0; axis < 2; ++axis) {
     ShowBoxText(m_shiftBox[size_t(axis)], s.ShiftText(axis), kShiftDigits);
+    ShowBoxRange(m_shiftBox[size_t(axis)], m_boxTip[size_t(kSizeBoxes + axis)], {0, kMaxShift});
   }
   m_frame5->setTitle(s.MarginFrameCaption());
   for (int i = 0; i < 4; ++i) {
@@ -473,7 +488,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       // limit before the change handling takes the letters out: "a12" would leave 1.
       // The box takes it all for the moment; the change handling keeps the digits
       // that fit, and the limit is put back.
+      // Widening the limit rewrites the text: the selection the paste replaces is kept.
+      const int start = box->selectionStart();
+      const int length = int(box->selectedText().size());
+      const int cursor = box->cursorPosition();
       box->setMaxLength(32767);
+      if (start >= 0) {
+        box->setSelection(start, length);
+      } else {
+        box->setCursorPosition(cursor);
+      }
       const bool menu = event->type() == QEvent::ContextMenu;
       static_cast<QObject*>(box)->event(event);
       // The box's menu pastes after this returns, once the user chooses: the menu
@@ -546,7 +570,19 @@ bool MainWindow::FilterKey(QObject* watched, QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete) return false;
   // Ctrl+Z reaches a box only when it has its own edit to undo: the box undoes it.
-  if (event->matches(QKeySequence::Undo)) return false;
+  // The other editing keys are the box's own too; a paste is filtered as it inserts.
+  for (const auto standard : {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll,
+                              QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste}) {
+    if (event->matches(standard)) return false;
+  }
+  if (QLineEdit* box = DigitBox(watched); box && text.size() == 1 && text[0] >= u'0' &&
+                                          text[0] <= u'9' && !box->hasSelectedText() &&
+                                          box->text().size() >= box->maxLength()) {
+    // Full: the box would drop the digit without a word.
+    if (m_beep) m_beep();
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), box->toolTip(), box);
+    return true;
+  }
   const auto size = std::find(m_sizeBox.begin(), m_sizeBox.end(), watched);
   if (size != m_sizeBox.end()) {
     const int box = int(size - m_sizeBox.begin());

@@ -209,6 +209,7 @@ class MainWindow : public QMainWindow {
   std::array<QLabel*, 3> m_ratio{};
   std::array<PicturePreviewBox*, 3> m_sample{};
   std::array<QLineEdit*, 2> m_shiftBox{};
+  std::array<QString, kSizeBoxes + 2> m_boxTip;  // the designed tooltips, size then shift
   std::array<QLineEdit*, 4> m_marginBox{};
   QLineEdit* m_text10 = nullptr;
   std::array<QLabel*, 2> m_label4{};

@@ -7,7 +7,9 @@
 #include "app/sheet_slot_button.h"
 #include "widgets/up_down.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,7 +33,7 @@ constexpr const char* kMillimetres = "ミリメートル。上下キーとホイ
 constexpr AccessibleName kAccessibleNames[] = {
     {"Toolbar1", "ツールバー", nullptr},
     {"Drive1", "場所", "写真を探すディスクやカード"},
-    {"Dir1", "フォルダ", "ダブルクリックで開きます。"},
+    {"Dir1", "フォルダ", "ダブルクリック、Enter またはスペースで開きます。"},
     {"File1", "写真ファイル", nullptr},
     {"Text1", "小・横サイズ", kMillimetres},
     {"Text2", "小・縦サイズ", kMillimetres},
@@ -142,8 +144,13 @@ void MainWindow::CreateAccessibility() {
   for (int i = 0; i < kSlots; ++i) {
     m_slot[size_t(i)]->setAccessibleName(QStringLiteral("スロット %1").arg(i + 1));
   }
-  // Menus open as windows of their own and would take the theme's colours.
+  // Menus and drop-down lists open as windows of their own and would take the theme's
+  // colours: a theme's pale selection under white text is unreadable.
   for (QMenu* menu : findChildren<QMenu*>()) menu->setPalette(m_designPalette);
+  for (QComboBox* list : findChildren<QComboBox*>()) {
+    list->view()->setPalette(m_designPalette);
+    list->view()->window()->setPalette(m_designPalette);
+  }
 }
 
 // What a slot holds, said after its name.

@@ -17,6 +17,7 @@ constexpr int kInset = 3;  // a picture sits inside the bevel
 const QColor kCaptionBand(255, 255, 255, 210);
 constexpr int kMarkSize = 12;
 const QColor kMarkFill(240, 160, 0);
+constexpr int kFocusWidth = 2;
 
 }  // namespace
 
@@ -138,13 +139,12 @@ void SheetSlotButton::paintEvent(QPaintEvent* /*event*/) {
     if (!m_softNote.isEmpty()) DrawSoftPrintMark(painter);
   }
   const QStringList lines = ShownLines();
-  if (lines.isEmpty()) return;
   const QRect area = TextArea();
   const int spacing = fontMetrics().lineSpacing();
   const int height = spacing * int(lines.size());
   // Over a picture the caption sits at its foot, so that most of the picture shows.
   const int top = picture ? area.bottom() + 1 - height : area.top() + (area.height() - height) / 2;
-  if (picture) {
+  if (picture && !lines.isEmpty()) {
     painter.fillRect(
         QRect(PictureRect().left(), top, PictureRect().width(), height) & PictureRect(),
         kCaptionBand);
@@ -155,10 +155,18 @@ void SheetSlotButton::paintEvent(QPaintEvent* /*event*/) {
     const QRect row(area.left(), top + i * spacing, area.width(), spacing);
     painter.drawText(row, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
   }
-  if (picture && hasFocus()) {
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = PictureRect();
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-  }
+  if (hasFocus()) DrawFocusFrame(painter);
+}
+
+// The style's dotted focus line is lost on the grey face and on photos: a solid frame in
+// the selection colour with a white line inside shows on either.
+void SheetSlotButton::DrawFocusFrame(QPainter& painter) const {
+  const QRectF frame = QRectF(PictureRect()).adjusted(1, 1, -1, -1);
+  painter.save();
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), kFocusWidth));
+  painter.drawRect(frame);
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(frame.adjusted(1.5, 1.5, -1.5, -1.5));
+  painter.restore();
 }

@@ -14,6 +14,8 @@ namespace {
 
 using Control = ControlDesign;
 
+constexpr int kNoLimit = 32767;  // QLineEdit's own
+
 constexpr Control kControls[] = {
     {"Text1", 240, 240, 4860, 850, "", "印刷画像の下に追加するコメントを入力します。"},
     {"Command1", 600, 1320, 975, 375, "OK", "入力を確定して終了します。"},
@@ -51,7 +53,7 @@ void CommentDialog::CreateControls() {
 void CommentDialog::Prepare(const Input& input) {
   m_input = input;
   m_editor.emplace(input.paper);
-  m_text->setMaxLength(32767);
+  m_text->setMaxLength(kNoLimit);
   m_text->clear();
   // Font before text, so that the text is measured in the font it is shown in.
   ShowStyle(input.style);
@@ -81,14 +83,18 @@ void CommentDialog::Command1_Click() {
 void CommentDialog::Command2_Click() {
   const std::optional<CommentStyle> chosen =
       m_chooseFont ? m_chooseFont(m_input.currentStyle, this) : std::nullopt;
+  // Back to the text: left on フォント, the next space would open the dialog again.
+  m_text->setFocus();
   if (!chosen) return;
   ShowStyle(*chosen);
   Q_EMIT StyleApplied(m_input.slot, *chosen);
   m_input.currentStyle = *chosen;
+  if (m_readPaper) m_editor->SetPaper(m_readPaper());
   if (m_editor->ApplyFont(*chosen, m_text->text())) {
     m_messenger.Inform(kCommentTooLongMessage);
     m_text->clear();
   }
+  m_text->setMaxLength(m_editor->MaxLength().value_or(kNoLimit));
 }
 
 void CommentDialog::Command3_Click() { m_text->setText(m_input.fileLabel); }

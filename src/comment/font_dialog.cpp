@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -54,13 +55,15 @@ FontDialog::FontDialog(const CommentStyle& initial, QWidget* parent)
   m_name = new QComboBox(this);
   m_name->setObjectName(QStringLiteral("FontName"));
   m_name->setEditable(true);
-  QStringList names{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ ゴシック")};
-  for (const QString& family : QFontDatabase::families()) {
-    if (!names.contains(family)) names << family;
-  }
-  if (!names.contains(initial.fontName)) names.prepend(initial.fontName);
+  // Installed faces only: a name the system does not have (the settings' default among
+  // them) is shown as the face it is drawn in.
+  const QStringList names = QFontDatabase::families();
+  const QString initialName =
+      names.contains(initial.fontName) ? initial.fontName : QFontInfo(initial.Font()).family();
   m_name->addItems(names);
-  m_name->setCurrentText(initial.fontName);
+  if (!names.contains(initialName)) m_name->insertItem(0, initialName);
+  m_name->setCurrentText(initialName);
+  m_shownInitialName = initialName;
 
   m_face = new QComboBox(this);
   m_face->setObjectName(QStringLiteral("FontStyle"));
@@ -144,7 +147,8 @@ FontDialog::FontDialog(const CommentStyle& initial, QWidget* parent)
 
 CommentStyle FontDialog::Style() const {
   CommentStyle s = m_initial;
-  s.fontName = m_name->currentText();
+  // Left as it opened, the face keeps the name it came with.
+  if (m_name->currentText() != m_shownInitialName) s.fontName = m_name->currentText();
   const int face = m_face->currentIndex();
   s.bold = face == kBold || face == kBoldItalic;
   s.italic = face == kItalic || face == kBoldItalic;

@@ -4,10 +4,12 @@
 
 #include "intake/file_browser.h"
 #include "intake/picture_intake.h"
+#include "widgets/accessible_controls.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -47,7 +49,7 @@ FileBrowserView::FileBrowserView(FileBrowser& browser, PictureIntake& intake, QW
     : QObject(parent),
       m_browser(browser),
       m_intake(intake),
-      m_drive1(new QComboBox(parent)),
+      m_drive1(new NamedComboBox(parent)),
       m_dir1(new QListWidget(parent)),
       m_file1(new QListWidget(parent)) {
   m_drive1->setObjectName(QStringLiteral("Drive1"));
@@ -61,8 +63,11 @@ FileBrowserView::FileBrowserView(FileBrowser& browser, PictureIntake& intake, QW
 
   connect(m_drive1, &QComboBox::activated, this,
           [this](int index) { m_browser.Drive1_Change(index); });
-  connect(m_dir1, &QListWidget::itemDoubleClicked, this,
+  // Activation is a double click, Return or keypad Enter; Space opens too (eventFilter),
+  // so that the job can be done from the keyboard.
+  connect(m_dir1, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { m_browser.Dir1_DoubleClick(m_dir1->row(item)); });
+  m_dir1->installEventFilter(this);
   connect(m_file1, &QListWidget::itemSelectionChanged, this,
           &FileBrowserView::OnFileSelectionChanged);
   connect(&m_browser, &FileBrowser::Changed, this, &FileBrowserView::Refresh);
@@ -70,6 +75,18 @@ FileBrowserView::FileBrowserView(FileBrowser& browser, PictureIntake& intake, QW
   m_openFolder = SameWhenDisabled(QtFolderIcon(true), FolderIconSize());
   m_closedFolder = SameWhenDisabled(QtFolderIcon(false), FolderIconSize());
   Refresh();
+}
+
+bool FileBrowserView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_dir1 && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier &&
+        m_dir1->currentRow() >= 0) {
+      m_browser.Dir1_DoubleClick(m_dir1->currentRow());
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 QSize FileBrowserView::FolderIconSize() const {

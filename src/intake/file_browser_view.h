@@ -30,6 +30,9 @@ class FileBrowserView : public QObject {
   // window asks once it is on the screen.
   void UseThemeFolderIcons();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Refresh();
   QSize FolderIconSize() const;
