@@ -6,6 +6,7 @@
 #include "app/message_box_messenger.h"
 #include "app/qt_translation.h"
 #include "app/run_when_exposed.h"
+#include "app/single_window.h"
 #include "app/termination_signals.h"
 #include "core/whole_file.h"
 #include "print/qt_printer.h"
@@ -13,10 +14,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStyleFactory>
 
 #include <cstdio>
+
+namespace {
+
+// The executable's folder, known before the application object exists.
+QString ExecutableFolder() {
+  return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Answered before the application object exists: it would need a display, and a
@@ -31,6 +43,17 @@ int main(int argc, char** argv) {
     std::fputs(qPrintable(line.help ? CommandLine::Usage() : CommandLine::Version()), stdout);
     return 0;
   }
+  const ProgramPlace place = ProgramPlace::Locate(ExecutableFolder(), line.programFolder);
+  SingleWindow single(place.programFolder);
+  if (single.HandOver(line.photos, line.unreadable)) return 0;
+  QList<QByteArray> arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QByteArray(argv[i]));
+  const QString noDisplay = CommandLine::MissingDisplay(
+      arguments, [](const char* name) { return qEnvironmentVariable(name); });
+  if (!noDisplay.isEmpty()) {
+    std::fprintf(stderr, "zunela: %s\n%s", qPrintable(noDisplay), qPrintable(CommandLine::Usage()));
+    return CommandLine::kExitWrongOption;
+  }
 
   QApplication app(argc, argv);
   QApplication::setStyle(new ProgramStyle(QStyleFactory::create(QApplication::style()->name())));
@@ -41,14 +64,15 @@ int main(int argc, char** argv) {
 
   QtPrinter printer;  // one printer for the whole session
   MessageBoxMessenger messenger;
-  const ProgramPlace place =
-      ProgramPlace::Locate(QCoreApplication::applicationDirPath(), line.programFolder);
 
   MainWindow window(place.programFolder, &printer, messenger);
   window.SetProgramPlace(place);
   window.SetSessionPrinter(&printer);
   messenger.SetParent(&window);
   HandleTerminationSignals([&window] { window.close(); });
+  single.Listen([&window](const QList<QByteArray>& photos, const QStringList& refused) {
+    window.TakeHandedPhotos(photos, refused);
+  });
   window.show();
   // Start-up may show a message box: run it inside the event loop, so that closing
   // the window from there ends the program too, and once the window manager has placed

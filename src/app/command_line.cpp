@@ -44,6 +44,32 @@ QString CommandLine::Usage() {
 
 QString CommandLine::Version() { return QStringLiteral("Zunela Ver2.0\n"); }
 
+QString CommandLine::MissingDisplay(const QList<QByteArray>& arguments,
+                                    const std::function<QString(const char*)>& env) {
+  QString platforms = env("QT_QPA_PLATFORM");
+  for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+    if (arguments.at(i) == "-platform") platforms = QString::fromLocal8Bit(arguments.at(i + 1));
+  }
+  const bool x11 = !env("DISPLAY").isEmpty();
+  const QString runtime = env("XDG_RUNTIME_DIR");
+  const bool wayland =
+      !env("WAYLAND_DISPLAY").isEmpty() ||
+      (!runtime.isEmpty() && QFile::exists(runtime + QStringLiteral("/wayland-0")));
+  if (platforms.isEmpty()) platforms = QStringLiteral("xcb;wayland");
+  // A list is tried in turn; the first that finds its display is used.
+  for (const QString& entry : platforms.split(u';', Qt::SkipEmptyParts)) {
+    const QString name = entry.section(u':', 0, 0);
+    if (name == u"xcb") {
+      if (x11) return {};
+    } else if (name.startsWith(u"wayland")) {
+      if (wayland) return {};
+    } else {
+      return {};  // offscreen, vnc, eglfs …: nothing to look for here
+    }
+  }
+  return QStringLiteral("画面に接続できません（DISPLAY も WAYLAND_DISPLAY もありません）");
+}
+
 CommandLine CommandLine::Parse(int argc, char** argv) {
   QList<QByteArray> arguments;
   arguments.reserve(argc);

@@ -103,6 +103,9 @@ class MainWindow : public QMainWindow {
   // loaded are told in one message, after the `refused` ones the caller already knows.
   void OpenPhotos(const QList<QByteArray>& photos, const QStringList& refused = {},
                   int firstSlot = -1);
+  // Photos a later start of the program handed over: placed as OpenPhotos places them,
+  // and the window comes to the front.
+  void TakeHandedPhotos(const QList<QByteArray>& photos, const QStringList& refused);
   // The mount table the place list follows, and lists the volumes of; the kernel's
   // table and the system's volumes unless a test gives a table of its own.
   void SetMountTable(const QString& path);

@@ -65,6 +65,13 @@ void MainWindow::CreateDesktopLinks() {
   m_drop->Watch(Control(QStringLiteral("Frame7")));
 }
 
+void MainWindow::TakeHandedPhotos(const QList<QByteArray>& photos, const QStringList& refused) {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  if (!photos.isEmpty() || !refused.isEmpty()) OpenPhotos(photos, refused);
+}
+
 void MainWindow::SetMountTable(const QString& path) {
   m_watch = std::make_unique<BrowserWatch>(*m_browser, path, [path] {
     QFile table(path);

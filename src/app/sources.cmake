@@ -11,6 +11,7 @@ target_sources(zunela_ui PRIVATE
   app/run_when_exposed.cpp
   app/message_box_messenger.cpp
   app/sheet_slot_button.cpp
+  app/single_window.cpp
   app/termination_signals.cpp
 )
 
