@@ -7,6 +7,7 @@
 #include "widgets/window_design.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -77,6 +78,21 @@ void PreviewWindow::SetClientSizeTwips(double width, double height) {
 }
 
 void PreviewWindow::SetBmpSaveEnabled(bool enabled) { m_save->setEnabled(enabled); }
+
+void PreviewWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The focus starts where the tab order does, on 印刷開始, not on whatever Qt picks.
+  m_print->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape leaves the preview as 終了 does.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {
   Q_EMIT Closed();
