@@ -21,7 +21,9 @@ constexpr int kFocusWidth = 2;
 
 }  // namespace
 
-SheetSlotButton::SheetSlotButton(QWidget* parent) : QPushButton(parent) {}
+SheetSlotButton::SheetSlotButton(QWidget* parent) : QPushButton(parent) {
+  setProperty("keepsItsWidth", true);  // the caption wraps and is cut with … inside it
+}
 
 void SheetSlotButton::SetCaption(const QString& caption) {
   m_caption = caption;

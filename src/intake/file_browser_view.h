@@ -35,6 +35,7 @@ class FileBrowserView : public QObject {
 
  private:
   void Refresh();
+  void FitFolderRows();
   QSize FolderIconSize() const;
   void OnFileSelectionChanged();
 

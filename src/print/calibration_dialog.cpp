@@ -42,18 +42,19 @@ constexpr Control kHints[4] = {
 };
 
 constexpr Control kResult{"Label5", 240, 2460, 6240, 1140, "", nullptr};
-constexpr Control kStored{"Label6", 240, 3840, 1800, 285, "", nullptr};
+// The stored offset has a line of its own above the buttons: beside them it was cut.
+constexpr Control kStored{"Label6", 240, 3720, 6240, 285, "", nullptr};
 constexpr Control kClear{
-    "Command3", 2040, 3780, 1200, 375, "微調整を消去", "このプリンタに記録した微調整を消します。"};
+    "Command3", 240, 4140, 1560, 375, "微調整を消去", "このプリンタに記録した微調整を消します。"};
 constexpr Control kApply{
     "Command1",
     3360,
-    3780,
+    4140,
     1620,
     375,
     "シフトに反映",
     "求めた値を「+X」「+Y」に書き込み、残りをこのプリンタの微調整として記録します。"};
-constexpr Control kClose{"Command2", 5100, 3780, 1380, 375, "閉じる", nullptr};
+constexpr Control kClose{"Command2", 5100, 4140, 1380, 375, "閉じる", nullptr};
 
 QString StoredText(QPoint tenths) {
   return QStringLiteral("微調整：横 %1 mm、縦 %2 mm").arg(FineMm(tenths.x()), FineMm(tenths.y()));
@@ -64,7 +65,7 @@ QString StoredText(QPoint tenths) {
 CalibrationDialog::CalibrationDialog(const CalibrationMarks& marks, QPoint storedTenths,
                                      QWidget* parent)
     : QDialog(parent), m_marks(marks) {
-  SetUpWindow(*this, {"FormCalibrate", "印刷位置の調整", 6720, 4320, 9});
+  SetUpWindow(*this, {"FormCalibrate", "印刷位置の調整", 6720, 4680, 9});
   setModal(true);
 
   static_cast<QLabel*>(design::MakeControl(kIntro, this))->setWordWrap(true);

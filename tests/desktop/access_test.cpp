@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
@@ -276,6 +277,7 @@ class AccessTest : public QObject {
   void dropDownHighlightIsLegible_data();
   void dropDownHighlightIsLegible();
   void slotFocusFrameIsSeen();
+  void deepFolderRowsFitTheList();
 };
 
 void AccessTest::textContrast_data() {
@@ -536,12 +538,15 @@ void AccessTest::folderListOpensFromTheKeyboard() {
   auto* folders = f.window->findChild<QListWidget*>(u"Dir1"_s);
   folders->setFocus();
   const auto open = [&](const QString& name) {
-    const QList<QListWidgetItem*> rows = folders->findItems(name, Qt::MatchEndsWith);
-    QVERIFY(!rows.isEmpty());
+    // By the name said: a deep row's shown text may be shortened to fit.
+    int row = -1;
+    for (int i = 0; i < folders->count(); ++i) {
+      if (folders->item(i)->data(Qt::AccessibleTextRole).toString() == name) row = i;
+    }
+    QVERIFY(row >= 0);
     // Arrow keys to the row, as a person would go.
-    while (folders->currentRow() < folders->row(rows.first()))
-      QTest::keyClick(folders, Qt::Key_Down);
-    while (folders->currentRow() > folders->row(rows.first())) QTest::keyClick(folders, Qt::Key_Up);
+    while (folders->currentRow() < row) QTest::keyClick(folders, Qt::Key_Down);
+    while (folders->currentRow() > row) QTest::keyClick(folders, Qt::Key_Up);
     QTest::keyClick(folders, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
   };
   open(u"2026"_s);
@@ -652,4 +657,25 @@ void AccessTest::slotFocusFrameIsSeen() {
   // Two pixels wide all round.
   QVERIFY2(framePixels() >= 2 * (slot->width() + slot->height()),
            qPrintable(QString::number(framePixels())));
+}
+
+// A card's DCIM folder sits deep in the tree: its row gives up indent, then the middle of
+// its name, rather than running under the list's edge with a scroll bar.
+void AccessTest::deepFolderRowsFitTheList() {
+  Fixture f;
+  const QString deep = u"media/user/EOS_DIGITAL_CARD/DCIM/100CANON_FOLDER_WITH_A_LONG_NAME"_s;
+  QVERIFY(QDir(f.photos.path()).mkpath(deep));
+  QVERIFY(f.window->Browser().OpenFolder(f.photos.filePath(deep)).isEmpty());
+  auto* folders = f.window->findChild<QListWidget*>(u"Dir1"_s);
+  const int room = folders->viewport()->width() - folders->iconSize().width();
+  const QFontMetrics metrics(folders->font());
+  for (int i = 0; i < folders->count(); ++i) {
+    const QListWidgetItem* row = folders->item(i);
+    QVERIFY2(metrics.horizontalAdvance(row->text()) < room, qPrintable(row->text()));
+  }
+  QCOMPARE(folders->horizontalScrollBar()->isVisible(), false);
+  const QListWidgetItem* open = folders->item(f.window->Browser().CurrentFolderRow());
+  QCOMPARE(open->data(Qt::AccessibleTextRole).toString(), u"100CANON_FOLDER_WITH_A_LONG_NAME"_s);
+  QCOMPARE(open->toolTip(), u"100CANON_FOLDER_WITH_A_LONG_NAME"_s);
+  QVERIFY(open->text().contains(u"…"_s));
 }
