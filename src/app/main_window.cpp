@@ -60,6 +60,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
@@ -73,7 +74,8 @@ using namespace design;
 namespace {
 
 constexpr int kShiftDigits = 2;
-constexpr int kMaxShift = 99;  // what two digits hold, as the spinner keeps to
+constexpr int kStatusLineMs = 30000;  // long enough to be read after a long print
+constexpr int kMaxShift = 99;         // what two digits hold, as the spinner keeps to
 // What each menu item and command button runs; docs/commands.md lists them by caption.
 // The toolbar's pictograms carry their own handler in their design row.
 struct CommandItem {
@@ -222,6 +224,11 @@ void MainWindow::CreateClientArea() {
   m_area->setObjectName(QStringLiteral("ClientArea"));
   m_area->setFixedSize(TwipsRect(0, 0, 9180, 7065).size());
   setCentralWidget(m_area);
+  // One line below the form says what became of a print or an export; the form itself
+  // has no place for it.
+  statusBar()->setObjectName(QStringLiteral("StatusLine"));
+  statusBar()->setSizeGripEnabled(false);
+  statusBar()->setAccessibleName(QStringLiteral("状態"));
   // Every control has a designed place: the window does not stretch.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -751,7 +758,18 @@ void MainWindow::Command1_Click() {
   if (!target) return;
   target->UsePictures(&m_prepared->Pictures());
   target->SetFineOffsetMm(PrinterFineOffsets().Mm(FineOffsetQueue()));
-  PrintSheet(m_sheet, m_messenger, *target, *m_progress);
+  if (PrintSheet(m_sheet, m_messenger, *target, *m_progress) == PrintOutcome::Printed)
+    TellPrinted();
+}
+
+void MainWindow::TellPrinted() {
+  const QPrinter& device = m_sessionPrinter->Device();
+  const QString line =
+      device.outputFormat() == QPrinter::PdfFormat
+          ? QStringLiteral("PDF ファイルに保存しました: %1")
+                .arg(QDir::toNativeSeparators(device.outputFileName()))
+          : QStringLiteral("プリンタ「%1」に印刷を送りました。").arg(device.printerName());
+  statusBar()->showMessage(line, kStatusLineMs);
 }
 
 // Pictures still being decoded are waited for with the event loop running, so that
@@ -845,7 +863,9 @@ void MainWindow::ID_DryRun_Click() {
       JobTarget(PrintJobName(m_sheet) + QStringLiteral(" 試し印刷"));
   if (!target) return;
   target->SetFineOffsetMm(PrinterFineOffsets().Mm(FineOffsetQueue()));
-  PrintSheet(m_sheet, m_messenger, *target, *m_progress, PrintMode::DryRun, kDryRunQuestion);
+  if (PrintSheet(m_sheet, m_messenger, *target, *m_progress, PrintMode::DryRun, kDryRunQuestion) ==
+      PrintOutcome::Printed)
+    TellPrinted();
 }
 
 void MainWindow::ID_Calibrate_Click() {
@@ -891,5 +911,10 @@ void MainWindow::ID_PdfSave_Click() {
   if (!name || name->isEmpty()) return;
   QString path = *name;
   if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-  SaveSheetPdf(m_sheet, path, m_messenger, *m_progress, PrinterFineOffsets().Mm(FineOffsetQueue()));
+  if (SaveSheetPdf(m_sheet, path, m_messenger, *m_progress,
+                   PrinterFineOffsets().Mm(FineOffsetQueue()))) {
+    statusBar()->showMessage(
+        QStringLiteral("PDF ファイルに保存しました: %1").arg(QDir::toNativeSeparators(path)),
+        kStatusLineMs);
+  }
 }

@@ -154,6 +154,8 @@ class MainWindow : public QMainWindow {
   // been told, without a printer, and when the user will not print on a paper
   // other than the sheet's.
   std::unique_ptr<PrinterTarget> JobTarget(const QString& documentName);
+  // The line under the form after a print went to its queue or its file.
+  void TellPrinted();
   void CreateClientArea();
   void CreateMenus();
   void CreateToolbar();

@@ -24,6 +24,7 @@ target_sources(zunela_model PRIVATE
   app/program_place.cpp
   app/command_line.cpp
   app/photo_list_message.cpp
+  app/message_lines.cpp
   app/qt_translation.cpp
 )
 target_sources(zunela_ui PRIVATE
