@@ -39,6 +39,15 @@ QStringList ResetTexts(PaperKind paper, int box) {
   return {};
 }
 
+// A reset text, or one whose number is over the box's maximum, stands for the maximum.
+QString ClampedSizeText(const std::optional<PaperKind>& paper, int box, const QString& text) {
+  if (!paper) return text;
+  const int max = DefaultSize(*paper, box);
+  if (ResetTexts(*paper, box).contains(text) || LeadingNumber(text) > max)
+    return QString::number(max);
+  return text;
+}
+
 struct SlotUse {
   bool visible;
   QChar cls;
@@ -183,6 +192,7 @@ void Sheet::EmptySlot(Slot& slot) {
   slot.photo = BlankPhoto();
   slot.cropToFill = false;
   slot.uncropped = QImage();
+  slot.placed = Photo();
   slot.cropRect = QRect();
 }
 
@@ -225,8 +235,8 @@ void Sheet::ApplyPaper(PaperKind paper) {
     m_page.shiftText = {QStringLiteral("0"), QStringLiteral("0")};
 
     const MarginPaper mp = CheckMarginPaper(paper);
-    RecomputeMargins(paper, mp.w, mp.h, {mp.c / kTwipsPerMm + SizeValue(0)},
-                     {mp.r3 / kTwipsPerMm + SizeValue(1)});
+    RecomputeMargins(paper, mp.widthMm, mp.heightMm, {mp.column / kTwipsPerMm + SizeValue(0)},
+                     {mp.row3 / kTwipsPerMm + SizeValue(1)});
   }
   Notify();
 }
@@ -318,7 +328,7 @@ void Sheet::ApplyLayout(LayoutKind layout) {
       WriteDefaults(*paper);
       const MarginPaper mp = LayoutMarginPaper(*paper);
       const auto ext = LayoutExtents(base, mp, SizeValues());
-      RecomputeMargins(*paper, mp.w, mp.h, ext.right, ext.bottom);
+      RecomputeMargins(*paper, mp.widthMm, mp.heightMm, ext.right, ext.bottom);
     }
 
     if (layout == LayoutKind::Small6t) {
@@ -333,7 +343,7 @@ void Sheet::ApplyLayout(LayoutKind layout) {
       if (paper == PaperKind::A4 || paper == PaperKind::B5) {
         const MarginPaper mp = LayoutMarginPaper(*paper);
         const auto ext = LayoutExtents(LayoutKind::Small6t, mp, SizeValues());
-        RecomputeMargins(*paper, mp.w, mp.h, ext.right, ext.bottom);
+        RecomputeMargins(*paper, mp.widthMm, mp.heightMm, ext.right, ext.bottom);
       }
     }
   }
@@ -365,8 +375,10 @@ Sheet::EditVerdict Sheet::KeepInsertedDigits(const QString& before, const QStrin
 }
 
 void Sheet::SetSizeText(int box, const QString& text) {
+  // A text refused for the maximum still counts as a change: the box then shows the
+  // maximum again, even where it already held it.
   if (m_page.sizeText[size_t(box)] == text) return;
-  m_page.sizeText[size_t(box)] = text;
+  m_page.sizeText[size_t(box)] = ClampedSizeText(Paper(), box, text);
   {
     Batch batch(m_batch);
     ChangeSize(box);
@@ -375,16 +387,6 @@ void Sheet::SetSizeText(int box, const QString& text) {
 }
 
 void Sheet::ChangeSize(int box) {
-  const auto paper = Paper();
-  if (paper) {
-    const int max = DefaultSize(*paper, box);
-    const QString& text = m_page.sizeText[size_t(box)];
-    if (ResetTexts(*paper, box).contains(text) || LeadingNumber(text) > max) {
-      // The write runs this handling again on the maximum; nothing is left to do here.
-      SetSizeText(box, QString::number(max));
-      return;
-    }
-  }
   ResizeClass(box);
   const int cls = box / 2;
   const double w = SizeValue(2 * cls);
@@ -529,23 +531,32 @@ void Sheet::SetSlotPhoto(int i, const Photo& photo) {
   Notify();
 }
 
+bool Sheet::Filled(int i) const {
+  const Photo& photo = m_page.slots[size_t(i)].photo;
+  return !photo.IsNull() && photo.Key() != BlankPhoto().Key();
+}
+
 void Sheet::SetSlotCrop(int i, bool crop) {
   Slot& s = m_page.slots[size_t(i)];
-  if (crop == s.cropToFill || s.photo.Key() == BlankPhoto().Key()) return;
+  if (crop == s.cropToFill || !Filled(i)) return;
   if (crop) {
     // The crop is cut from the whole picture: a photo kept compressed is decoded
-    // whole for it, and the slot then holds its pixels.
+    // whole for it, and the slot holds its pixels while it is cropped.
     if (s.photo.HasDecoder()) {
       const QImage whole = s.photo.Whole();
       if (whole.isNull()) return;
       s.picture = whole;
     }
+    s.placed = s.photo;
     s.uncropped = s.picture;
     s.cropToFill = true;
     s.cropRect = QRect();  // cut below, to the slot's present shape
   } else {
-    s.picture = s.uncropped;
-    s.photo = Photo(s.picture);
+    // Back to the photo as placed: a compressed one drops the whole pixels again.
+    s.photo = s.placed.IsNull() ? Photo(s.uncropped) : s.placed;
+    const QImage held = s.photo.Held();
+    s.picture = held.isNull() ? BlankPicture() : held;
+    s.placed = Photo();
     s.uncropped = QImage();
     s.cropRect = QRect();
     s.cropToFill = false;

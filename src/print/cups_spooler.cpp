@@ -4,20 +4,32 @@
 
 #include "print/printing_libraries.h"
 
+CupsSpooler::CupsSpooler(QString queue) : m_queue(std::move(queue)) {}
+
+CupsSpooler::~CupsSpooler() = default;
+
+QueueSpooler* CupsSpooler::Module(QString* why) {
+  if (!m_module) {
+    if (PrintingLibraries* libraries = LoadedPrintingLibraries(why))
+      m_module = libraries->Queue(m_queue);
+  }
+  return m_module.get();
+}
+
 QString CupsSpooler::Refusal() {
   QString why;
-  PrintingLibraries* libraries = LoadedPrintingLibraries(&why);
-  return libraries ? libraries->QueueRefusal(m_queue) : why;
+  QueueSpooler* queue = Module(&why);
+  return queue ? queue->Refusal() : why;
 }
 
 QByteArray CupsSpooler::Ppd() {
-  PrintingLibraries* libraries = LoadedPrintingLibraries(nullptr);
-  return libraries ? libraries->QueuePpd(m_queue) : QByteArray();
+  QueueSpooler* queue = Module(nullptr);
+  return queue ? queue->Ppd() : QByteArray();
 }
 
 QString CupsSpooler::Submit(const QList<QByteArray>& pdf, const QString& title,
                             const JobOptions& options, QString* notice) {
   QString why;
-  PrintingLibraries* libraries = LoadedPrintingLibraries(&why);
-  return libraries ? libraries->SubmitJob(m_queue, pdf, title, options, notice) : why;
+  QueueSpooler* queue = Module(&why);
+  return queue ? queue->Submit(pdf, title, options, notice) : why;
 }

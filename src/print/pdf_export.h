@@ -2,7 +2,6 @@
 
 #pragma once
 
-#include "core/whole_file.h"
 #include "layout/sheet_types.h"
 
 #include <QPointF>
@@ -24,9 +23,3 @@ inline const QString kPdfFailedMessage = QStringLiteral("PDFファイルを保�
 // The printer's fine offset from its calibration moves it as it moves the print.
 bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
                   PrintProgress& progress, QPointF fineOffsetMm = {});
-
-// Gives every page of the PDF the exact paper size, keeping the top edge where the
-// page content was laid out from, and asks viewers not to scale it when printing.
-// Qt writes whole points only. Not written, with a reason, when the file cannot be
-// read or written.
-WriteOutcome FinishPdf(const QString& source, const QString& target, QSizeF paperMm);

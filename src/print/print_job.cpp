@@ -64,6 +64,16 @@ void DrawSheet(const Sheet& sheet, const PrintGeometry& geometry, PrintTarget& t
   }
 }
 
+QString QuestionFor(const Sheet& sheet, const PrintGeometry& geometry, const QString& question) {
+  const QString soft = SoftPrintLine(sheet, geometry);
+  return soft.isEmpty() ? question : question + u'\n' + soft;
+}
+
+PrintResult GeometryPage(const Sheet& sheet, const PrintGeometry& geometry, PrintTarget& target,
+                         PrintProgress& progress, PrintMode mode) {
+  return PrintPage(target, progress, [&] { DrawSheet(sheet, geometry, target, progress, mode); });
+}
+
 }  // namespace
 
 QString PrintJobName(const Sheet& sheet) {
@@ -125,22 +135,24 @@ PrintResult PrintSheetPage(const Sheet& sheet, PrintTarget& target, PrintProgres
                            PrintMode mode) {
   const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
   if (!geometry) return {PrintOutcome::Failed, {}, {}};
-  return PrintPage(target, progress, [&] { DrawSheet(sheet, *geometry, target, progress, mode); });
+  return GeometryPage(sheet, *geometry, target, progress, mode);
 }
 
 PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& target,
                         PrintProgress& progress, PrintMode mode, const QString& question) {
-  // A sheet out of range stops before the question.
-  if (!PrintLayout(sheet)) {
+  // Computed once: the question and the page take the same geometry. A sheet out of
+  // range stops before the question.
+  const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
+  if (!geometry) {
     messenger.Inform(kPrintFailedMessage);
     return PrintOutcome::Failed;
   }
   // The outline run draws no pixels: its question needs no word on their resolution.
   const QString asked = mode == PrintMode::Pictures && !question.isEmpty()
-                            ? PrintQuestion(sheet, question)
+                            ? QuestionFor(sheet, *geometry, question)
                             : question;
   if (!asked.isEmpty() && !messenger.AskOkCancel(asked)) return PrintOutcome::Cancelled;
-  const PrintResult result = PrintSheetPage(sheet, target, progress, mode);
+  const PrintResult result = GeometryPage(sheet, *geometry, target, progress, mode);
   if (const QString message = FailureMessage(result); !message.isEmpty()) messenger.Inform(message);
   if (!result.notice.isEmpty()) messenger.Inform(result.notice);
   return result.outcome;

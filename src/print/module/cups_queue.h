@@ -12,16 +12,15 @@
 class SpoolerWatch;
 typedef struct _http_s http_t;
 
-// A CUPS queue asked through libcups, inside the printing module: what CupsSpooler
-// does once the module is loaded.
-class CupsQueue {
+// A CUPS queue asked through libcups, inside the printing module.
+class CupsQueue final : public QueueSpooler {
  public:
   explicit CupsQueue(QString queue) : m_queue(std::move(queue)) {}
 
-  QString Refusal();
-  QByteArray Ppd();
+  QString Refusal() override;
+  QByteArray Ppd() override;
   QString Submit(const QList<QByteArray>& pdf, const QString& title, const JobOptions& options,
-                 QString* notice = nullptr);
+                 QString* notice = nullptr) override;
 
  private:
   QString RefusalOn(SpoolerWatch& watch);

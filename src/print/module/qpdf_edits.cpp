@@ -2,6 +2,7 @@
 
 #include "print/module/qpdf_edits.h"
 
+#include "core/twips.h"
 #include "print/module/picture_stand_in.h"
 
 #include <QFile>
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPointsPerMm = 72.0 / 25.4;
 
 bool IsStandInShape(QPDFObjectHandle& object) {
   if (!object.isStream()) return false;
@@ -143,10 +142,13 @@ bool AppendPictureData(const QByteArray& base, const QString& name, const QList<
   }
 }
 
-bool ExactPaperPdf(const QString& source, QSizeF paperMm, QByteArray* bytes, QString* why) {
+bool ExactPaperPdf(const QList<QByteArray>& pieces, const QString& name, QSizeF paperMm,
+                   QByteArray* bytes, QString* why) {
   try {
+    const QByteArray whole = pieces.join();
     QPDF pdf;
-    pdf.processFile(QFile::encodeName(source).constData());
+    pdf.processMemoryFile(QFile::encodeName(name).constData(), whole.constData(),
+                          size_t(whole.size()));
     const double width = paperMm.width() * kPointsPerMm;
     const double height = paperMm.height() * kPointsPerMm;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
