@@ -283,17 +283,23 @@ void Sheet::RecomputeMargins(PaperKind /*paper*/, double w, double h,
 }
 
 void Sheet::SetLabel4(int index, const QString& text) {
-  m_page.label4[size_t(index)] = text;
   if (index == 0) {
-    if (auto paper = PaperFromText(text)) {
-      ApplyPaper(*paper);
-      return;
-    }
-  } else if (auto layout = LayoutFromLabelName(text)) {
-    ApplyLayout(*layout);
-    return;
+    if (const auto paper = PaperFromText(text)) return RequestPaper(*paper);
+  } else if (const auto layout = LayoutFromLabelName(text)) {
+    return RequestLayout(*layout);
   }
+  m_page.label4[size_t(index)] = text;
   Notify();
+}
+
+void Sheet::RequestPaper(PaperKind paper) {
+  m_page.label4[0] = PaperText(paper);
+  ApplyPaper(paper);
+}
+
+void Sheet::RequestLayout(LayoutKind layout) {
+  m_page.label4[1] = QString::fromUtf8(Spelling(layout).labelName);
+  ApplyLayout(layout);
 }
 
 void Sheet::ApplySlotTable(LayoutKind layout) {

@@ -173,8 +173,13 @@ class Sheet : public QObject {
   // Start-up step 1: A4 and small8 at the first start; on a re-run the items of the
   // sheet being shown. Exactly one paper and one layout item stay checked.
   void CheckStartupItems();
-  // Writing into the hidden dispatch labels runs the paper or layout command.
+  // Writing into the hidden dispatch labels runs the paper or layout command; a text
+  // that names neither is kept and does nothing else.
   void SetLabel4(int index, const QString& text);
+  // The same requests by kind, as the new-sheet dialog makes them: the label keeps
+  // the request's spelling, as if it had been written.
+  void RequestPaper(PaperKind paper);
+  void RequestLayout(LayoutKind layout);
 
   // One level of undo of the commands that clear the sheet.
   // Everything run while a group is open is one step: the new-sheet dialog or a
