@@ -4,10 +4,11 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/message_box_messenger.h"
-#include "app/qt_translation.h"
+#include "app/program_translation.h"
 #include "app/run_when_exposed.h"
 #include "app/single_window.h"
 #include "app/termination_signals.h"
+#include "core/translated.h"
 #include "core/whole_file.h"
 #include "print/qt_printer.h"
 #include "widgets/program_style.h"
@@ -16,8 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -31,8 +34,11 @@ QString ExecutableFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Answered before the application object exists: it would need a display, and a
-  // terminal or an ssh session has none.
+  // The language first: the answers below come before the application object, which
+  // would need a display, and a terminal or an ssh session has none.
+  const UiLanguage language = LanguageFor(QLocale::system());
+  QTranslator early;
+  if (LoadProgramCatalogue(early, language, ExecutableFolder())) SetEarlyTranslator(&early);
   const CommandLine line = CommandLine::Parse(argc, argv);
   if (!line.error.isEmpty()) {
     std::fprintf(stderr, "zunela: %s\n%s", qPrintable(line.error),
@@ -60,7 +66,8 @@ int main(int argc, char** argv) {
   // The user configuration folder, used when the program folder is read-only, is ~/.config/zunela.
   QCoreApplication::setApplicationName(QStringLiteral("zunela"));
   InstallFontSubstitutions();
-  InstallQtTranslation(app);
+  SetEarlyTranslator(nullptr);
+  InstallProgramTranslation(app, language, ExecutableFolder());
 
   QtPrinter printer;  // one printer for the whole session
   MessageBoxMessenger messenger;

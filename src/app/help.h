@@ -24,4 +24,4 @@ QString HelpPagePath(const QString& programDir);
 bool OpenHelpPage(const QString& programDir, Messenger& messenger, const UrlOpener& open = {});
 
 inline const QString kHelpFailedMessage =
-    QStringLiteral("ヘルプを表示するブラウザを起動できませんでした。");
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "ヘルプを表示するブラウザを起動できませんでした。"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/main_window.h"
+#include "core/translated.h"
 
 #include "app/help.h"
 #include "app/main_window_design.h"
@@ -120,7 +121,7 @@ void ShowBoxText(QLineEdit* box, const QString& text, int limit) {
 // looks when a digit is refused.
 void ShowBoxRange(QLineEdit* box, const QString& tip, SpinRange range) {
   SayAsSpinBox(*box, range.minimum, range.maximum);
-  const QString full = tip + u'\n' + QStringLiteral("最大 %1 mm").arg(range.maximum);
+  const QString full = tip + u'\n' + Translated("zunela", "最大 %1 mm").arg(range.maximum);
   if (box->toolTip() != full) box->setToolTip(full);
 }
 
@@ -221,7 +222,7 @@ void MainWindow::CreateClientArea() {
   // has no place for it.
   statusBar()->setObjectName(QStringLiteral("StatusLine"));
   statusBar()->setSizeGripEnabled(false);
-  statusBar()->setAccessibleName(QStringLiteral("状態"));
+  statusBar()->setAccessibleName(Translated("zunela", "状態"));
   // Every control has a designed place: the window does not stretch.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -232,15 +233,15 @@ void MainWindow::CreateMenus() {
     const QString name = Utf8(row.name);
     QAction* action = nullptr;
     if (row.kind == MenuRow::Menu) {
-      QMenu* menu = row.depth == 0 ? menuBar()->addMenu(Utf8(row.caption))
-                                   : open[size_t(row.depth - 1)]->addMenu(Utf8(row.caption));
+      QMenu* menu = row.depth == 0 ? menuBar()->addMenu(Text(row.caption))
+                                   : open[size_t(row.depth - 1)]->addMenu(Text(row.caption));
       menu->setObjectName(name);
       open[size_t(row.depth)] = menu;
       action = menu->menuAction();
     } else if (row.kind == MenuRow::Separator) {
       action = open[size_t(row.depth - 1)]->addSeparator();
     } else {
-      action = open[size_t(row.depth - 1)]->addAction(Utf8(row.caption));
+      action = open[size_t(row.depth - 1)]->addAction(Text(row.caption));
     }
     action->setObjectName(name);
     action->setVisible(row.shown);
@@ -278,7 +279,7 @@ void MainWindow::CreateToolbar() {
     // The toolbar is disabled only with the whole window, which keeps its look then.
     QAction* action = toolbar->addAction(ToolIcon(key), QString());
     action->setObjectName(key);
-    action->setToolTip(Utf8(tool.tooltip));
+    action->setToolTip(Text(tool.tooltip));
     connect(action, &QAction::triggered, this, [this, run = tool.run] { (this->*run)(); });
   }
 }
@@ -317,7 +318,7 @@ void MainWindow::CreateSheetFrame() {
   for (int i = 0; i < kSlots; ++i) {
     auto* button = new SheetSlotButton(m_frame1);
     button->setObjectName(Indexed("Command2_", i));
-    button->setToolTip(Utf8(kSheetTip));
+    button->setToolTip(Text(kSheetTip));
     button->installEventFilter(this);
     connect(button, &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     m_slot[size_t(i)] = button;
@@ -456,8 +457,8 @@ void MainWindow::ShowSheet() {
   QAction* undo = Item(QStringLiteral("ID_Undo"));
   undo->setEnabled(s.CanUndo());
   // The item says what it would undo: a step is dropped by any later edit.
-  undo->setText(s.CanUndo() ? QStringLiteral("元に戻す（%1）(&U)").arg(s.UndoName())
-                            : QStringLiteral("元に戻す(&U)"));
+  undo->setText(s.CanUndo() ? Translated("zunela", "元に戻す（%1）(&U)").arg(s.UndoName())
+                            : Translated("zunela", "元に戻す(&U)"));
   if (!isEnabled()) KeepLegibleWhileDisabled(*this, m_designPalette);
 }
 
@@ -610,7 +611,7 @@ void MainWindow::Form_Load() {
   m_sheet.CheckStartupItems();
   CommentStyle style = m_sheet.CurrentStyle();
   style.size = 28;
-  style.fontName = QStringLiteral("ＭＳ Ｐゴシック");
+  style.fontName = Translated("zunela", "ＭＳ Ｐゴシック");
   m_sheet.SetCurrentStyle(style);
   // The load buffer is the file browser's own image: nothing to prepare here.
   if (const auto paper = DetectPaper(m_printer)) m_sheet.SetPrinterPaperText(*paper);
@@ -664,7 +665,7 @@ void MainWindow::Form_Unload() {
 void MainWindow::IDMExit_Click() { close(); }
 
 void MainWindow::ID_Load_Click() {
-  const Sheet::ClearingGroup undoStep(m_sheet, QStringLiteral("設定読込"));
+  const Sheet::ClearingGroup undoStep(m_sheet, Translated("zunela", "設定読込"));
   Form_Load();
 }
 
@@ -744,7 +745,7 @@ void MainWindow::ID_New_Click() {
   connect(&dialog, &NewSheetDialog::LayoutRequested, this,
           [this](LayoutKind layout) { m_sheet.RequestLayout(layout); });
   // Every choice made while the dialog is open is undone as one.
-  const Sheet::ClearingGroup undoStep(m_sheet, QStringLiteral("新規作成"));
+  const Sheet::ClearingGroup undoStep(m_sheet, Translated("zunela", "新規作成"));
   dialog.Prepare(m_sheet.FrameCaption(), m_sheet.Layout());
   m_runDialog(dialog);
 }

@@ -3,6 +3,7 @@
 #include "app/message_box_messenger.h"
 
 #include "app/message_lines.h"
+#include "core/translated.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -18,6 +19,17 @@ namespace {
 constexpr int kSoftLimit = 500;
 constexpr int kBoxFurniture = 120;
 
+// Messages made of fixed texts, joined line by line with what they name, are put in the
+// user's language here, a line at a time; a line that is no fixed text stays as it is.
+QString TranslatedLines(const QString& text) {
+  QStringList lines = text.split(u'\n');
+  for (QString& line : lines) {
+    const QByteArray source = line.toUtf8();
+    if (!line.isEmpty()) line = Translated("zunela", source.constData());
+  }
+  return lines.join(u'\n');
+}
+
 QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                  QMessageBox::StandardButtons buttons) {
   // A box over the disabled main window (an open preview) would be disabled too:
@@ -30,7 +42,7 @@ QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const 
   const int half = screen ? screen->availableGeometry().width() / 2 : 1000;
   const int limit = std::min(half, kSoftLimit) - kBoxFurniture;
   const QFontMetrics metrics(box.font());
-  box.setText(BreakMessageLines(text, limit, [&metrics](QStringView piece) {
+  box.setText(BreakMessageLines(TranslatedLines(text), limit, [&metrics](QStringView piece) {
     return metrics.horizontalAdvance(piece.toString());
   }));
   return static_cast<QMessageBox::StandardButton>(box.exec());

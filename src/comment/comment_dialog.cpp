@@ -17,10 +17,14 @@ using Control = ControlDesign;
 constexpr int kNoLimit = 32767;  // QLineEdit's own
 
 constexpr Control kControls[] = {
-    {"Text1", 240, 240, 4860, 850, "", "印刷画像の下に追加するコメントを入力します。"},
-    {"Command1", 600, 1320, 975, 375, "OK", "入力を確定して終了します。"},
-    {"Command3", 2040, 1320, 1215, 375, "ファイル名", "ファイル名をコメントとして追加します。"},
-    {"Command2", 3720, 1320, 1095, 375, "フォント", "フォントの変更を行います。"},
+    {"Text1", 240, 240, 4860, 850, "",
+     QT_TRANSLATE_NOOP("zunela", "印刷画像の下に追加するコメントを入力します。")},
+    {"Command1", 600, 1320, 975, 375, "OK",
+     QT_TRANSLATE_NOOP("zunela", "入力を確定して終了します。")},
+    {"Command3", 2040, 1320, 1215, 375, QT_TRANSLATE_NOOP("zunela", "ファイル名"),
+     QT_TRANSLATE_NOOP("zunela", "ファイル名をコメントとして追加します。")},
+    {"Command2", 3720, 1320, 1095, 375, QT_TRANSLATE_NOOP("zunela", "フォント"),
+     QT_TRANSLATE_NOOP("zunela", "フォントの変更を行います。")},
 };
 
 }  // namespace
@@ -28,7 +32,8 @@ constexpr Control kControls[] = {
 CommentDialog::CommentDialog(Messenger& messenger, QWidget* parent)
     : QDialog(parent), m_messenger(messenger), m_chooseFont(&FontDialog::GetStyle) {
   // The window's own font is what the width is measured in.
-  SetUpWindow(*this, {"Form4", "Zunela コメント入力", 5310, 1830, 27.75});
+  SetUpWindow(*this,
+              {"Form4", QT_TRANSLATE_NOOP("zunela", "Zunela コメント入力"), 5310, 1830, 27.75});
   setModal(true);
   CreateControls();
   Prepare(Input{});

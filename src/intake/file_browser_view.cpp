@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "intake/file_browser_view.h"
+#include "core/translated.h"
 
 #include "intake/file_browser.h"
 #include "intake/picture_intake.h"
@@ -59,7 +60,7 @@ FileBrowserView::FileBrowserView(FileBrowser& browser, PictureIntake& intake, QW
   m_drive1->setObjectName(QStringLiteral("Drive1"));
   m_dir1->setObjectName(QStringLiteral("Dir1"));
   m_file1->setObjectName(QStringLiteral("File1"));
-  m_file1->setToolTip(QStringLiteral("ファイルを選択します。"));
+  m_file1->setToolTip(Translated("zunela", "ファイルを選択します。"));
   m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
   // One line of text per row: the view need not measure every row of a large folder.
   m_dir1->setUniformItemSizes(true);
@@ -151,7 +152,8 @@ void FileBrowserView::Refresh() {
     item->setData(kOpenRole, e.open);
     // Said without the indent that draws the tree.
     item->setData(Qt::AccessibleTextRole, e.name);
-    if (e.open) item->setData(Qt::AccessibleDescriptionRole, QStringLiteral("開いているフォルダ"));
+    if (e.open)
+      item->setData(Qt::AccessibleDescriptionRole, Translated("zunela", "開いているフォルダ"));
   }
   FitFolderRows();
   if (m_browser.CurrentFolderRow() >= 0) m_dir1->setCurrentRow(m_browser.CurrentFolderRow());

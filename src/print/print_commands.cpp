@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "print/print_commands.h"
+#include "core/translated.h"
 
 #include "core/messenger.h"
 #include "core/save_file_dialog.h"
@@ -95,18 +96,19 @@ void PrintCommands::Print() {
 void PrintCommands::TellSent() const {
   if (!m_tellDone || m_sessionPrinter == nullptr) return;
   const QPrinter& device = m_sessionPrinter->Device();
-  m_tellDone(device.outputFormat() == QPrinter::PdfFormat
-                 ? PdfSavedLine(device.outputFileName())
-                 : QStringLiteral("プリンタ「%1」に印刷を送りました。").arg(device.printerName()));
+  m_tellDone(
+      device.outputFormat() == QPrinter::PdfFormat
+          ? PdfSavedLine(device.outputFileName())
+          : Translated("zunela", "プリンタ「%1」に印刷を送りました。").arg(device.printerName()));
 }
 
 QString PrintCommands::PdfSavedLine(const QString& path) {
-  return QStringLiteral("PDF ファイルに保存しました: %1").arg(QDir::toNativeSeparators(path));
+  return Translated("zunela", "PDF ファイルに保存しました: %1").arg(QDir::toNativeSeparators(path));
 }
 
 void PrintCommands::DryRun() {
   const std::unique_ptr<PrinterTarget> target =
-      JobTarget(PrintJobName(m_sheet) + QStringLiteral(" 試し印刷"));
+      JobTarget(PrintJobName(m_sheet) + Translated("zunela", " 試し印刷"));
   if (!target) return;
   target->SetFineOffsetMm(FineOffsetMm());
   if (PrintSheet(m_sheet, m_messenger, *target, *m_progress, PrintMode::DryRun, kDryRunQuestion) ==
@@ -121,7 +123,7 @@ void PrintCommands::Calibrate() {
   if (answer == Messenger::Answer::Cancel) return;
   if (answer == Messenger::Answer::Yes) {
     const std::unique_ptr<PrinterTarget> target =
-        JobTarget(QStringLiteral("Zunela %1 調整シート").arg(m_sheet.FrameCaption()));
+        JobTarget(Translated("zunela", "Zunela %1 調整シート").arg(m_sheet.FrameCaption()));
     if (!target) return;
     const PrintResult printed =
         PrintCalibrationSheet(*paper, m_sessionPrinter, *target, *m_progress);
@@ -153,7 +155,7 @@ void PrintCommands::SavePdf() {
       {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath()});
   const auto name = m_pdfDialog->AskSaveFileName(folder, QStringLiteral("zunela.pdf"),
-                                                 QStringLiteral("PDFファイル (*.pdf)"));
+                                                 Translated("zunela", "PDFファイル (*.pdf)"));
   if (!name || name->isEmpty()) return;
   QString path = *name;
   if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");

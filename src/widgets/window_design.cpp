@@ -2,6 +2,7 @@
 
 #include "widgets/window_design.h"
 
+#include "core/translated.h"
 #include "core/twips.h"
 
 #include <QAbstractButton>
@@ -80,7 +81,7 @@ QFont DesignFont(double points, const char* family) {
 
 void SetUpWindow(QWidget& window, const WindowDesign& design) {
   window.setObjectName(QString::fromUtf8(design.name));
-  window.setWindowTitle(QString::fromUtf8(design.title));
+  window.setWindowTitle(Translated("zunela", design.title));
   if (design.width > 0 && design.height > 0)
     window.setFixedSize(TwipsToPixels(design.width), TwipsToPixels(design.height));
   if (design.fontPoints > 0) window.setFont(DesignFont(design.fontPoints, design.fontFamily));

@@ -57,8 +57,10 @@ struct IppDelete {
 };
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
-const QString kNoSpooler = QStringLiteral("スプーラー（CUPS）に接続できません。");
-const QString kSpoolerSilent = QStringLiteral("スプーラー（CUPS）が応答しません。");
+const QString kNoSpooler =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "スプーラー（CUPS）に接続できません。"));
+const QString kSpoolerSilent =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "スプーラー（CUPS）が応答しません。"));
 
 // The socket is forgotten before it is closed, so a cut-off never reaches a
 // descriptor reused by someone else.
@@ -150,7 +152,9 @@ QString CupsQueue::RefusalOn(SpoolerWatch& watch) {
     const bool discovered =
         found != nullptr && cupsGetOption("device-uri", found->num_options, found->options);
     cupsFreeDests(found != nullptr ? 1 : 0, found);
-    if (!discovered) return QStringLiteral("プリンタ「%1」はスプーラーにありません。").arg(m_queue);
+    if (!discovered)
+      return QStringLiteral(QT_TRANSLATE_NOOP("zunela", "プリンタ「%1」はスプーラーにありません。"))
+          .arg(m_queue);
     return {};
   }
   if (ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
@@ -159,7 +163,9 @@ QString CupsQueue::RefusalOn(SpoolerWatch& watch) {
   ipp_attribute_t* accepting =
       ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   if (accepting != nullptr && !ippGetBoolean(accepting, 0)) {
-    QString why = QStringLiteral("プリンタ「%1」は印刷を受け付けていません。").arg(m_queue);
+    QString why =
+        QStringLiteral(QT_TRANSLATE_NOOP("zunela", "プリンタ「%1」は印刷を受け付けていません。"))
+            .arg(m_queue);
     QString message = Text(response.get(), "printer-state-message");
     if (message.isEmpty()) message = Text(response.get(), "printer-state-reasons");
     if (!message.isEmpty()) why += u'\n' + message;
@@ -218,7 +224,8 @@ QString CupsQueue::SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, c
     list.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
   const auto refused = [&clock] {
     if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return Unanswered(clock);
-    return QStringLiteral("スプーラーが印刷を受け付けませんでした。\n") +
+    return QStringLiteral(
+               QT_TRANSLATE_NOOP("zunela", "スプーラーが印刷を受け付けませんでした。\n")) +
            QString::fromUtf8(cupsLastErrorString());
   };
   // A queue name may carry an instance ("queue/draft"): the scheduler knows the queue.
