@@ -3,13 +3,15 @@
 #include "app/help.h"
 
 #include "core/messenger.h"
+#include "core/translated.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 
 QString HelpPagePath(const QString& programDir) {
-  return QDir(programDir).filePath(QStringLiteral("help.htm"));
+  // The English page is help_en.htm beside it, named so by the English catalogue.
+  return QDir(programDir).filePath(Translated("zunela", "help.htm"));
 }
 
 void StartBrowser(const QUrl& url, const std::function<void()>& failed) {

@@ -611,7 +611,7 @@ void MainWindow::Form_Load() {
   m_sheet.CheckStartupItems();
   CommentStyle style = m_sheet.CurrentStyle();
   style.size = 28;
-  style.fontName = Translated("zunela", "ＭＳ Ｐゴシック");
+  style.fontName = QStringLiteral("ＭＳ Ｐゴシック");
   m_sheet.SetCurrentStyle(style);
   // The load buffer is the file browser's own image: nothing to prepare here.
   if (const auto paper = DetectPaper(m_printer)) m_sheet.SetPrinterPaperText(*paper);
