@@ -859,19 +859,19 @@ Saved to: </translation>
     </message>
     <message>
         <source>① 用紙の左端から十字の縦線まで</source>
-        <translation>① Left edge to the cross&apos;s vertical line</translation>
+        <translation>① Left edge to vertical line</translation>
     </message>
     <message>
         <source>② 用紙の上端から十字の横線まで</source>
-        <translation>② Top edge to the cross&apos;s horizontal line</translation>
+        <translation>② Top edge to horizontal line</translation>
     </message>
     <message>
         <source>③ 横の長い線どうしの間隔</source>
-        <translation>③ Between the long horizontal lines</translation>
+        <translation>③ Long lines across</translation>
     </message>
     <message>
         <source>④ 縦の長い線どうしの間隔</source>
-        <translation>④ Between the long vertical lines</translation>
+        <translation>④ Long lines down</translation>
     </message>
     <message>
         <source>微調整を消去</source>

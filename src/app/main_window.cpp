@@ -125,6 +125,23 @@ void ShowBoxRange(QLineEdit* box, const QString& tip, SpinRange range) {
   if (box->toolTip() != full) box->setToolTip(full);
 }
 
+// The sheet keeps its paper and class marks in Japanese, as the settings file and the
+// menus' dispatch read them; they are put in the user's language only where shown.
+QString ShownPaper(const QString& paper) {
+  const QByteArray source = paper.toUtf8();
+  return paper.isEmpty() ? paper : Translated("zunela", source.constData());
+}
+
+QString ShownSlotCaption(const QString& caption) {
+  for (const char* mark : {QT_TRANSLATE_NOOP("zunela", "小"), QT_TRANSLATE_NOOP("zunela", "中"),
+                           QT_TRANSLATE_NOOP("zunela", "大")}) {
+    const QString japanese = QString::fromUtf8(mark);
+    if (caption.startsWith(japanese))
+      return Translated("zunela", mark) + caption.mid(japanese.size());
+  }
+  return caption;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const QString& programFolder, PrinterCaps* printer, Messenger& messenger,
@@ -406,13 +423,13 @@ QAction* MainWindow::Item(const QString& name) const { return findChild<QAction*
 
 void MainWindow::ShowSheet() {
   const Sheet& s = m_sheet;
-  m_frame1->setTitle(s.FrameCaption());
+  m_frame1->setTitle(ShownPaper(s.FrameCaption()));
   m_frame1->resize(TwipsToPixels(s.FrameWidth()), TwipsToPixels(s.FrameHeight()));
   for (int i = 0; i < kSlots; ++i) {
     const Slot& slot = s.SlotAt(i);
     SheetSlotButton* button = m_slot[size_t(i)];
     button->setGeometry(TwipsRect(slot.left, slot.top, slot.width, slot.height));
-    button->SetCaption(slot.caption);
+    button->SetCaption(ShownSlotCaption(slot.caption));
     button->setVisible(slot.visible);
   }
   ShowSlotPictures();
@@ -437,7 +454,8 @@ void MainWindow::ShowSheet() {
     if (box->text() != s.MarginText(i)) box->setText(s.MarginText(i));
     box->setEnabled(s.MarginsEnabled());
   }
-  if (m_text10->text() != s.PrinterPaperText()) m_text10->setText(s.PrinterPaperText());
+  if (const QString paper = ShownPaper(s.PrinterPaperText()); m_text10->text() != paper)
+    m_text10->setText(paper);
 
   m_label4[0]->setText(s.PaperLabel());
   m_label4[1]->setText(s.LayoutLabel());

@@ -5,6 +5,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/new_sheet_dialog.h"
+#include "app/program_translation.h"
 #include "app/sheet_slot_button.h"
 #include "comment/comment_dialog.h"
 #include "preview/cancel_window.h"
@@ -21,9 +22,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -123,13 +126,27 @@ class CaptionsTest : public QObject {
 
 void CaptionsTest::windowCaptionsFit_data() {
   QTest::addColumn<QString>("window");
-  for (const char* name :
-       {"main window", "preview", "calibration", "new sheet", "comment", "progress", "cancel"})
-    QTest::newRow(name) << QString::fromUtf8(name);
+  QTest::addColumn<bool>("english");
+  for (const bool english : {false, true}) {
+    for (const char* name :
+         {"main window", "preview", "calibration", "new sheet", "comment", "progress", "cancel"}) {
+      QTest::newRow(qPrintable(QString::fromUtf8(name) + (english ? u", English"_s : u""_s)))
+          << QString::fromUtf8(name) << english;
+    }
+  }
 }
 
 void CaptionsTest::windowCaptionsFit() {
   QFETCH(QString, window);
+  QFETCH(bool, english);
+  QTranslator catalogue;
+  if (english) {
+    QVERIFY(LoadProgramCatalogue(catalogue, UiLanguage::English,
+                                 QCoreApplication::applicationDirPath()));
+    QCoreApplication::installTranslator(&catalogue);
+  }
+  const auto uninstall =
+      qScopeGuard([&catalogue] { QCoreApplication::removeTranslator(&catalogue); });
   MainWindowFixture f;
   f.Build();
   f.Show();
@@ -159,6 +176,9 @@ void CaptionsTest::windowCaptionsFit() {
   QVERIFY(QTest::qWaitForWindowExposed(shown));
   const QStringList clipped = Clipped(*shown);
   QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u"; "_s)));
+  // The window is in the language asked for: its title is not the Japanese one.
+  if (english)
+    QVERIFY2(!shown->windowTitle().contains(u"印刷"_s), qPrintable(shown->windowTitle()));
   const QStringList overlaps = Overlaps(*shown);
   QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u"; "_s)));
 }

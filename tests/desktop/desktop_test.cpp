@@ -403,23 +403,35 @@ void DesktopTest::programAnswersItsOptions_data() {
   QTest::addColumn<int>("exitCode");
   QTest::addColumn<QString>("stdoutHas");
   QTest::addColumn<QString>("stderrHas");
+  QTest::addColumn<QString>("locale");  // LC_ALL; empty: the suite's C.UTF-8
   QTest::newRow("unknown option") << Words("--frobnicate") << 2 << ""
-                                  << "不明なオプションです: --frobnicate\n使い方: zunela";
+                                  << "不明なオプションです: --frobnicate\n使い方: zunela"
+                                  << QString();
   QTest::newRow("missing program folder")
       << Words("--program-folder /nonexistent/zunela") << 2 << ""
-      << "プログラムフォルダがありません: /nonexistent/zunela";
+      << "プログラムフォルダがありません: /nonexistent/zunela" << QString();
   QTest::newRow("--help") << Words("--help") << 0 << "使い方: zunela"
-                          << "";
+                          << "" << QString();
   QTest::newRow("--version") << Words("--version") << 0 << "Zunela Ver2.0"
-                             << "";
+                             << "" << QString();
   QTest::newRow("-h") << Words("-h") << 0 << "--program-folder フォルダ"
-                      << "";
-  QTest::newRow("a wrong option after a photo") << Words("/nonexistent/a.jpg -x") << 2 << ""
-                                                << "不明なオプションです: -x\n使い方: zunela";
+                      << "" << QString();
+  QTest::newRow("a wrong option after a photo")
+      << Words("/nonexistent/a.jpg -x") << 2 << ""
+      << "不明なオプションです: -x\n使い方: zunela" << QString();
   // Told as a wrong option is, where Qt would abort the program.
   QTest::newRow("a start without a display")
       << Words("/nonexistent/a.jpg") << 2 << ""
-      << "画面に接続できません（DISPLAY も WAYLAND_DISPLAY もありません）\n使い方: zunela";
+      << "画面に接続できません（DISPLAY も WAYLAND_DISPLAY もありません）\n使い方: zunela"
+      << QString();
+  // In English, before Qt starts, from the early catalogue.
+  QTest::newRow("unknown option, in English")
+      << Words("--frobnicate") << 2 << ""
+      << "Unknown option: --frobnicate\nUsage: zunela" << u"en_US.UTF-8"_s;
+  QTest::newRow("a start without a display, in English")
+      << Words("/nonexistent/a.jpg") << 2 << ""
+      << "Cannot connect to a screen (neither DISPLAY nor WAYLAND_DISPLAY is set)"
+      << u"de_DE.UTF-8"_s;
 }
 
 // The real program, as a shell over ssh starts it, without any display: it answers
@@ -429,8 +441,10 @@ void DesktopTest::programAnswersItsOptions() {
   QFETCH(int, exitCode);
   QFETCH(QString, stdoutHas);
   QFETCH(QString, stderrHas);
+  QFETCH(QString, locale);
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!locale.isEmpty()) env.insert(u"LC_ALL"_s, locale);
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}) {
     env.remove(QString::fromLatin1(name));
   }
