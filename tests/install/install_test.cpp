@@ -73,6 +73,8 @@ void InstallTest::installedLayout_data() {
   QTest::newRow("metainfo") << "share/metainfo/org.zunela.Zunela.metainfo.xml" << true;
   QTest::newRow("man page") << "share/man/man1/zunela.1" << true;
   QTest::newRow("help page") << "share/zunela/help.htm" << true;
+  QTest::newRow("English help page") << "share/zunela/help_en.htm" << true;
+  QTest::newRow("English catalogue") << "share/zunela/translations/zunela_en.qm" << true;
   QTest::newRow("printing module")
       << QStringLiteral(ZUNELA_INSTALL_LIBDIR "/zunela/libzunela_printing.so") << true;
   QTest::newRow("no help beside the program") << "bin/help.htm" << false;
