@@ -180,12 +180,32 @@ void Sheet::Notify() {
 void Sheet::KeepCropsToShape() {
   for (Slot& s : m_page.slots) {
     if (!s.cropToFill) continue;
-    const QRect part = FillCrop(s.uncropped.size(), QSizeF(s.width, s.height));
+    const QRectF part = FillCrop(s.uncropped.size(), QSizeF(s.width, s.height));
     if (part == s.cropRect) continue;
     s.cropRect = part;
-    s.picture = CroppedView(s.uncropped, part);
-    s.photo = Photo(s.picture);
+    s.photo = CropPhoto(s.uncropped, part);
+    s.picture = s.photo.Held();
   }
+}
+
+// A photo of the crop, whose every picture (slot, preview, print, export) is resampled
+// from the whole picture's pixels under the crop, fractions of a pixel and all, cut to
+// the proportions of the place it is made for.
+Photo Sheet::CropPhoto(const QImage& whole, const QRectF& part) {
+  const QSize size = part.size().toSize().expandedTo(QSize(1, 1));
+  Photo photo(
+      size,
+      [whole, size](QSize atLeast, QSize exact, QImage*) {
+        if (exact.isValid()) return FillCropPicture(whole, exact);
+        return FillCropPicture(whole, atLeast.isEmpty() ? size : atLeast);
+      },
+      whole.sizeInBytes(), true);
+  // What the slot's button shows: the slot's screen size is far below this.
+  constexpr int kShown = 1024;
+  photo.Offer(FillCropPicture(whole, size.width() > kShown || size.height() > kShown
+                                         ? size.scaled(kShown, kShown, Qt::KeepAspectRatio)
+                                         : size));
+  return photo;
 }
 
 void Sheet::EmptySlot(Slot& slot) {
@@ -194,7 +214,7 @@ void Sheet::EmptySlot(Slot& slot) {
   slot.cropToFill = false;
   slot.uncropped = QImage();
   slot.placed = Photo();
-  slot.cropRect = QRect();
+  slot.cropRect = QRectF();
 }
 
 void Sheet::ApplyPaper(PaperKind paper) {
@@ -557,7 +577,7 @@ void Sheet::SetSlotCrop(int i, bool crop) {
     s.placed = s.photo;
     s.uncropped = s.picture;
     s.cropToFill = true;
-    s.cropRect = QRect();  // cut below, to the slot's present shape
+    s.cropRect = QRectF();  // cut below, to the slot's present shape
   } else {
     // Back to the photo as placed: a compressed one drops the whole pixels again.
     s.photo = s.placed.IsNull() ? Photo(s.uncropped) : s.placed;
@@ -565,7 +585,7 @@ void Sheet::SetSlotCrop(int i, bool crop) {
     s.picture = held.isNull() ? BlankPicture() : held;
     s.placed = Photo();
     s.uncropped = QImage();
-    s.cropRect = QRect();
+    s.cropRect = QRectF();
     s.cropToFill = false;
   }
   Notify();

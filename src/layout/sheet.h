@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -36,11 +37,12 @@ struct Slot {
   // or for a large JPEG its compressed data (then `picture` is the scale decoded at
   // the click, the blank placeholder while that decode runs).
   Photo photo;
-  // Crop to fill: `picture` is then the centre of `uncropped` cut to the slot's shape,
-  // sharing its pixels, so that everything drawn from the slot shows the crop.
+  // Crop to fill: `photo` is then the centre of `uncropped` cut to the slot's shape, and
+  // `picture` the smallest picture made of it, so that everything drawn from the slot
+  // shows the crop.
   bool cropToFill = false;
   QImage uncropped;  // null while the picture is stretched
-  QRect cropRect;    // the part of `uncropped` that `picture` shows
+  QRectF cropRect;   // the part of `uncropped` shown, in its pixels, not rounded
   Photo placed;      // the photo as placed, while cropped: crop off goes back to it
 
   // Comment record, used on slots 0..5 in the comment layout.
@@ -272,6 +274,7 @@ class Sheet : public QObject {
   double OffsetMm(bool horizontal) const;
   void Notify();
   void KeepCropsToShape();
+  static Photo CropPhoto(const QImage& whole, const QRectF& part);
   static void EmptySlot(Slot& slot);
   void Restore(const SheetPage& snapshot);
   // Drops the undo step once the sheet is no longer the one it left.

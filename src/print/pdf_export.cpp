@@ -14,7 +14,7 @@
 #include <QPageSize>
 
 bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
-                  PrintProgress& progress, QPointF fineOffsetMm) {
+                  PrintProgress& progress, QPointF fineOffsetMm, QPointF printerScale) {
   const auto paper = sheet.Paper();
   if (!paper) {
     messenger.Inform(kPdfFailedMessage);
@@ -33,6 +33,7 @@ bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
               : QPointF();
   PrinterTarget target(pdf, std::make_unique<ExportPdfOutput>(path, PaperSizeMm(*paper), corner));
   target.SetFineOffsetMm(fineOffsetMm);
+  target.SetPrinterScale(printerScale);
   const PrintResult printed = PrintSheetPage(sheet, target, progress);
   if (printed.outcome != PrintOutcome::Printed) {
     // A name refused (not a regular file) is named; any other failure is the same one.

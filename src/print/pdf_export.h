@@ -21,6 +21,8 @@ inline const QString kPdfFailedMessage =
 // paper). The file asks viewers to print
 // at 100 %. The file is replaced only when it was written whole. False after the
 // failure message has been shown.
-// The printer's fine offset from its calibration moves it as it moves the print.
+// The printer's fine offset and scale from its calibration correct it as they correct
+// the print, so that the file printed there lands where the print does.
 bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
-                  PrintProgress& progress, QPointF fineOffsetMm = {});
+                  PrintProgress& progress, QPointF fineOffsetMm = {},
+                  QPointF printerScale = {1, 1});

@@ -10,6 +10,10 @@
 #include <QString>
 
 class SpoolerWatch;
+
+// How long a job is followed once the scheduler has it, and how often it is asked.
+constexpr int kJobFollowMs = 5000;
+constexpr int kJobPollMs = 200;
 typedef struct _http_s http_t;
 
 // A CUPS queue asked through libcups, inside the printing module.
@@ -25,8 +29,12 @@ class CupsQueue final : public QueueSpooler {
  private:
   QString RefusalOn(SpoolerWatch& watch);
   QString SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, const QString& title,
-                   const JobOptions& options, QString* held);
+                   const JobOptions& options, QString* held, int* accepted);
   QString HeldJob(http_t* http, int job) const;
+  // After the scheduler took the job: what the job and its printer say for a few
+  // seconds. Empty while all is well; otherwise why the job does not print. A
+  // supply running low goes to `notice`.
+  QString FollowOn(SpoolerWatch& watch, int job, QString* notice) const;
 
   QString m_queue;
 };
