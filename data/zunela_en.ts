@@ -1115,5 +1115,77 @@ Print anyway?</translation>
         <source>help.htm</source>
         <translation>help_en.htm</translation>
     </message>
+    <message>
+        <source>用紙がありません。</source>
+        <translation>Out of paper.</translation>
+    </message>
+    <message>
+        <source>紙が詰まっています。</source>
+        <translation>Paper jam.</translation>
+    </message>
+    <message>
+        <source>カバーが開いています。</source>
+        <translation>A cover is open.</translation>
+    </message>
+    <message>
+        <source>給紙トレイがありません。</source>
+        <translation>The paper tray is missing.</translation>
+    </message>
+    <message>
+        <source>排紙トレイがいっぱいです。</source>
+        <translation>The output tray is full.</translation>
+    </message>
+    <message>
+        <source>インクまたはトナーがありません。</source>
+        <translation>Out of ink or toner.</translation>
+    </message>
+    <message>
+        <source>トナーがありません。</source>
+        <translation>Out of toner.</translation>
+    </message>
+    <message>
+        <source>プリンタがオフラインです。</source>
+        <translation>The printer is offline.</translation>
+    </message>
+    <message>
+        <source>プリンタの電源が切れています。</source>
+        <translation>The printer is switched off.</translation>
+    </message>
+    <message>
+        <source>プリンタに接続できません。</source>
+        <translation>Cannot reach the printer.</translation>
+    </message>
+    <message>
+        <source>プリンタ「%1」で印刷できません。%2</source>
+        <translation>The printer &quot;%1&quot; cannot print. %2</translation>
+    </message>
+    <message>
+        <source>
+プリンタの表示：%1</source>
+        <translation>
+The printer says: %1</translation>
+    </message>
+    <message>
+        <source>
+ジョブ「%1」は印刷待ちのまま残っています。プリンタを直すと印刷されます。取り消すには「cancel %1」を実行するか、http://localhost:631/jobs/ で取り消してください。</source>
+        <translation>
+The job &quot;%1&quot; is still waiting and prints once the printer is put right. To cancel it, run &quot;cancel %1&quot; or cancel it at http://localhost:631/jobs/.</translation>
+    </message>
+    <message>
+        <source>プリンタ「%1」の消耗品が残り少なくなっています（%2）。</source>
+        <translation>The printer &quot;%1&quot; is running low on supplies (%2).</translation>
+    </message>
+    <message>
+        <source>ジョブはプリンタで取り消されました。</source>
+        <translation>The job was cancelled at the printer.</translation>
+    </message>
+    <message>
+        <source>ジョブは止まっています。</source>
+        <translation>The job is stopped.</translation>
+    </message>
+    <message>
+        <source>このプリンタの倍率のずれ（横 %1 %、縦 %2 %）は、印刷・試し印刷・PDF保存で補正します。</source>
+        <translation>This printer&apos;s scale error (across %1 %, down %2 %) is corrected in prints, test prints and PDF exports.</translation>
+    </message>
 </context>
 </TS>

@@ -141,9 +141,9 @@ CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
         "「用紙に合わせる」「フチなし」などの拡大・縮小を切り、倍率を 100 % にしてください。");
   }
   if (r.correctedScaleX != 1 || r.correctedScaleY != 1) {
-    lines << QStringLiteral(
-                 "このプリンタの倍率のずれ（横 %1 %、縦 %2 "
-                 "%）は、印刷・試し印刷・PDF保存で補正します。")
+    lines << Translated("zunela",
+                        "このプリンタの倍率のずれ（横 %1 %、縦 %2 "
+                        "%）は、印刷・試し印刷・PDF保存で補正します。")
                  .arg(SignedPercent(r.correctedScaleX), SignedPercent(r.correctedScaleY));
   }
   r.message = lines.join(u'\n');

@@ -289,23 +289,23 @@ QString Reason(const QString& keyword) {
 // that does not.
 QString FaultWords(const QString& reason) {
   static const QList<QPair<const char*, const char*>> kFaults{
-      {"media-empty", "用紙がありません。"},
-      {"media-needed", "用紙がありません。"},
-      {"media-jam", "紙が詰まっています。"},
-      {"door-open", "カバーが開いています。"},
-      {"cover-open", "カバーが開いています。"},
-      {"interlock-open", "カバーが開いています。"},
-      {"input-tray-missing", "給紙トレイがありません。"},
-      {"output-area-full", "排紙トレイがいっぱいです。"},
-      {"marker-supply-empty", "インクまたはトナーがありません。"},
-      {"toner-empty", "トナーがありません。"},
-      {"offline", "プリンタがオフラインです。"},
-      {"shutdown", "プリンタの電源が切れています。"},
-      {"connecting-to-device", "プリンタに接続できません。"},
-      {"printer-unreachable", "プリンタに接続できません。"},
+      {"media-empty", QT_TRANSLATE_NOOP("zunela", "用紙がありません。")},
+      {"media-needed", QT_TRANSLATE_NOOP("zunela", "用紙がありません。")},
+      {"media-jam", QT_TRANSLATE_NOOP("zunela", "紙が詰まっています。")},
+      {"door-open", QT_TRANSLATE_NOOP("zunela", "カバーが開いています。")},
+      {"cover-open", QT_TRANSLATE_NOOP("zunela", "カバーが開いています。")},
+      {"interlock-open", QT_TRANSLATE_NOOP("zunela", "カバーが開いています。")},
+      {"input-tray-missing", QT_TRANSLATE_NOOP("zunela", "給紙トレイがありません。")},
+      {"output-area-full", QT_TRANSLATE_NOOP("zunela", "排紙トレイがいっぱいです。")},
+      {"marker-supply-empty", QT_TRANSLATE_NOOP("zunela", "インクまたはトナーがありません。")},
+      {"toner-empty", QT_TRANSLATE_NOOP("zunela", "トナーがありません。")},
+      {"offline", QT_TRANSLATE_NOOP("zunela", "プリンタがオフラインです。")},
+      {"shutdown", QT_TRANSLATE_NOOP("zunela", "プリンタの電源が切れています。")},
+      {"connecting-to-device", QT_TRANSLATE_NOOP("zunela", "プリンタに接続できません。")},
+      {"printer-unreachable", QT_TRANSLATE_NOOP("zunela", "プリンタに接続できません。")},
   };
   for (const auto& [keyword, words] : kFaults)
-    if (reason == QLatin1String(keyword)) return QString::fromUtf8(words);
+    if (reason == QLatin1String(keyword)) return QCoreApplication::translate("zunela", words);
   return {};
 }
 
@@ -427,10 +427,13 @@ QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice) const
     }
 
     const auto told = [&](const QString& what, bool left) {
-      QString text = QStringLiteral("プリンタ「%1」で印刷できません。%2").arg(m_queue, what);
-      if (!message.isEmpty()) text += QStringLiteral("\nプリンタの表示：%1").arg(message);
+      QString text = QCoreApplication::translate("zunela", "プリンタ「%1」で印刷できません。%2")
+                         .arg(m_queue, what);
+      if (!message.isEmpty())
+        text += QCoreApplication::translate("zunela", "\nプリンタの表示：%1").arg(message);
       if (left) {
-        text += QStringLiteral(
+        text += QCoreApplication::translate(
+                    "zunela",
                     "\nジョブ「%1」は印刷待ちのまま残っています。プリンタを直すと印刷されます。"
                     "取り消すには「cancel %1」を実行するか、http://localhost:631/jobs/ "
                     "で取り消してください。")
@@ -441,7 +444,8 @@ QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice) const
     // The printer's own keywords: its status line speaks of the job, not the supply.
     const auto supplyNotice = [&] {
       if (low.isEmpty()) return QString();
-      return QStringLiteral("プリンタ「%1」の消耗品が残り少なくなっています（%2）。")
+      return QCoreApplication::translate("zunela",
+                                         "プリンタ「%1」の消耗品が残り少なくなっています（%2）。")
           .arg(m_queue, low.join(QStringLiteral(", ")));
     };
     switch (state) {
@@ -450,13 +454,15 @@ QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice) const
         return {};
       case IPP_JSTATE_CANCELED:
       case IPP_JSTATE_ABORTED:
-        return told(faults.isEmpty() ? QStringLiteral("ジョブはプリンタで取り消されました。")
+        return told(faults.isEmpty() ? QCoreApplication::translate(
+                                           "zunela", "ジョブはプリンタで取り消されました。")
                                      : faults.join(QString()),
                     false);
       case IPP_JSTATE_STOPPED:
-        return told(
-            faults.isEmpty() ? QStringLiteral("ジョブは止まっています。") : faults.join(QString()),
-            true);
+        return told(faults.isEmpty()
+                        ? QCoreApplication::translate("zunela", "ジョブは止まっています。")
+                        : faults.join(QString()),
+                    true);
       default:
         break;
     }
