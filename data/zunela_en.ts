@@ -1187,5 +1187,37 @@ The job &quot;%1&quot; is still waiting and prints once the printer is put right
         <source>このプリンタの倍率のずれ（横 %1 %、縦 %2 %）は、印刷・試し印刷・PDF保存で補正します。</source>
         <translation>This printer&apos;s scale error (across %1 %, down %2 %) is corrected in prints, test prints and PDF exports.</translation>
     </message>
+    <message>
+        <source>小8枚</source>
+        <translation>8 S</translation>
+    </message>
+    <message>
+        <source>小4中2</source>
+        <translation>4 S, 2 M</translation>
+    </message>
+    <message>
+        <source>小4大1</source>
+        <translation>4 S, 1 L</translation>
+    </message>
+    <message>
+        <source>中4</source>
+        <translation>4 M</translation>
+    </message>
+    <message>
+        <source>中2大1</source>
+        <translation>2 M, 1 L</translation>
+    </message>
+    <message>
+        <source>大2</source>
+        <translation>2 L</translation>
+    </message>
+    <message>
+        <source>小2中1大1</source>
+        <translation>2 S, 1 M, 1 L</translation>
+    </message>
+    <message>
+        <source>小6(コメント付)</source>
+        <translation>6 S, comments</translation>
+    </message>
 </context>
 </TS>
