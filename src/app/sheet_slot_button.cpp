@@ -18,6 +18,7 @@ const QColor kCaptionBand(255, 255, 255, 210);
 constexpr int kMarkSize = 12;
 const QColor kMarkFill(240, 160, 0);
 constexpr int kFocusWidth = 2;
+constexpr QChar kBreakHere(0x200B);  // zero-width space: a line may break here
 
 }  // namespace
 
@@ -37,7 +38,15 @@ QStringList SheetSlotButton::CaptionLines(const QString& caption, const QFont& f
   const int maxLines = area.width() > 0 ? area.height() / metrics.lineSpacing() : 0;
   if (caption.isEmpty() || maxLines < 1) return {};
 
-  QTextLayout layout(caption, font);
+  // A file name has no spaces: it may break after its dots, underscores and hyphens
+  // first, and only where none fits inside a word.
+  QString text;
+  for (const QChar c : caption) {
+    text += c;
+    if (c == u'.' || c == u'_' || c == u'-') text += kBreakHere;
+  }
+  const auto shown = [](QString piece) { return piece.remove(kBreakHere); };
+  QTextLayout layout(text, font);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
@@ -46,11 +55,11 @@ QStringList SheetSlotButton::CaptionLines(const QString& caption, const QFont& f
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(area.width());
     if (lines.size() + 1 == maxLines) {
-      const QString rest = caption.mid(line.textStart());
+      const QString rest = shown(text.mid(line.textStart()));
       lines << metrics.elidedText(rest, Qt::ElideRight, area.width());
       break;
     }
-    lines << caption.mid(line.textStart(), line.textLength());
+    lines << shown(text.mid(line.textStart(), line.textLength()));
   }
   layout.endLayout();
   return lines;

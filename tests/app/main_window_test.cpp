@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -615,6 +616,7 @@ void MainWindowTest::slotCaptionsWrap_data() {
   QTest::newRow("large slot holds more")
       << "IDLarge2" << 4 << QStringLiteral("大.") + longName.mid(2) << false;
   QTest::newRow("はがき small slot") << "IDHagaki" << 1 << longName << true;
+  QTest::newRow("a name breaks after its dots") << "" << 1 << "小.Garden_party.jpeg" << false;
 }
 
 // A caption longer than its button keeps its start: the class, the turn mark and
@@ -645,6 +647,18 @@ void MainWindowTest::slotCaptionsWrap() {
     QCOMPARE(int(lines.size()), (button->height() - 4) / metrics.lineSpacing());
   } else {
     QCOMPARE(lines.join(QString()), caption);
+    // A Latin name breaks not inside a word where a dot, an underscore, a hyphen or a
+    // space offers a place (Japanese may break between any two characters).
+    const bool latin =
+        std::all_of(caption.begin() + 1, caption.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (QByteArray(QTest::currentDataTag()) == "a name breaks after its dots")
+      QVERIFY(lines.size() > 1);
+    for (qsizetype i = 0; latin && i + 1 < lines.size(); ++i) {
+      const QChar last = lines[i].back();
+      QVERIFY2(QStringView(u"._- ").contains(last) ||
+                   !lines[i].contains(QRegularExpression(QStringLiteral("[._ -]"))),
+               qPrintable(lines.join(QStringLiteral(" | "))));
+    }
   }
 }
 
