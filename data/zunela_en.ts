@@ -1219,5 +1219,13 @@ The job &quot;%1&quot; is still waiting and prints once the printer is put right
         <source>小6(コメント付)</source>
         <translation>6 S, comments</translation>
     </message>
+    <message>
+        <source>選んだプリンタと用紙を保存できませんでした。</source>
+        <translation>The printer and paper chosen could not be saved.</translation>
+    </message>
+    <message>
+        <source>プリンタ「%1」には %2 の用紙が入っています。%3 の用紙に合わせたこのシートを印刷しますか？</source>
+        <translation>The printer &quot;%1&quot; holds %2 paper. Print this sheet, made for %3 paper?</translation>
+    </message>
 </context>
 </TS>

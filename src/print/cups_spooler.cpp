@@ -27,6 +27,11 @@ QByteArray CupsSpooler::Ppd() {
   return queue ? queue->Ppd() : QByteArray();
 }
 
+QStringList CupsSpooler::LoadedMedia() {
+  QueueSpooler* queue = Module(nullptr);
+  return queue ? queue->LoadedMedia() : QStringList();
+}
+
 QString CupsSpooler::Submit(const QList<QByteArray>& pdf, const QString& title,
                             const JobOptions& options, QString* notice) {
   QString why;
