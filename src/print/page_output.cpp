@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "print/page_output.h"
+#include "core/translated.h"
 
 #include "core/twips.h"
 #include "core/while_repainting.h"
@@ -35,9 +36,9 @@ bool FileIsComplete(const QString& path) {
 }
 
 QString PdfUnwritable(const QString& path, bool diskFull = true) {
-  QString text =
-      QStringLiteral("PDFファイル「%1」を書き込めませんでした。").arg(QFileInfo(path).fileName());
-  if (diskFull) text += QStringLiteral("ディスクの空きを確かめてください。");
+  QString text = Translated("zunela", "PDFファイル「%1」を書き込めませんでした。")
+                     .arg(QFileInfo(path).fileName());
+  if (diskFull) text += Translated("zunela", "ディスクの空きを確かめてください。");
   return text;
 }
 
@@ -125,7 +126,8 @@ bool QueueOutput::Finish(QPrinter& device, const PdfPictures& pictures, QString*
     filled = complete && pictures.Complete(path, &pdf, why, m_paperPt);
   });
   if (!complete) {
-    *why = QStringLiteral("一時ファイルを書き込めませんでした。ディスクの空きを確かめてください。");
+    *why = Translated("zunela",
+                      "一時ファイルを書き込めませんでした。ディスクの空きを確かめてください。");
   } else if (filled) {
     *why = m_spooler->Submit(pdf, device.docName(), DeviceJobOptions(device), &m_notice);
     ok = why->isEmpty();
