@@ -33,8 +33,15 @@ QStringList CupsSpooler::LoadedMedia() {
 }
 
 QString CupsSpooler::Submit(const QList<QByteArray>& pdf, const QString& title,
-                            const JobOptions& options, QString* notice) {
+                            const JobOptions& options, QString* notice, int* job) {
   QString why;
   QueueSpooler* queue = Module(&why);
-  return queue ? queue->Submit(pdf, title, options, notice) : why;
+  if (!queue && job) *job = 0;
+  return queue ? queue->Submit(pdf, title, options, notice, job) : why;
+}
+
+QString CupsSpooler::Follow(int job, QString* notice, const std::atomic<bool>& stop) {
+  QString why;
+  QueueSpooler* queue = Module(&why);
+  return queue ? queue->Follow(job, notice, stop) : why;
 }

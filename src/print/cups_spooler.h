@@ -21,7 +21,8 @@ class CupsSpooler final : public QueueSpooler {
   QByteArray Ppd() override;
   QStringList LoadedMedia() override;
   QString Submit(const QList<QByteArray>& pdf, const QString& title, const JobOptions& options,
-                 QString* notice = nullptr) override;
+                 QString* notice = nullptr, int* job = nullptr) override;
+  QString Follow(int job, QString* notice, const std::atomic<bool>& stop) override;
 
  private:
   // The module's queue; null, with the reason, without the module.

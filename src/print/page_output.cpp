@@ -84,6 +84,7 @@ bool QueueOutput::Open(QPrinter& device, PagePlacement* placement, QString* why)
   // A queue that refuses jobs, or a scheduler that is gone or frozen, is found out
   // before anything is drawn; the print engine itself would wait for minutes.
   m_notice.clear();
+  m_job = 0;
   m_spooler.emplace(device.printerName());
   *why = m_spooler->Refusal();
   if (!why->isEmpty()) return false;
@@ -129,7 +130,7 @@ bool QueueOutput::Finish(QPrinter& device, const PdfPictures& pictures, QString*
     *why = Translated("zunela",
                       "一時ファイルを書き込めませんでした。ディスクの空きを確かめてください。");
   } else if (filled) {
-    *why = m_spooler->Submit(pdf, device.docName(), DeviceJobOptions(device), &m_notice);
+    *why = m_spooler->Submit(pdf, device.docName(), DeviceJobOptions(device), &m_notice, &m_job);
     ok = why->isEmpty();
   }
   Stop(device);

@@ -31,6 +31,8 @@ class PageOutput {
   virtual void Abandon(QPrinter& device) = 0;
   // What the user must know about a job that did go through (a queue that holds it).
   virtual QString Notice() const { return {}; }
+  // The scheduler's number of a job it took to print now; 0 for none.
+  virtual int QueuedJob() const { return 0; }
 };
 
 // A job for the CUPS queue: the page is the queue's own paper in exact points, as its
@@ -44,6 +46,7 @@ class QueueOutput : public PageOutput {
   bool Finish(QPrinter& device, const PdfPictures& pictures, QString* why) override;
   void Abandon(QPrinter& device) override;
   QString Notice() const override { return m_notice; }
+  int QueuedJob() const override { return m_job; }
 
  private:
   void Stop(QPrinter& device);
@@ -52,6 +55,7 @@ class QueueOutput : public PageOutput {
   std::unique_ptr<QTemporaryFile> m_spool;
   QSizeF m_paperPt;  // empty: the engine's page stands
   QString m_notice;
+  int m_job = 0;
 };
 
 // The PDF file chosen in the print dialog: Qt's page with its printable corner. The

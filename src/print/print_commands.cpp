@@ -13,6 +13,7 @@
 #include "print/calibration_sheet.h"
 #include "print/cups_spooler.h"
 #include "print/fine_offsets.h"
+#include "print/job_follower.h"
 #include "print/paper_detection.h"
 #include "print/pdf_export.h"
 #include "print/print_job.h"
@@ -44,9 +45,26 @@ PrintCommands::PrintCommands(Sheet& sheet, Messenger& messenger, QWidget* window
       m_pdfDialog(std::make_unique<QtSaveFileDialog>(messenger)),
       // Not a child: printing from the preview runs while the main window is disabled,
       // and a child window would be disabled with it and drawn greyed out.
-      m_progress(std::make_unique<ProgressWindow>()) {}
+      m_progress(std::make_unique<ProgressWindow>()),
+      m_follower(std::make_unique<JobFollower>(
+          [this](const QString& fault) { m_messenger.Inform(fault); },
+          // A supply running low is no reason to stop the user: it joins the line
+          // that says where the print went.
+          [this](const QString& queue, const QString& notice) {
+            if (!m_tellDone) return;
+            const QString sent =
+                Translated("zunela", "プリンタ「%1」に印刷を送りました。").arg(queue);
+            m_tellDone(sent + (sent.endsWith(u'。') ? QString() : QStringLiteral(" ")) + notice);
+          })) {}
 
 PrintCommands::~PrintCommands() = default;
+
+int PrintCommands::FollowedJobs() const { return m_follower->Following(); }
+
+void PrintCommands::FollowJob(const PrinterTarget& target) {
+  if (m_sessionPrinter == nullptr) return;
+  m_follower->Follow(m_sessionPrinter->Device().printerName(), target.QueuedJob());
+}
 
 void PrintCommands::SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog) {
   m_printerDialog = std::move(dialog);
@@ -135,7 +153,9 @@ void PrintCommands::Print() {
   target->UsePictures(m_pictures);
   target->SetFineOffsetMm(FineOffsetMm());
   target->SetPrinterScale(PrinterScale());
-  if (PrintSheet(m_sheet, m_messenger, *target, *m_progress) == PrintOutcome::Printed) TellSent();
+  if (PrintSheet(m_sheet, m_messenger, *target, *m_progress) != PrintOutcome::Printed) return;
+  TellSent();
+  FollowJob(*target);
 }
 
 void PrintCommands::TellSent() const {
@@ -157,9 +177,11 @@ void PrintCommands::DryRun() {
   if (!target) return;
   target->SetFineOffsetMm(FineOffsetMm());
   target->SetPrinterScale(PrinterScale());
-  if (PrintSheet(m_sheet, m_messenger, *target, *m_progress, PrintMode::DryRun, kDryRunQuestion) ==
+  if (PrintSheet(m_sheet, m_messenger, *target, *m_progress, PrintMode::DryRun, kDryRunQuestion) !=
       PrintOutcome::Printed)
-    TellSent();
+    return;
+  TellSent();
+  FollowJob(*target);
 }
 
 void PrintCommands::Calibrate() {
@@ -180,6 +202,7 @@ void PrintCommands::Calibrate() {
       return;
     }
     if (!printed.notice.isEmpty()) m_messenger.Inform(printed.notice);
+    FollowJob(*target);
   }
   FineOffsets fine = PrinterFineOffsets();
   const QString queue = FineOffsetQueue();

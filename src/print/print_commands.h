@@ -14,6 +14,7 @@
 
 class DerivedPictures;
 class FineOffsets;
+class JobFollower;
 class Messenger;
 class PrinterChoice;
 class PrinterDialog;
@@ -66,6 +67,8 @@ class PrintCommands {
   // At start-up: the printer and paper the last set-up chose, where that queue is
   // still there.
   void RestorePrinterChoice();
+  // The jobs whose printer is still being watched.
+  int FollowedJobs() const;
 
  private:
   // The calibration's fine offsets, and the session printer's queue among them.
@@ -82,6 +85,8 @@ class PrintCommands {
   std::unique_ptr<PrinterTarget> JobTarget(const QString& documentName);
   void WaitForSlotPictures();
   void TellSent() const;  // the job went to its queue or its file
+  // The job the scheduler took is followed while the window goes on.
+  void FollowJob(const PrinterTarget& target);
   static QString PdfSavedLine(const QString& path);
   // False when the printer holds another paper and the user will not print on it.
   bool LoadedPaperAgrees();
@@ -97,4 +102,5 @@ class PrintCommands {
   std::unique_ptr<PrinterDialog> m_printerDialog;
   std::unique_ptr<SaveFileDialog> m_pdfDialog;
   std::unique_ptr<ProgressWindow> m_progress;
+  std::unique_ptr<JobFollower> m_follower;  // tells through the messenger: declared last
 };

@@ -45,6 +45,8 @@ class PrinterTarget : public PrintTarget {
   void Abandon() override;
   QString FailureReason() const override { return m_reason; }
   QString Notice() const override { return m_output ? m_output->Notice() : QString(); }
+  // The scheduler's number of the job once it took it to print now; 0 otherwise.
+  int QueuedJob() const { return m_output ? m_output->QueuedJob() : 0; }
 
  private:
   // Ends the output: the file completed and handed on, or dropped. True once handed on.

@@ -12,6 +12,7 @@ target_sources(zunela_model PRIVATE
 )
 target_sources(zunela_ui PRIVATE
   print/cups_spooler.cpp
+  print/job_follower.cpp
   print/printing_libraries.cpp
   print/printer_dialog.cpp
   print/calibration_dialog.cpp

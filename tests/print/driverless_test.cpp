@@ -34,6 +34,7 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +191,9 @@ const QString kEndedPrinter = u"zunela-ended"_s;
 const QString kNoHagakiPrinter = u"zunela-no-hagaki"_s;
 // A printer that takes PWG raster only: the scheduler rasterises the page for it.
 const QString kRasterPrinter = u"zunela-raster"_s;
+// A printer busy with each job for longer than the program follows it.
+const QString kBusyPrinter = u"zunela-busy"_s;
+constexpr int kBusyJobSeconds = 8;
 const QList<MediaEntry> kLaserMedia{Entry(kA4, 423, 423, 423), Entry(kB5, 423, 423, 423),
                                     Entry(kHagaki, 423, 423, 423)};
 
@@ -204,6 +208,25 @@ QPageSize::PageSizeId PageSizeOf(PaperKind paper) {
          : paper == PaperKind::B5 ? QPageSize::JisB5
                                   : QPageSize::Postcard;
 }
+
+// Says yes to every question, and keeps each message with when it showed.
+class FollowedMessenger : public ScriptedMessenger {
+ public:
+  FollowedMessenger() { fallback = Answer::Yes; }
+  const QElapsedTimer* clock = nullptr;
+  QStringList informed;
+  qint64 firstInformMs = -1;
+
+  void Inform(const QString& text) override {
+    if (informed.isEmpty() && clock) firstInformMs = clock->elapsed();
+    informed << text;
+    ScriptedMessenger::Inform(text);
+  }
+  bool AskOkCancel(const QString& text) override {
+    shown << text;
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -226,6 +249,7 @@ class DriverlessTest : public QObject {
   void rasterOnlyQueue();
   void faultsAreTold_data();
   void faultsAreTold();
+  void busyPrinterDoesNotHoldThePrint();
 
  private:
   // Waits until the scheduler has handed every job on, then the newest file the
@@ -264,6 +288,16 @@ void DriverlessTest::initTestCase() {
     QVERIFY2(PrivateScheduler()->AddEverywhereQueue(name, m_printers.Uri(name), &why),
              qPrintable(why));
   }
+  const QString busy = PrivateScheduler()->Folder() + u"/busy-printer"_s;
+  QFile script(busy);
+  QVERIFY(script.open(QIODevice::WriteOnly));
+  script.write(u"#!/bin/sh\nsleep %1\n"_s.arg(kBusyJobSeconds).toUtf8());
+  script.close();
+  QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  QVERIFY2(m_printers.Add(kBusyPrinter, Attributes(kLaserMedia, false), &why, busy),
+           qPrintable(why));
+  QVERIFY2(PrivateScheduler()->AddEverywhereQueue(kBusyPrinter, m_printers.Uri(kBusyPrinter), &why),
+           qPrintable(why));
 }
 
 QString DriverlessTest::PrintedJob(const QString& queue) const {
@@ -761,8 +795,9 @@ void DriverlessTest::faultsAreTold_data() {
 }
 
 // A printer that cannot print the job is told, in words and with the printer's own
-// message, within seconds, and a job it keeps is named with how to remove it; a
-// supply running low is one line after a print that went through.
+// message, within seconds of the print, which itself returns once the scheduler has
+// the job; a job it keeps is named with how to remove it; a supply running low is
+// one line under the form after a print that went through, never a box.
 void DriverlessTest::faultsAreTold() {
   QFETCH(QString, queue);
   QFETCH(PaperKind, paper);
@@ -777,26 +812,105 @@ void DriverlessTest::faultsAreTold() {
   } else if (!cause.isEmpty()) {
     QVERIFY(m_printers.Get(queue, cause));
   }
+  // Put right for the next row whatever fails.
+  const auto putRight = qScopeGuard([&] {
+    m_printers.Get(queue, kFullTray);
+    m_printers.Get(queue, kFullToner);
+    PrivateScheduler()->Tool(u"cancel"_s, {u"-a"_s, queue});
+  });
   QtPrinter printer;
   printer.Device().setPrinterName(queue);
   QVERIFY(printer.Device().setPageSize(QPageSize(PageSizeOf(paper))));
   Sheet sheet(&printer);
   sheet.ApplyPaper(paper);
-  ProgressWindow progress;
-  PrinterTarget target(printer);
+  QTemporaryDir folder;
+  FollowedMessenger messenger;
   QElapsedTimer clock;
-  clock.start();
-  const PrintResult result = PrintSheetPage(sheet, target, progress);
-  const qint64 ms = clock.elapsed();
-  const QString text = printed ? result.notice : result.reason;
+  QStringList lines;
+  qint64 lineMs = -1;
+  {
+    PrintCommands commands(
+        sheet, messenger, nullptr, [&] { return folder.path(); },
+        [](QDialog&) { return int(QDialog::Rejected); });
+    commands.SetSessionPrinter(&printer);
+    commands.SetDoneLine([&](const QString& line) {
+      lines << line;
+      lineMs = clock.elapsed();
+    });
+    messenger.clock = &clock;
+    clock.start();
+    commands.Print();
+    const qint64 returned = clock.elapsed();
+    qInfo("print returned after %lld ms", returned);
+    // The print itself went through, as the scheduler took it.
+    QCOMPARE(lines, QStringList{u"プリンタ「%1」に印刷を送りました。"_s.arg(queue)});
+    if (printed) {
+      QTRY_VERIFY_WITH_TIMEOUT(lines.size() > 1, kJobFollowMs + 5000);
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(!messenger.informed.isEmpty(), kJobFollowMs + 5000);
+    }
+  }
+  const QString text = printed ? lines.last() : messenger.informed.first();
+  const qint64 ms = printed ? lineMs : messenger.firstInformMs;
   qInfo("told after %lld ms: %s", ms, qPrintable(text));
-  // Put right for the next row before anything can fail.
-  m_printers.Get(queue, kFullTray);
-  m_printers.Get(queue, kFullToner);
-  PrivateScheduler()->Tool(u"cancel"_s, {u"-a"_s, queue});
-  QCOMPARE(result.outcome, printed ? PrintOutcome::Printed : PrintOutcome::Failed);
   for (const QString& part : told) QVERIFY2(text.contains(part), qPrintable(text));
-  if (!printed) QVERIFY(ms < 5000);
+  if (printed) {
+    QVERIFY2(messenger.informed.isEmpty(), qPrintable(messenger.informed.join(u'\n')));
+    QVERIFY(text.startsWith(lines.first()));
+  } else {
+    QCOMPARE(messenger.informed.size(), 1);
+    QVERIFY(ms < 5000);
+  }
+}
+
+// A printer that takes its time over a job holds neither the print nor the window: the
+// print returns with its usual line while the job is still printing, nothing is told
+// of a job that is well, a second print is followed beside the first, and the
+// commands end at once with jobs still followed.
+void DriverlessTest::busyPrinterDoesNotHoldThePrint() {
+  const QDeadlineTimer idle(10000);
+  while (PrivateScheduler()->JobsPending() && !idle.hasExpired()) QTest::qWait(50);
+  const auto putRight = qScopeGuard([] {
+    PrivateScheduler()->Tool(u"cancel"_s, {u"-a"_s, kBusyPrinter});
+  });
+  QtPrinter printer;
+  printer.Device().setPrinterName(kBusyPrinter);
+  QVERIFY(printer.Device().setPageSize(QPageSize(QPageSize::A4)));
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(PaperKind::A4);
+  QTemporaryDir folder;
+  FollowedMessenger messenger;
+  QStringList lines;
+  const QString sent = u"プリンタ「%1」に印刷を送りました。"_s.arg(kBusyPrinter);
+  QElapsedTimer clock;
+  {
+    PrintCommands commands(
+        sheet, messenger, nullptr, [&] { return folder.path(); },
+        [](QDialog&) { return int(QDialog::Rejected); });
+    commands.SetSessionPrinter(&printer);
+    commands.SetDoneLine([&](const QString& line) { lines << line; });
+    for (int print = 1; print <= 2; ++print) {
+      clock.start();
+      commands.Print();
+      const qint64 ms = clock.elapsed();
+      qInfo("print %d returned after %lld ms", print, ms);
+      QVERIFY(ms < kJobFollowMs / 4);
+      QCOMPARE(commands.FollowedJobs(), print);
+    }
+    QVERIFY(PrivateScheduler()->JobsPending());
+    // Followed to the end of its time, the busy job says nothing more.
+    QTRY_COMPARE_WITH_TIMEOUT(commands.FollowedJobs(), 0, kJobFollowMs + 5000);
+    QCOMPARE(lines, QStringList({sent, sent}));
+    QVERIFY2(messenger.informed.isEmpty(), qPrintable(messenger.informed.join(u'\n')));
+
+    commands.Print();
+    QCOMPARE(commands.FollowedJobs(), 1);
+    clock.start();
+  }
+  const qint64 closed = clock.elapsed();
+  qInfo("commands ended after %lld ms with a job followed", closed);
+  QVERIFY(closed < 1000);
+  QVERIFY(messenger.informed.isEmpty());
 }
 
 PRIVATE_SCHEDULER_TEST_MAIN(DriverlessTest)

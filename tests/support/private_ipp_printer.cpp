@@ -120,7 +120,8 @@ bool PrivateIppPrinters::Start(QString* why) {
   return true;
 }
 
-bool PrivateIppPrinters::Add(const QString& name, const QString& attributes, QString* why) {
+bool PrivateIppPrinters::Add(const QString& name, const QString& attributes, QString* why,
+                             const QString& command) {
   auto printer = std::make_shared<Printer>();
   const QString conf = m_dir.filePath(name + QStringLiteral(".conf"));
   QFile file(conf);
@@ -144,14 +145,14 @@ bool PrivateIppPrinters::Add(const QString& name, const QString& attributes, QSt
     printer->process->setStandardOutputFile(printer->spool + QStringLiteral(".log"));
     printer->process->setStandardErrorFile(printer->spool + QStringLiteral(".log"),
                                            QIODevice::Append);
-    // No service registration; the job "printed" by a command that does nothing, at
-    // once, rather than after the seconds the printer would otherwise pretend to take.
+    // No service registration; the job "printed" by the command, rather than after
+    // the seconds the printer would otherwise pretend to take.
     printer->process->start(
         FindTool(QStringLiteral("ippeveprinter")),
         {QStringLiteral("-r"), QStringLiteral("off"), QStringLiteral("-n"),
          QStringLiteral("localhost"), QStringLiteral("-p"), QString::number(printer->port),
-         QStringLiteral("-a"), conf, QStringLiteral("-c"), QStringLiteral("/bin/true"),
-         QStringLiteral("-d"), printer->spool, QStringLiteral("-k"), name});
+         QStringLiteral("-a"), conf, QStringLiteral("-c"), command, QStringLiteral("-d"),
+         printer->spool, QStringLiteral("-k"), name});
     const QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired() && printer->process->state() != QProcess::NotRunning) {
       if (Answers(printer->port)) {

@@ -21,8 +21,10 @@ class PrivateIppPrinters {
   // Starts the bus. False with a reason when the tools are missing or cannot run.
   bool Start(QString* why);
   // Starts a printer with these attribute lines (the printer's media, margins,
-  // formats and supplies) and waits until it answers.
-  bool Add(const QString& name, const QString& attributes, QString* why);
+  // formats and supplies) and waits until it answers. Each job is "printed" by the
+  // command, by default one that ends at once.
+  bool Add(const QString& name, const QString& attributes, QString* why,
+           const QString& command = QStringLiteral("/bin/true"));
   // Ends a printer's process, as a printer switched off or unplugged.
   void End(const QString& name);
   QString Uri(const QString& name) const;

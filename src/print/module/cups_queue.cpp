@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -204,21 +206,34 @@ QByteArray CupsQueue::Ppd() {
 }
 
 QString CupsQueue::Submit(const QList<QByteArray>& pdf, const QString& title,
-                          const JobOptions& options, QString* notice) {
+                          const JobOptions& options, QString* notice, int* job) {
   QString held;
-  int job = 0;
+  int accepted = 0;
   const QString why = Watched(
-      [&](SpoolerWatch& watch) { return SubmitOn(watch, pdf, title, options, &held, &job); });
+      [&](SpoolerWatch& watch) { return SubmitOn(watch, pdf, title, options, &held, &accepted); });
+  if (job) *job = 0;
   if (!why.isEmpty()) return why;
   if (!held.isEmpty()) {
     if (notice) *notice = held;
     return {};
   }
+  if (job) *job = accepted;
+  return {};
+}
+
+QString CupsQueue::Follow(int job, QString* notice, const std::atomic<bool>& stop) {
+  SpoolerWatch watch;
+  QString supplies;
+  auto talk = std::async(std::launch::async, [&] { return FollowOn(watch, job, &supplies, stop); });
+  // This thread only watches: a frozen scheduler, or the caller giving up, ends
+  // whatever call is under way.
+  while (talk.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    if (stop || watch.Stalled()) watch.CutOff();
+  }
+  QString fault = talk.get();
   // The scheduler has the job; a scheduler that stops answering now costs the job
   // nothing, so its silence is not a failure.
-  QString supplies;
-  QString fault = Watched([&](SpoolerWatch& watch) { return FollowOn(watch, job, &supplies); });
-  if (fault == kSpoolerSilent) fault.clear();
+  if (watch.WasCutOff() || stop) return {};
   if (fault.isEmpty() && notice) *notice = supplies;
   return fault;
 }
@@ -412,7 +427,8 @@ QStringList CupsQueue::LoadedMedia() {
   return loaded;
 }
 
-QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice) const {
+QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice,
+                            const std::atomic<bool>& stop) const {
   const WatchedHttp http = Connect(watch);
   if (!http) return {};
   const QByteArray queue = m_queue.section(u'/', 0, 0).toUtf8();
@@ -440,6 +456,8 @@ QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice) const
   constexpr int kUnreachableMs = 1500;
   qint64 unreachableSince = -1;
   for (;;) {
+    // A connection cut off before its socket was known would still be talked on.
+    if (stop || watch.WasCutOff()) return {};
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri);
     static const char* const kJobWanted[] = {"job-state", "job-state-reasons",
@@ -540,7 +558,7 @@ QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice) const
       *notice = supplyNotice();
       return {};
     }
-    QThread::msleep(kJobPollMs);
+    for (int slept = 0; slept < kJobPollMs && !stop; slept += 20) QThread::msleep(20);
   }
 }
 

@@ -11,8 +11,7 @@
 
 class SpoolerWatch;
 
-// How long a job is followed once the scheduler has it, and how often it is asked.
-constexpr int kJobFollowMs = 5000;
+// How often a followed job is asked.
 constexpr int kJobPollMs = 200;
 typedef struct _http_s http_t;
 
@@ -25,7 +24,8 @@ class CupsQueue final : public QueueSpooler {
   QByteArray Ppd() override;
   QStringList LoadedMedia() override;
   QString Submit(const QList<QByteArray>& pdf, const QString& title, const JobOptions& options,
-                 QString* notice = nullptr) override;
+                 QString* notice = nullptr, int* job = nullptr) override;
+  QString Follow(int job, QString* notice, const std::atomic<bool>& stop) override;
 
  private:
   QString RefusalOn(SpoolerWatch& watch);
@@ -35,7 +35,8 @@ class CupsQueue final : public QueueSpooler {
   // After the scheduler took the job: what the job and its printer say for a few
   // seconds. Empty while all is well; otherwise why the job does not print. A
   // supply running low goes to `notice`.
-  QString FollowOn(SpoolerWatch& watch, int job, QString* notice) const;
+  QString FollowOn(SpoolerWatch& watch, int job, QString* notice,
+                   const std::atomic<bool>& stop) const;
 
   QString m_queue;
 };

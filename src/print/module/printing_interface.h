@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 // The queue options a job is sent with, as name and value.
@@ -17,6 +18,8 @@ using JobOptions = QList<QPair<QByteArray, QByteArray>>;
 
 // How long the scheduler may go without answering before a question gives up.
 constexpr int kSchedulerTimeoutMs = 3000;
+// How long a job is followed once the scheduler has it.
+constexpr int kJobFollowMs = 5000;
 
 inline const QString kQueueStoppedMessage = QStringLiteral(
     QT_TRANSLATE_NOOP("zunela", "プリンタ「%1」は停止中です。ジョブは保留されています。"));
@@ -37,8 +40,15 @@ class QueueSpooler {
   // Hands the PDF (its pieces in order) to the queue as one job: empty once the
   // scheduler holds it, otherwise the spooler's reason. A job the queue keeps
   // without printing (stopped, or holding jobs) is accepted; `notice` then says so.
+  // `job` is the scheduler's number for a job it took to print now, else 0.
   virtual QString Submit(const QList<QByteArray>& pdf, const QString& title,
-                         const JobOptions& options, QString* notice = nullptr) = 0;
+                         const JobOptions& options, QString* notice = nullptr,
+                         int* job = nullptr) = 0;
+  // What the job and its printer say for up to kJobFollowMs after Submit: empty
+  // while all is well, otherwise why the job does not print; a supply running low
+  // goes to `notice`. Blocks, so it is called off the window's thread; `stop` set
+  // ends it within moments, telling nothing.
+  virtual QString Follow(int job, QString* notice, const std::atomic<bool>& stop) = 0;
   // The papers loaded in the network printer behind the queue, as it says over IPP
   // (media-ready and media-col-ready, PWG names such as "iso_a4_210x297mm"); empty
   // when the queue's printer is no IPP printer, does not answer or does not say.
@@ -51,7 +61,7 @@ class QueueSpooler {
 class PrintingLibraries {
  public:
   // Raised whenever a function changes, so that a stale module is refused.
-  static constexpr int kVersion = 3;
+  static constexpr int kVersion = 4;
   static constexpr char kModuleFile[] = "libzunela_printing.so";
   static constexpr char kEntry[] = "ZunelaPrintingLibraries";
   using Entry = PrintingLibraries* (*)(int version);
