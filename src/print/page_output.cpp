@@ -75,6 +75,18 @@ JobOptions DeviceJobOptions(const QPrinter& device) {
 
 }  // namespace
 
+PagePlacement QueuePlacement(const QPrinter& device, const QByteArray& ppd) {
+  const QPageLayout layout = device.pageLayout();
+  const std::optional<PpdMedia> media = layout.orientation() == QPageLayout::Portrait
+                                            ? PpdMediaFor(ppd, layout.pageSize().key())
+                                            : std::nullopt;
+  // Without the queue's own measures, Qt's page and printable corner stand.
+  const QSizeF paperPt = media ? media->paperPt : layout.fullRect(QPageLayout::Point).size();
+  const QPointF corner = media ? media->cornerPt : layout.paintRect(QPageLayout::Point).topLeft();
+  return PagePlacement::WholePage(paperPt, corner, device.logicalDpiX(), device.logicalDpiY(),
+                                  PagePlacement::Grid::FromBottom);
+}
+
 QueueOutput::QueueOutput() = default;
 QueueOutput::~QueueOutput() = default;
 
@@ -85,13 +97,9 @@ bool QueueOutput::Open(QPrinter& device, PagePlacement* placement, QString* why)
   m_spooler.emplace(device.printerName());
   *why = m_spooler->Refusal();
   if (!why->isEmpty()) return false;
-  const QPageLayout layout = device.pageLayout();
-  const std::optional<PpdMedia> media = layout.orientation() == QPageLayout::Portrait
-                                            ? PpdMediaFor(m_spooler->Ppd(), layout.pageSize().key())
-                                            : std::nullopt;
-  // Without the queue's own measures, Qt's page and printable corner stand.
-  m_paperPt = media ? media->paperPt : layout.fullRect(QPageLayout::Point).size();
-  const QPointF corner = media ? media->cornerPt : layout.paintRect(QPageLayout::Point).topLeft();
+  // Read before full-page mode, in which Qt's printable corner would be the paper's.
+  const PagePlacement page = QueuePlacement(device, m_spooler->Ppd());
+  m_paperPt = page.PaperPt();
   // The engine then writes its file for us; the job is handed on once the pictures
   // are in it.
   m_spool = TemporaryInTempFolder(why);
@@ -99,8 +107,7 @@ bool QueueOutput::Open(QPrinter& device, PagePlacement* placement, QString* why)
   m_spool->close();
   device.setFullPage(true);
   device.setOutputFileName(m_spool->fileName());
-  *placement = PagePlacement::WholePage(m_paperPt, corner, device.logicalDpiX(),
-                                        device.logicalDpiY(), PagePlacement::Grid::FromBottom);
+  *placement = page;
   return true;
 }
 

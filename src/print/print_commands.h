@@ -9,8 +9,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DerivedPictures;
+class PagePlacement;
 class FineOffsets;
 class Messenger;
 class PrinterChoice;
@@ -53,6 +55,10 @@ class PrintCommands {
   void SetPdfSaveDialog(std::unique_ptr<SaveFileDialog> dialog);
   // Pictures are then printed from those prepared at their print size.
   void UsePictures(DerivedPictures* pictures) { m_pictures = pictures; }
+
+  // Where the session printer's next job would place its page, with its fine offset and
+  // scale: what pictures are prepared for. Empty without a printer.
+  std::optional<PagePlacement> JobPlacement() const;
 
   void Print();         // 印刷開始
   void DryRun();        // 試し印刷
