@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "print/page_output.h"
+#include "core/translated.h"
 
 #include "core/twips.h"
 #include "core/while_repainting.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -34,9 +36,9 @@ bool FileIsComplete(const QString& path) {
 }
 
 QString PdfUnwritable(const QString& path, bool diskFull = true) {
-  QString text =
-      QStringLiteral("PDFファイル「%1」を書き込めませんでした。").arg(QFileInfo(path).fileName());
-  if (diskFull) text += QStringLiteral("ディスクの空きを確かめてください。");
+  QString text = Translated("zunela", "PDFファイル「%1」を書き込めませんでした。")
+                     .arg(QFileInfo(path).fileName());
+  if (diskFull) text += Translated("zunela", "ディスクの空きを確かめてください。");
   return text;
 }
 
@@ -82,7 +84,12 @@ PagePlacement QueuePlacement(const QPrinter& device, const QByteArray& ppd) {
                                             : std::nullopt;
   // Without the queue's own measures, Qt's page and printable corner stand.
   const QSizeF paperPt = media ? media->paperPt : layout.fullRect(QPageLayout::Point).size();
-  const QPointF corner = media ? media->cornerPt : layout.paintRect(QPageLayout::Point).topLeft();
+  QPointF corner = media ? media->cornerPt : layout.paintRect(QPageLayout::Point).topLeft();
+  // A queue that rasterises the page for its printer hands it to the rasteriser as a
+  // page of whole points, the content kept at its bottom edge, and cuts the raster at
+  // the paper's own height from the top: the content lands that much lower unless
+  // drawn that much higher.
+  if (media && RasterOnlyQueue(ppd)) corner.ry() -= std::round(paperPt.height()) - paperPt.height();
   return PagePlacement::WholePage(paperPt, corner, device.logicalDpiX(), device.logicalDpiY(),
                                   PagePlacement::Grid::FromBottom);
 }
@@ -124,7 +131,8 @@ bool QueueOutput::Finish(QPrinter& device, const PdfPictures& pictures, QString*
     filled = complete && pictures.Complete(path, &pdf, why, m_paperPt);
   });
   if (!complete) {
-    *why = QStringLiteral("一時ファイルを書き込めませんでした。ディスクの空きを確かめてください。");
+    *why = Translated("zunela",
+                      "一時ファイルを書き込めませんでした。ディスクの空きを確かめてください。");
   } else if (filled) {
     *why = m_spooler->Submit(pdf, device.docName(), DeviceJobOptions(device), &m_notice);
     ok = why->isEmpty();

@@ -11,7 +11,7 @@
 #include <mutex>
 
 const QString kNoPrintingModuleMessage =
-    QStringLiteral("印刷に使うモジュール（%1）を読み込めません。");
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "印刷に使うモジュール（%1）を読み込めません。"));
 
 PrintingLibraries* PrintingLibrariesFrom(const QStringList& candidates, QString* why) {
   QStringList failures;
