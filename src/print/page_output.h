@@ -13,6 +13,7 @@
 #include <optional>
 
 class PdfPictures;
+class QByteArray;
 class QPrinter;
 class QTemporaryFile;
 
@@ -34,6 +35,10 @@ class PageOutput {
   // The scheduler's number of a job it took to print now; 0 for none.
   virtual int QueuedJob() const { return 0; }
 };
+
+// Where a job for the device's queue puts its page: the queue's paper in exact points
+// and its printable corner as the PPD states them, or Qt's where the PPD has no entry.
+PagePlacement QueuePlacement(const QPrinter& device, const QByteArray& ppd);
 
 // A job for the CUPS queue: the page is the queue's own paper in exact points, as its
 // PPD states it, so that the scheduler has nothing to centre; drawn from the exact
