@@ -537,7 +537,9 @@ void PrintJobTest::killedWritesAreCleanedUp_data() {
   QTest::addColumn<int>("ageSeconds");
   QTest::addColumn<bool>("removed");
   QTest::newRow("ours, two minutes old") << u".zunela-Ab12Cd.tmp"_s << 120 << true;
-  QTest::newRow("an earlier version's, two minutes old") << u"sheet.pdf.Ab12Cd"_s << 120 << true;
+  // Six letters after the name may be the user's own copy (sheet.pdf.orig01).
+  QTest::newRow("the file's name and six letters, an hour old")
+      << u"sheet.pdf.Ab12Cd"_s << 3600 << false;
   QTest::newRow("ours, still being written") << u".zunela-Ab12Cd.tmp"_s << 0 << false;
   QTest::newRow("not ours") << u".zunela-notes.tmp"_s << 120 << false;
   QTest::newRow("another file's") << u"other.pdf.Ab12Cd"_s << 120 << false;
