@@ -736,7 +736,8 @@ void DesktopTest::placeRule() {
 
   const qsizetype fixed = FileBrowser::PlaceList({}).size();  // home and root
   QCOMPARE(atStart.size(), fixed + (label.isEmpty() ? 0 : 1));
-  QCOMPARE(browser.Volumes().size(), atStart.size());
+  // A volume joins the list once it has answered, off the window's thread.
+  QTRY_COMPARE(browser.Volumes().size(), atStart.size());
   if (!label.isEmpty()) {
     QCOMPARE(atStart.last().label, label);
     QCOMPARE(browser.Volumes().last().label, label);
@@ -761,8 +762,8 @@ void DesktopTest::tenThousandMounts() {
   clock.start();
   QVERIFY(WriteTable(path, table));
   f.window->Watch().Check();
+  QTRY_COMPARE(f.Places().size(), before + kMounts);
   const qint64 changed = clock.restart();
-  QCOMPARE(f.Places().size(), before + kMounts);
   constexpr int kActivations = 20;
   for (int i = 0; i < kActivations; ++i) f.window->Watch().Check();
   const double activation = double(clock.elapsed()) / kActivations;
