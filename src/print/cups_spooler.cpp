@@ -10,9 +10,9 @@ QString CupsSpooler::Refusal() {
   return libraries ? libraries->QueueRefusal(m_queue) : why;
 }
 
-QByteArray CupsSpooler::Ppd() {
+QByteArray CupsSpooler::Ppd(QString* silent) {
   PrintingLibraries* libraries = LoadedPrintingLibraries(nullptr);
-  return libraries ? libraries->QueuePpd(m_queue) : QByteArray();
+  return libraries ? libraries->QueuePpd(m_queue, silent) : QByteArray();
 }
 
 QString CupsSpooler::Submit(const QList<QByteArray>& pdf, const QString& title,

@@ -19,8 +19,9 @@ class CupsSpooler {
 
   // Before a job: empty when the queue is there and takes jobs, otherwise why not.
   QString Refusal();
-  // The queue's PPD as the scheduler keeps it; empty when it has none or does not answer.
-  QByteArray Ppd();
+  // The queue's PPD as the scheduler keeps it; empty when it has none or does not
+  // answer, and then `silent` says so.
+  QByteArray Ppd(QString* silent = nullptr);
   // Hands the PDF (its pieces in order) to the queue as one job: empty once the
   // scheduler holds it, otherwise the spooler's reason. A job the queue keeps
   // without printing (stopped, or holding jobs) is accepted; `notice` then says so.

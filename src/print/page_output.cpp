@@ -86,9 +86,14 @@ bool QueueOutput::Open(QPrinter& device, PagePlacement* placement, QString* why)
   *why = m_spooler->Refusal();
   if (!why->isEmpty()) return false;
   const QPageLayout layout = device.pageLayout();
-  const std::optional<PpdMedia> media = layout.orientation() == QPageLayout::Portrait
-                                            ? PpdMediaFor(m_spooler->Ppd(), layout.pageSize().key())
-                                            : std::nullopt;
+  std::optional<PpdMedia> media;
+  if (layout.orientation() == QPageLayout::Portrait) {
+    // A scheduler that froze since it answered takes nothing more: the job would only
+    // meet the same silence later, after Qt's own calls had waited minutes on it.
+    const QByteArray ppd = m_spooler->Ppd(why);
+    if (!why->isEmpty()) return false;
+    media = PpdMediaFor(ppd, layout.pageSize().key());
+  }
   // Without the queue's own measures, Qt's page and printable corner stand.
   m_paperPt = media ? media->paperPt : layout.fullRect(QPageLayout::Point).size();
   const QPointF corner = media ? media->cornerPt : layout.paintRect(QPageLayout::Point).topLeft();

@@ -76,12 +76,16 @@ std::optional<QPointF> QtPrinter::PrintableCornerMm(int paperCode) const {
   const QPageSize::PageSizeId wanted = QPageSize::id(paperCode);
   const bool current = Device().pageLayout().pageSize().id() == wanted;
   if (Device().outputFormat() == QPrinter::NativeFormat) {
+    // Our own fetch first, under its deadline: Qt's list of the queue's sizes asks the
+    // scheduler too, and waits minutes on a frozen one.
+    QString silent;
+    const QByteArray ppd = CupsSpooler(Device().printerName()).Ppd(&silent);
+    if (!silent.isEmpty()) return std::nullopt;
     QString key;
     for (const QPageSize& size : QPrinterInfo(Device()).supportedPageSizes())
       if (size.id() == wanted) key = size.key();
     if (key.isEmpty()) return std::nullopt;
-    if (const auto media = PpdMediaFor(CupsSpooler(Device().printerName()).Ppd(), key))
-      return media->cornerPt * 25.4 / 72.0;
+    if (const auto media = PpdMediaFor(ppd, key)) return media->cornerPt * 25.4 / 72.0;
   }
   if (!current) return std::nullopt;
   const QMarginsF margins = Device().pageLayout().margins(QPageLayout::Millimeter);

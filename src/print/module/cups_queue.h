@@ -19,7 +19,7 @@ class CupsQueue {
   explicit CupsQueue(QString queue) : m_queue(std::move(queue)) {}
 
   QString Refusal();
-  QByteArray Ppd();
+  QByteArray Ppd(QString* silent = nullptr);
   QString Submit(const QList<QByteArray>& pdf, const QString& title, const JobOptions& options,
                  QString* notice = nullptr);
 

@@ -26,13 +26,15 @@ inline const QString kJobHeldMessage =
 class PrintingLibraries {
  public:
   // Raised whenever a function changes, so that a stale module is refused.
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
   static constexpr char kModuleFile[] = "libzunela_printing.so";
   static constexpr char kEntry[] = "ZunelaPrintingLibraries";
   using Entry = PrintingLibraries* (*)(int version);
 
   virtual QString QueueRefusal(const QString& queue) = 0;
-  virtual QByteArray QueuePpd(const QString& queue) = 0;
+  // The queue's PPD; empty without one. `silent` is set when the scheduler stopped
+  // answering while it was sent: then nothing else it is asked will be answered.
+  virtual QByteArray QueuePpd(const QString& queue, QString* silent) = 0;
   virtual QString SubmitJob(const QString& queue, const QList<QByteArray>& pdf,
                             const QString& title, const JobOptions& options, QString* notice) = 0;
   // The engine's PDF `base` with an update appended that gives each picture stand-in

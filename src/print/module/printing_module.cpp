@@ -9,7 +9,9 @@ namespace {
 class PrintingModule final : public PrintingLibraries {
  public:
   QString QueueRefusal(const QString& queue) override { return CupsQueue(queue).Refusal(); }
-  QByteArray QueuePpd(const QString& queue) override { return CupsQueue(queue).Ppd(); }
+  QByteArray QueuePpd(const QString& queue, QString* silent) override {
+    return CupsQueue(queue).Ppd(silent);
+  }
   QString SubmitJob(const QString& queue, const QList<QByteArray>& pdf, const QString& title,
                     const JobOptions& options, QString* notice) override {
     return CupsQueue(queue).Submit(pdf, title, options, notice);
