@@ -4,11 +4,13 @@
 // grain: how long the window's event loop stalls, and how soon the sample previews
 // show, against one full decode of the same file in the same iteration.
 #include "fake_printer.h"
+#include "format_photos.h"
 #include "scripted_messenger.h"
 
 #include "app/main_window.h"
 #include "intake/file_browser.h"
 #include "intake/picture_intake.h"
+#include "intake/picture_loader.h"
 #include "intake/picture_preview_box.h"
 #include "print/qt_printer.h"
 #include "ratio.h"
@@ -117,9 +119,6 @@ struct Window {
     window->SetBeep([] {});
     window->show();
     window->Form_Load();
-    // A screen of 384 dpi: a 48-megapixel side stays under the preview limit, so
-    // the sample previews are really drawn.
-    window->Intake().SetTwipsPerPixel(3.75);
     window->Browser().OpenFolder(PhotoFolder());
     list = window->findChild<QListWidget*>(QStringLiteral("File1"));
     RunLoop(50);
@@ -146,7 +145,8 @@ bool MakePhotos(int count, int mp, int orientation, bool thumbnail = true) {
 // previews were first drawn, and until they were drawn from the photo's own decode
 // (the first drawing is the camera's thumbnail, where the file has one). Anchor:
 // decoding the same file whole.
-//  arg 0: megapixels; arg 1: EXIF orientation (1 none, 6 turned); arg 2: thumbnail.
+//  arg 0: megapixels; arg 1: EXIF orientation (1 none, 6 turned); arg 2: thumbnail;
+//  arg 3: the screen's dots per inch (the earlier rows' 384, or a plain 96).
 void BM_FileClick(benchmark::State& state) {
   const int mp = int(state.range(0));
   const int orientation = int(state.range(1));
@@ -154,6 +154,7 @@ void BM_FileClick(benchmark::State& state) {
   if (!MakePhotos(2, mp, orientation, thumbnail))
     return state.SkipWithError("no photographs: run bench/setup");
   Window w;
+  w.window->Intake().SetTwipsPerPixel(1440.0 / double(state.range(3)));
   StallMeter meter;
   std::vector<double> stalls;
   std::vector<double> shown;
@@ -206,6 +207,87 @@ void BM_FileClick(benchmark::State& state) {
   state.counters["previews_ratio"] = Median(shownRatio);
   state.counters["decoded_ms"] = Median(decoded);
   state.counters["decoded_ratio"] = Median(decodedRatio);
+  state.counters["messages"] = double(w.messenger.shown.size());
+  if (std::find(decoded.begin(), decoded.end(), 0.0) != decoded.end())
+    state.SkipWithError("a click drew no sample previews from its decode");
+}
+
+// A phone's 12-megapixel HEIC with its 320-pixel thumbnail, made once by heif-enc
+// from a real photograph at a phone's size.
+QString PhoneHeic(int index) {
+  const QString path =
+      QDir(PhotoFolder())
+          .filePath(QStringLiteral("phone-12mp-%1.heic").arg(index, 2, 10, QLatin1Char('0')));
+  if (QFileInfo::exists(path)) return path;
+  QDir().mkpath(PhotoFolder());
+  const QImage photo(RealPhotoFile(index, 4032, 3024));
+  if (photo.isNull()) return {};
+  const QString partial = path + QStringLiteral(".part.heic");
+  if (!format_photos::HeifEnc(photo, partial, 0, 320, 60)) return {};
+  QFile::rename(partial, path);
+  return path;
+}
+
+// A HEIC file click through the main window on a 96-dpi screen: the longest stall
+// of the event loop, the time until the sample previews are first drawn (from the
+// file's own thumbnail) and until they are drawn from its decode. Anchor: the
+// program's own decode of the whole photo (libheif, then sRGB and 32 bits).
+void BM_HeicClick(benchmark::State& state) {
+  const QString photos[] = {PhoneHeic(0), PhoneHeic(1)};
+  if (photos[0].isEmpty() || photos[1].isEmpty())
+    return state.SkipWithError("no photographs or no heif-enc: run bench/setup");
+  Window w;
+  w.window->Intake().SetTwipsPerPixel(15);
+  w.window->Browser().OpenFolder(PhotoFolder());
+  RunLoop(50);
+  QFile file(photos[0]);
+  file.open(QIODevice::ReadOnly);
+  const QByteArray data = file.readAll();
+  StallMeter meter;
+  std::vector<double> stalls, shown, decoded, anchors;
+  int turn = 0;
+  Interleaved(
+      state,
+      [&] {
+        const QString path = photos[turn++ % 2];
+        QElapsedTimer clock;
+        double took = 0;
+        double sharp = 0;
+        const auto connection = QObject::connect(&w.window->Intake(), &PictureIntake::Changed, [&] {
+          if (!w.PreviewsShown()) return;
+          const double now = double(clock.nsecsElapsed()) / 1e6;
+          if (took == 0) took = now;
+          if (sharp == 0 && w.window->Intake().Decoded()) sharp = now;
+        });
+        meter.Start();
+        RunLoop(1500, [&] {
+          clock.start();
+          w.ClickFile(path);
+        });
+        QObject::disconnect(connection);
+        stalls.push_back(meter.StopMs());
+        shown.push_back(took);
+        decoded.push_back(sharp);
+      },
+      [&] {
+        const double a = SecondsOf([&] {
+          const QImage img = PictureLoader::DecodePicture(PictureLoader::kHeif, data, {}, {});
+          benchmark::DoNotOptimize(img.constBits());
+        });
+        anchors.push_back(a * 1e3);
+      });
+  std::vector<double> shownRatio, decodedRatio;
+  for (size_t i = 0; i < shown.size() && i < anchors.size(); ++i) {
+    shownRatio.push_back(shown[i] / anchors[i]);
+    decodedRatio.push_back(decoded[i] / anchors[i]);
+  }
+  state.counters["stall_ms"] = Median(stalls);
+  state.counters["stall_max_ms"] = *std::max_element(stalls.begin(), stalls.end());
+  state.counters["previews_ms"] = Median(shown);
+  state.counters["previews_ratio"] = Median(shownRatio);
+  state.counters["decoded_ms"] = Median(decoded);
+  state.counters["decoded_ratio"] = Median(decodedRatio);
+  state.counters["messages"] = double(w.messenger.shown.size());
   if (std::find(decoded.begin(), decoded.end(), 0.0) != decoded.end())
     state.SkipWithError("a click drew no sample previews from its decode");
 }
@@ -257,16 +339,19 @@ void BM_SessionStall(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FileClick)
-    ->ArgNames({"MP", "exif", "thumb"})
-    ->Args({24, 1, 1})
-    ->Args({24, 6, 1})
-    ->Args({48, 1, 1})
-    ->Args({24, 1, 0})
-    ->Args({24, 6, 0})
-    ->Args({48, 1, 0})
+    ->ArgNames({"MP", "exif", "thumb", "dpi"})
+    ->Args({24, 1, 1, 384})
+    ->Args({24, 6, 1, 384})
+    ->Args({48, 1, 1, 384})
+    ->Args({24, 1, 0, 384})
+    ->Args({24, 6, 0, 384})
+    ->Args({48, 1, 0, 384})
+    ->Args({24, 1, 1, 96})
+    ->Args({24, 6, 1, 96})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(8);
+BENCHMARK(BM_HeicClick)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 BENCHMARK(BM_SessionStall)
     ->ArgName("MP")
     ->Arg(24)

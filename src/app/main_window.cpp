@@ -20,21 +20,13 @@
 #include "intake/slot_assignment.h"
 #include "page/slot_picture_preparer.h"
 #include "preview/preview_command.h"
-#include "preview/qt_save_file_dialog.h"
-#include "preview/save_folder.h"
-#include "print/calibration_dialog.h"
-#include "print/calibration_sheet.h"
-#include "print/fine_offsets.h"
 #include "print/paper_detection.h"
-#include "print/pdf_export.h"
-#include "print/print_job.h"
+#include "print/print_commands.h"
 #include "print/printer_dialog.h"
-#include "print/printer_setup.h"
-#include "print/printer_target.h"
-#include "print/progress_window.h"
-#include "print/qt_printer.h"
 #include "widgets/legible_while_disabled.h"
+#include "widgets/qt_save_file_dialog.h"
 #include "widgets/up_down.h"
+#include "widgets/wait_with_window_disabled.h"
 #include "widgets/window_design.h"
 
 #include <QAction>
@@ -43,7 +35,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -58,8 +49,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStandardPaths>
-#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -183,12 +172,7 @@ void MainWindow::ShowIntake() {
 }
 
 void MainWindow::CreateCommands() {
-  m_printerDialog = std::make_unique<SystemPrinterDialog>(this);
-  // Not a child: printing from the preview runs while this window is disabled, and a
-  // child window would be disabled with it and drawn greyed out.
-  m_progress = std::make_unique<ProgressWindow>();
   m_saveDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
-  m_pdfDialog = std::make_unique<QtSaveFileDialog>(m_messenger);
   m_prepared =
       std::make_unique<SlotPicturePreparer>(m_sheet, 0, nullptr, SlotPicturePreparer::Start::Later);
   connect(m_prepared.get(), &SlotPicturePreparer::PictureDecoded, this,
@@ -198,6 +182,12 @@ void MainWindow::CreateCommands() {
       // ファイル名 of the comment window is never disabled, so there is nothing to enable.
       PreviewCommand::Actions{[this] { Command1_Click(); }, [this] { ID_Printer_Click(); }, [] {}});
   m_preview->UsePictures(&m_prepared->Pictures());
+  // The fine offsets live beside the settings file, wherever that is now.
+  m_print = std::make_unique<PrintCommands>(
+      m_sheet, m_messenger, this,
+      [this] { return QFileInfo(SettingsFile::Where(m_place).save).path(); },
+      [this](QDialog& dialog) { return m_runDialog(dialog); });
+  m_print->UsePictures(&m_prepared->Pictures());
 }
 
 MainWindow::~MainWindow() = default;
@@ -648,7 +638,7 @@ void MainWindow::Command2_MouseUp(int index, Qt::MouseButton button, QPoint glob
   if (comment) PrepareCommentWindow(index);
   if (button != Qt::RightButton) return;
   const Slot& slot = m_sheet.SlotAt(index);
-  const bool filled = slot.picture.cacheKey() != Sheet::BlankPicture().cacheKey();
+  const bool filled = m_sheet.Filled(index);
   if (!comment && !filled) return;
 
   QList<QAction*> hidden;
@@ -675,69 +665,19 @@ void MainWindow::IDCrop_Click() {
   m_sheet.SetSlotCrop(m_popupSlot, Item(QStringLiteral("IDCrop"))->isChecked());
 }
 
+void MainWindow::SetSessionPrinter(QtPrinter* printer) { m_print->SetSessionPrinter(printer); }
+
 void MainWindow::SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog) {
-  m_printerDialog = std::move(dialog);
+  m_print->SetPrinterDialog(std::move(dialog));
 }
 
-FineOffsets MainWindow::PrinterFineOffsets() const {
-  const QFileInfo settings(SettingsFile::Where(m_place).save);
-  return FineOffsets(settings.dir().filePath(FineOffsets::FileName()));
-}
-
-QString MainWindow::FineOffsetQueue() const {
-  if (m_sessionPrinter == nullptr) return {};
-  const QPrinter& device = m_sessionPrinter->Device();
-  return device.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF")
-                                                      : device.printerName();
-}
-
-std::unique_ptr<PrinterTarget> MainWindow::JobTarget(const QString& documentName) {
-  if (m_sessionPrinter == nullptr) {
-    m_messenger.Inform(kNoPrinterMessage);
-    return nullptr;
-  }
-  // The paper the job will go out on against the sheet's, as the preview compares
-  // them; a printer that is not there is told at the job's start.
-  const std::optional<QString> printerPaper = DetectPaper(m_sessionPrinter);
-  const QString sheetPaper = m_sheet.FrameCaption();
-  if (printerPaper && m_sheet.Paper() && *printerPaper != sheetPaper &&
-      !m_messenger.AskYesNo(PaperMismatchQuestion(*printerPaper, sheetPaper))) {
-    return nullptr;
-  }
-  auto target = std::make_unique<PrinterTarget>(*m_sessionPrinter);
-  target->SetDocumentName(documentName);
-  return target;
-}
-
-void MainWindow::Command1_Click() {
-  WaitForSlotPictures();
-  const std::unique_ptr<PrinterTarget> target = JobTarget(PrintJobName(m_sheet));
-  if (!target) return;
-  target->UsePictures(&m_prepared->Pictures());
-  target->SetFineOffsetMm(PrinterFineOffsets().Mm(FineOffsetQueue()));
-  PrintSheet(m_sheet, m_messenger, *target, *m_progress);
-}
-
-// Pictures still being decoded are waited for with the event loop running, so that
-// the window still repaints; it takes no input until they are in.
-void MainWindow::WaitForSlotPictures() {
-  const DerivedPictures& pictures = m_prepared->Pictures();
-  if (pictures.AllFinished()) return;
-  setEnabled(false);
-  QEventLoop wait;
-  QTimer poll;
-  connect(&poll, &QTimer::timeout, &wait, [&] {
-    if (pictures.AllFinished()) wait.quit();
-  });
-  poll.start(5);
-  wait.exec();
-  setEnabled(true);
-}
+void MainWindow::Command1_Click() { m_print->Print(); }
 
 void MainWindow::Command4_Click() { RunMarginCheck(m_sheet, m_messenger); }
 
 void MainWindow::Command5_Click() {
-  WaitForSlotPictures();
+  // Pictures still being decoded are waited for, the window repainting meanwhile.
+  WaitWithWindowDisabled(*this, [this] { return m_prepared->Pictures().AllFinished(); });
   m_preview->ShowPreview();
 }
 
@@ -763,9 +703,7 @@ void MainWindow::ID_New_Click() {
   m_runDialog(dialog);
 }
 
-void MainWindow::ID_Printer_Click() {
-  if (m_sessionPrinter != nullptr) SetUpPrinter(*m_sessionPrinter, *m_printerDialog, m_sheet);
-}
+void MainWindow::ID_Printer_Click() { m_print->SetUpPrinter(); }
 
 void MainWindow::ID_Readme_Click() { OpenHelpPage(m_place.dataFolder, m_messenger, m_openUrl); }
 
@@ -799,61 +737,13 @@ void MainWindow::IDText_Click() {
 }
 
 void MainWindow::SetPdfSaveDialog(std::unique_ptr<SaveFileDialog> dialog) {
-  m_pdfDialog = std::move(dialog);
+  m_print->SetPdfSaveDialog(std::move(dialog));
 }
 
 void MainWindow::ID_Undo_Click() { m_sheet.Undo(); }
 
-void MainWindow::ID_DryRun_Click() {
-  const std::unique_ptr<PrinterTarget> target =
-      JobTarget(PrintJobName(m_sheet) + QStringLiteral(" 試し印刷"));
-  if (!target) return;
-  target->SetFineOffsetMm(PrinterFineOffsets().Mm(FineOffsetQueue()));
-  PrintSheet(m_sheet, m_messenger, *target, *m_progress, PrintMode::DryRun, kDryRunQuestion);
-}
+void MainWindow::ID_DryRun_Click() { m_print->DryRun(); }
 
-void MainWindow::ID_Calibrate_Click() {
-  const auto paper = m_sheet.Paper();
-  if (!paper) return;
-  const Messenger::Answer answer = m_messenger.AskYesNoCancel(kCalibrationQuestion);
-  if (answer == Messenger::Answer::Cancel) return;
-  if (answer == Messenger::Answer::Yes) {
-    const std::unique_ptr<PrinterTarget> target =
-        JobTarget(QStringLiteral("Zunela %1 調整シート").arg(m_sheet.FrameCaption()));
-    if (!target) return;
-    const PrintResult printed =
-        PrintCalibrationSheet(*paper, m_sessionPrinter, *target, *m_progress);
-    if (printed.outcome != PrintOutcome::Printed) {
-      // The sheet's own reason is left out here, as it always was.
-      m_messenger.Inform(printed.outcome == PrintOutcome::NoPrinter ? kNoPrinterMessage
-                                                                    : kPrintFailedMessage);
-      return;
-    }
-    if (!printed.notice.isEmpty()) m_messenger.Inform(printed.notice);
-  }
-  FineOffsets fine = PrinterFineOffsets();
-  const QString queue = FineOffsetQueue();
-  CalibrationDialog dialog(CalibrationMarksFor(*paper), fine.Tenths(queue), this);
-  const bool accepted = m_runDialog(dialog) == QDialog::Accepted;
-  if (dialog.StoredOffsetCleared() && !fine.Set(queue, {}))
-    m_messenger.Inform(kFineOffsetUnwritten);
-  if (!accepted) return;
-  const CalibrationProposal proposal = dialog.Proposal();
-  if (!proposal.CanApply()) return;
-  m_sheet.SetShiftText(0, QString::number(proposal.shiftX));
-  m_sheet.SetShiftText(1, QString::number(proposal.shiftY));
-  if (!fine.Set(queue, QPoint(proposal.fineX, proposal.fineY)))
-    m_messenger.Inform(kFineOffsetUnwritten);
-}
+void MainWindow::ID_Calibrate_Click() { m_print->Calibrate(); }
 
-void MainWindow::ID_PdfSave_Click() {
-  const QString folder = FirstWritableFolder(
-      {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-       QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath()});
-  const auto name = m_pdfDialog->AskSaveFileName(folder, QStringLiteral("zunela.pdf"),
-                                                 QStringLiteral("PDFファイル (*.pdf)"));
-  if (!name || name->isEmpty()) return;
-  QString path = *name;
-  if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-  SaveSheetPdf(m_sheet, path, m_messenger, *m_progress, PrinterFineOffsets().Mm(FineOffsetQueue()));
-}
+void MainWindow::ID_PdfSave_Click() { m_print->SavePdf(); }

@@ -24,13 +24,11 @@ class PictureIntake;
 class PicturePreviewBox;
 class QDialog;
 class PreviewCommand;
+class PrintCommands;
 class SlotPicturePreparer;
 class SaveFileDialog;
 class PrinterCaps;
 class PrinterDialog;
-class FineOffsets;
-class PrinterTarget;
-class ProgressWindow;
 class QtPrinter;
 class QAction;
 class QGroupBox;
@@ -67,7 +65,7 @@ class MainWindow : public QMainWindow {
   void SetPopupRunner(std::function<void(QMenu&, QPoint)> run) { m_popup = std::move(run); }
   // The session's one real printer, which printing and the printer set-up work on.
   // Without it the window composes sheets but cannot print.
-  void SetSessionPrinter(QtPrinter* printer) { m_sessionPrinter = printer; }
+  void SetSessionPrinter(QtPrinter* printer);
   // The printer set-up dialog; the system's one unless a test puts its own.
   void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
   // The question for the PDF file's name; the system's file dialog unless a test puts its own.
@@ -143,14 +141,6 @@ class MainWindow : public QMainWindow {
   bool event(QEvent* event) override;
 
  private:
-  // The calibration's fine offsets, beside the settings file, and the session
-  // printer's name among them.
-  FineOffsets PrinterFineOffsets() const;
-  QString FineOffsetQueue() const;
-  // The session printer's target for a job of this name; null, once the user has
-  // been told, without a printer, and when the user will not print on a paper
-  // other than the sheet's.
-  std::unique_ptr<PrinterTarget> JobTarget(const QString& documentName);
   void CreateClientArea();
   void CreateMenus();
   void CreateToolbar();
@@ -170,7 +160,6 @@ class MainWindow : public QMainWindow {
   void ShowProgramIcon();
   void CreateKeyboard();
   void ShowSlotPictures();
-  void WaitForSlotPictures();
   void ApplyScreen();
   void FollowScreen();
   void TakeDroppedPhotos(QWidget* target, const QList<QByteArray>& photos,
@@ -216,16 +205,13 @@ class MainWindow : public QMainWindow {
   QLabel* m_label7 = nullptr;
   std::array<QLabel*, kCommentSlots> m_label11{};
 
-  QtPrinter* m_sessionPrinter = nullptr;
-  std::unique_ptr<PrinterDialog> m_printerDialog;
-  std::unique_ptr<ProgressWindow> m_progress;
   std::unique_ptr<FileBrowser> m_browser;
   std::unique_ptr<PictureIntake> m_intake;
   std::unique_ptr<CommentDialog> m_form4;
   std::unique_ptr<SaveFileDialog> m_saveDialog;
-  std::unique_ptr<SaveFileDialog> m_pdfDialog;
   std::unique_ptr<SlotPicturePreparer> m_prepared;  // refers to the sheet: declared after it
   std::unique_ptr<PreviewCommand> m_preview;        // refers to the sheet: declared after it
+  std::unique_ptr<PrintCommands> m_print;           // refers to the sheet: declared after it
   std::unique_ptr<BrowserWatch> m_watch;
   FileBrowserView* m_browserView = nullptr;
   PhotoDrop* m_drop = nullptr;

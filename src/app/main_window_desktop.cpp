@@ -112,10 +112,7 @@ void MainWindow::OpenPhotos(const QList<QByteArray>& photos, const QStringList& 
                             int firstSlot) {
   QStringList untaken = refused;
   int next = std::max(firstSlot, 0);
-  const auto empty = [this](int i) {
-    const Slot& slot = m_sheet.SlotAt(i);
-    return slot.visible && slot.picture.cacheKey() == Sheet::BlankPicture().cacheKey();
-  };
+  const auto empty = [this](int i) { return m_sheet.SlotAt(i).visible && !m_sheet.Filled(i); };
   bool forced = firstSlot >= 0;  // the slot dropped onto takes the first photo as it is
   for (const QByteArray& photo : photos) {
     const QString name = QFile::decodeName(photo.mid(photo.lastIndexOf('/') + 1));

@@ -55,9 +55,9 @@ void CommentMargins(Sheet& sheet, const MarginPaper& p) {
   for (int slot : {1, 3, 5}) {
     widest = std::max(widest, RoundEven(LeadingNumber(sheet.SlotAt(slot).measuredWidth)));
   }
-  sheet.SetMarginText(3, DecimalText(RoundEven(p.w - l - p.c / kTwipsPerMm - widest)));
-  sheet.SetMarginText(
-      2, DecimalText(RoundEven(p.h - t - p.r2c / kTwipsPerMm - sheet.SizeValue(1) - 15)));
+  sheet.SetMarginText(3, DecimalText(RoundEven(p.widthMm - l - p.column / kTwipsPerMm - widest)));
+  sheet.SetMarginText(2, DecimalText(RoundEven(p.heightMm - t - p.row2Comment / kTwipsPerMm -
+                                               sheet.SizeValue(1) - 15)));
 }
 
 }  // namespace
@@ -76,15 +76,12 @@ std::optional<LayoutKind> RecognizeLayout(const Sheet& sheet) {
 
 PrinterLimits PrinterLimitsMm(const Sheet& sheet) {
   const PrinterCaps* printer = sheet.Printer();
-  if (printer == nullptr || !printer->Available() || printer->LogPixelsX() <= 0 ||
-      printer->LogPixelsY() <= 0) {
-    return {};
-  }
+  if (printer == nullptr || !printer->Usable()) return {};
   const MarginPaper p = PaperValues(sheet);
   const double rx = PrinterOffsetMmExact(printer, Axis::Horizontal);
   const double ry = PrinterOffsetMmExact(printer, Axis::Vertical);
-  const int right = int(RoundEven(p.w - (rx + printer->HorzSizeMm())));
-  const int bottom = int(RoundEven((int(p.h) - printer->VertSizeMm()) - ry));
+  const int right = int(RoundEven(p.widthMm - (rx + printer->HorzSizeMm())));
+  const int bottom = int(RoundEven((int(p.heightMm) - printer->VertSizeMm()) - ry));
   return {right, bottom};
 }
 
@@ -98,7 +95,8 @@ MarginVerdict CheckMargins(Sheet& sheet) {
   } else if (layout) {
     const MarginExtents ext = LayoutExtents(*layout, p, sheet.SizeValues());
     // The paper argument only names the sheet; a sheet without paper computes with zeros.
-    sheet.RecomputeMargins(sheet.Paper().value_or(PaperKind::A4), p.w, p.h, ext.right, ext.bottom);
+    sheet.RecomputeMargins(sheet.Paper().value_or(PaperKind::A4), p.widthMm, p.heightMm, ext.right,
+                           ext.bottom);
   }
 
   MarginVerdict v;

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "core/twips.h"
+
 #include <QPointF>
 
 #include <optional>
@@ -23,13 +25,15 @@ class PrinterCaps {
   virtual int HorzSizeMm() const = 0;       // HORZSIZE: printable width
   virtual int VertSizeMm() const = 0;       // VERTSIZE: printable height
 
+  // A printer there with a resolution: what every page computation needs of it.
+  bool Usable() const { return Available() && LogPixelsX() > 0 && LogPixelsY() > 0; }
+
   // The printable area's top-left corner in millimetres from the paper's, unrounded,
   // on the paper of that code; empty when the printer has no such paper. Known here
   // for the current paper only.
   virtual std::optional<QPointF> PrintableCornerMm(int paperCode) const {
-    if (!Available() || paperCode != PaperCode() || LogPixelsX() <= 0 || LogPixelsY() <= 0)
-      return std::nullopt;
-    return QPointF(PhysicalOffsetX() * 25.4 / LogPixelsX(),
-                   PhysicalOffsetY() * 25.4 / LogPixelsY());
+    if (!Usable() || paperCode != PaperCode()) return std::nullopt;
+    return QPointF(PhysicalOffsetX() * kMmPerInch / LogPixelsX(),
+                   PhysicalOffsetY() * kMmPerInch / LogPixelsY());
   }
 };

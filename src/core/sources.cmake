@@ -14,6 +14,9 @@ target_sources(zunela_model PRIVATE
   core/printer_caps.h
   core/regular_file.cpp
   core/regular_file.h
+  core/save_file_dialog.h
+  core/save_folder.cpp
+  core/save_folder.h
   core/twips.h
   core/while_repainting.cpp
   core/while_repainting.h

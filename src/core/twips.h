@@ -11,6 +11,14 @@ inline constexpr double kTwipsPerInch = 1440.0;
 // page is computed with this rounded factor.
 inline constexpr double kTwipsPerMm = 56.7;
 
+inline constexpr double kMmPerInch = 25.4;
+inline constexpr double kPointsPerInch = 72.0;
+inline constexpr double kPointsPerMm = kPointsPerInch / kMmPerInch;
+
+// Printer twips to preview twips: the preview draws every paper this much smaller,
+// then by the paper's own factors.
+inline constexpr double kPreviewReduction = 2.5;
+
 // The window is designed in twips; Qt places widgets in logical pixels of a
 // 96-dpi screen and scales those itself on high-dpi screens.
 inline constexpr double kTwipsPerPixel = 15.0;

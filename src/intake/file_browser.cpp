@@ -141,9 +141,14 @@ QString FileBrowser::JoinPath(const QString& folder, const QString& fileName) {
 }
 
 bool FileBrowser::IsPictureName(const QString& fileName) {
-  return fileName.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ||
-         fileName.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
-         fileName.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive);
+  static const QStringList kEndings{
+      QStringLiteral(".bmp"),  QStringLiteral(".jpg"),  QStringLiteral(".jpeg"),
+      QStringLiteral(".jpe"),  QStringLiteral(".heic"), QStringLiteral(".heif"),
+      QStringLiteral(".hif"),  QStringLiteral(".png"),  QStringLiteral(".tif"),
+      QStringLiteral(".tiff"), QStringLiteral(".webp")};
+  for (const QString& ending : kEndings)
+    if (fileName.endsWith(ending, Qt::CaseInsensitive)) return true;
+  return false;
 }
 
 QList<FileBrowser::Volume> FileBrowser::SystemVolumes() { return PlaceList(MountedVolumes()); }

@@ -65,7 +65,9 @@ class FileBrowser : public QObject {
   // A volume's label, the same whenever it was mounted: its file system's label, else the
   // name of the folder it is mounted on, then its path.
   static QString VolumeLabel(const MountedVolume& volume);
-  // File names listed for the pattern *.bmp;*.jpg;*.jpeg, in any letter case.
+  // File names listed for the pattern *.bmp;*.jpg, with the other spellings of JPEG
+  // (.jpeg, .jpe) and the formats phones, scanners and the web write (.heic, .heif,
+  // .hif, .png, .tif, .tiff, .webp), in any letter case.
   static bool IsPictureName(const QString& fileName);
 
   void SetVolumes(const QList<Volume>& volumes);

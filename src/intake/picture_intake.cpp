@@ -114,21 +114,21 @@ void PictureIntake::File1_Click(const QString& folder, int index, const QString&
     LoadSelected(nativePath.isEmpty() ? QFile::encodeName(FileBrowser::JoinPath(folder, fileName))
                                       : nativePath);
   } catch (const std::bad_alloc&) {
-    FailLoad(kUnknownError);
+    FailLoad(kTooLarge);
   }
   Q_EMIT Changed();
 }
 
 void PictureIntake::LoadSelected(const QByteArray& nativePath) {
   BusyCursor busy;
+  m_loadingPath = nativePath;
   PictureLoader::Result loaded = PictureLoader::LoadNative(nativePath, true);
   if (loaded.failure != PictureLoader::Failure::None) {
     FailLoad(FailureMessage(loaded.failure));
     return;
   }
   if (loaded.jpeg) {
-    LoadJpeg(std::move(loaded.jpeg), loaded.jpegBytes, loaded.storedSize, loaded.orientation,
-             loaded.thumbnail);
+    LoadCompressed(loaded);
     return;
   }
   m_loaded = std::move(loaded.image);
@@ -150,21 +150,18 @@ void PictureIntake::LoadSelected(const QByteArray& nativePath) {
     ShowPictureSize(m_loaded.width(), m_loaded.height());
     m_photo = Photo(m_loaded);
   }
-  // The picture stays loaded past this check: a slot can still take it.
-  if (!PreviewAllowed()) {
-    m_messenger.Inform(kTooLarge);
-    return;
-  }
   DrawPreviews();
 }
 
-void PictureIntake::LoadJpeg(std::shared_ptr<const OpenFile> file, qint64 bytes, QSize stored,
-                             QImageIOHandler::Transformations orientation,
-                             const QByteArray& thumbnail) {
-  const auto turn = m_rotated ? PictureLoader::ThenQuarterTurn(orientation) : orientation;
+void PictureIntake::LoadCompressed(const PictureLoader::Result& loaded) {
+  const std::shared_ptr<const OpenFile>& file = loaded.jpeg;
+  const QByteArray format = loaded.format;
+  const QSize stored = loaded.storedSize;
+  const auto turn =
+      m_rotated ? PictureLoader::ThenQuarterTurn(loaded.orientation) : loaded.orientation;
   const QSize size = PictureLoader::Turned(stored, turn);
   if (qint64(size.width()) * size.height() <= kDecodeAtOncePixels) {
-    m_loaded = PictureLoader::DecodeJpeg(file->ReadAll(), {}, turn);
+    m_loaded = PictureLoader::DecodePicture(format, file->ReadAll(), {}, turn);
     if (m_loaded.isNull()) {
       FailLoad(kUnknownError);
       return;
@@ -174,7 +171,7 @@ void PictureIntake::LoadJpeg(std::shared_ptr<const OpenFile> file, qint64 bytes,
     m_loaded = QImage();
     // Read from the descriptor opened at the click, ahead of the decodes queued
     // behind it here; a slot's decode that comes first reads it itself.
-    const QFuture<QByteArray> data = QtConcurrent::run(&m_pool, [file = std::move(file)] {
+    const QFuture<QByteArray> data = QtConcurrent::run(&m_pool, [file] {
       YieldToWindowThread();
       return file->ReadAll();
     });
@@ -182,33 +179,25 @@ void PictureIntake::LoadJpeg(std::shared_ptr<const OpenFile> file, qint64 bytes,
     // without the file, which may be gone by then.
     m_photo = Photo(
         size,
-        [data, turn](QSize atLeast, QSize exact, QImage* small) {
-          return PictureLoader::DecodeJpeg(data.result(), atLeast, turn, exact, small);
+        [data, format, turn](QSize atLeast, QSize exact, QImage* small) {
+          return PictureLoader::DecodePicture(format, data.result(), atLeast, turn, exact, small);
         },
-        bytes);
+        loaded.jpegBytes);
   }
   ShowPictureSize(size.width(), size.height());
-  const bool allowed = PreviewAllowed();
-  if (!allowed) m_messenger.Inform(kTooLarge);
   if (!m_loaded.isNull()) {
-    if (allowed) DrawPreviews();
+    DrawPreviews();
     return;
   }
-  // Without previews nothing is decoded here: a slot that takes the photo decodes
-  // it once for its print size, and its small picture comes from the same pass.
-  m_previewShown = allowed;
-  if (!allowed) return;
-  if (!thumbnail.isEmpty()) {
-    m_thumbnail = PictureLoader::DecodeThumbnail(thumbnail, stored, turn);
-    DrawPreviews();
+  m_previewShown = true;
+  if (!loaded.thumbnail.isEmpty()) {
+    m_thumbnail = PictureLoader::DecodeThumbnail(loaded.thumbnail, stored, turn);
+  } else if (!loaded.thumbnailImage.isNull()) {
+    m_thumbnail = PictureLoader::Orient(
+        PictureLoader::MatchingThumbnail(loaded.thumbnailImage, stored), turn);
   }
+  if (!m_thumbnail.isNull()) DrawPreviews();
   DecodeForPreviews();
-}
-
-bool PictureIntake::PreviewAllowed() const {
-  const QSize size = m_photo.Size();
-  return size.width() * m_twipsPerPixel <= kMaxPreviewTwips &&
-         size.height() * m_twipsPerPixel <= kMaxPreviewTwips;
 }
 
 QSize PictureIntake::PreviewNeed() const {
@@ -240,7 +229,8 @@ void PictureIntake::TakeDecodedPicture() {
   m_decodePending = false;
   const QImage picture = m_decode.result();
   if (picture.isNull()) {
-    FailLoad(kUnknownError);
+    // A photo whose pixels find no room at all is told as too large, not as damaged.
+    FailLoad(QImage(m_photo.Size(), QImage::Format_RGB32).isNull() ? kTooLarge : kUnknownError);
     Q_EMIT Changed();
     return;
   }
@@ -254,6 +244,10 @@ void PictureIntake::TakeDecodedPicture() {
 // A file that did not load leaves nothing that a slot or FIT could take under its
 // name: the previous picture is not offered again as if it were this file.
 void PictureIntake::FailLoad(const QString& message) {
+  // Told once for a file: stepping through a folder of such files, or back to one,
+  // does not stop at the same box again.
+  const bool told = message == kTooLarge && m_toldTooLarge.contains(m_loadingPath);
+  if (message == kTooLarge) m_toldTooLarge.insert(m_loadingPath);
   m_loaded = QImage();
   m_thumbnail = QImage();
   for (QImage& p : m_previews) p = QImage();
@@ -261,7 +255,7 @@ void PictureIntake::FailLoad(const QString& message) {
   m_label3.clear();
   m_label8.clear();
   ClearSelection();
-  m_messenger.Inform(message);
+  if (!told) m_messenger.Inform(message);
 }
 
 void PictureIntake::DrawPreviews() {

@@ -6,6 +6,7 @@
 #include "core/picture_source.h"
 #include "core/regular_file.h"
 #include "core/twips.h"
+#include "intake/picture_loader.h"
 #include "layout/sheet_types.h"
 
 #include <QFuture>
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QImageIOHandler>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
 
@@ -31,7 +33,6 @@ class PictureIntake : public QObject, public PictureSource {
   Q_OBJECT
 
  public:
-  static constexpr double kMaxPreviewTwips = 32767;
   // A JPEG of at most this many pixels decodes whole within the click, in a few
   // milliseconds; a larger one only at the scale its previews need, in the background.
   static constexpr qint64 kDecodeAtOncePixels = 1'000'000;
@@ -82,13 +83,13 @@ class PictureIntake : public QObject, public PictureSource {
 
  private:
   void LoadSelected(const QByteArray& nativePath);
-  void LoadJpeg(std::shared_ptr<const OpenFile> file, qint64 bytes, QSize stored,
-                QImageIOHandler::Transformations turn, const QByteArray& thumbnail);
+  // A picture kept compressed (any format but BMP): decoded within the click when
+  // small, otherwise its size and thumbnail now and its previews in the background.
+  void LoadCompressed(const PictureLoader::Result& loaded);
   // Starts decoding the photo at the scale the sample boxes need.
   void DecodeForPreviews();
   void TakeDecodedPicture();
   QSize PreviewNeed() const;
-  bool PreviewAllowed() const;
   void FailLoad(const QString& message);
   void DrawPreviews();
   void FollowSampleBoxes();
@@ -116,4 +117,6 @@ class PictureIntake : public QObject, public PictureSource {
   QString m_label8;
   std::array<QImage, 3> m_previews;
   bool m_previewShown = false;  // the loaded picture is drawn into the sample boxes
+  QByteArray m_loadingPath;     // the file of the last click
+  QSet<QByteArray> m_toldTooLarge;
 };

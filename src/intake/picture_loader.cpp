@@ -6,14 +6,17 @@
 #include "core/reusable_picture.h"
 #include "intake/bmp_header.h"
 #include "intake/exif_thumbnail.h"
+#include "intake/heif_decode.h"
 #include "intake/jpeg_decode.h"
 #include "intake/picture_colour.h"
 #include "intake/quarter_turn.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 
 #include <fcntl.h>
 
@@ -28,10 +31,46 @@ PictureLoader::Result Fail(PictureLoader::Failure failure) {
   return result;
 }
 
-const char* const kFormats[] = {"bmp", "jpeg", "jpg"};
+const char* const kFormats[] = {"bmp", "jpeg", "jpg", "png", "tiff", "tif", "webp"};
+
+bool TooLarge(QSize size) {
+  return qint64(size.width()) * size.height() > PictureLoader::kMaxPixels ||
+         !DibRowBytes(size.width(), 32) || !DibRowBytes(size.height(), 32);
+}
+
+// A descriptor of its own: reading a camera's file from a card takes longer than a
+// click may, and the file may be gone by the time it is read.
+std::shared_ptr<const OpenFile> KeepOpen(QIODevice& file) {
+  const auto* opened = qobject_cast<const QFileDevice*>(&file);
+  const int fd = opened != nullptr ? ::fcntl(opened->handle(), F_DUPFD_CLOEXEC, 0) : -1;
+  if (fd < 0) return nullptr;
+  return std::make_shared<const OpenFile>(fd);
+}
+
+PictureLoader::Result ReadHeif(QIODevice& file, bool keep) {
+  using Failure = PictureLoader::Failure;
+  const heif_decode::Header header = heif_decode::ReadHeader(file, keep);
+  if (!header.readable) return Fail(Failure::Unreadable);
+  if (TooLarge(header.size)) return Fail(Failure::TooLarge);
+  PictureLoader::Result heif;
+  heif.format = PictureLoader::kHeif;
+  heif.storedSize = header.size;
+  if (keep) {
+    heif.jpeg = KeepOpen(file);
+    if (!heif.jpeg) return Fail(Failure::Unreadable);
+    heif.jpegBytes = file.size();
+    heif.thumbnailImage = header.thumbnail;
+    return heif;
+  }
+  if (!file.seek(0)) return Fail(Failure::Unreadable);
+  heif.image = PictureLoader::DecodePicture(heif.format, file.readAll(), {}, {});
+  if (heif.image.isNull()) return Fail(Failure::Unreadable);
+  return heif;
+}
 
 PictureLoader::Result Read(QIODevice& file, bool keepJpeg) {
   using Failure = PictureLoader::Failure;
+  if (heif_decode::IsHeif(file.peek(64))) return ReadHeif(file, keepJpeg);
   QImageReader reader(&file);
   // The content decides, so that a text file named .jpg is refused whatever it is called.
   reader.setDecideFormatFromContent(true);
@@ -49,11 +88,7 @@ PictureLoader::Result Read(QIODevice& file, bool keepJpeg) {
       format == "bmp" ? BmpHeader::Read(file.peek(BmpHeader::kHeadBytes)) : BmpHeader{};
   const QSize size = reader.size().isValid() || format != "bmp" ? reader.size() : bmp.size;
   if (size.isValid()) {
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (pixels > PictureLoader::kMaxPixels || !DibRowBytes(size.width(), 32) ||
-        !DibRowBytes(size.height(), 32)) {
-      return Fail(Failure::TooLarge);
-    }
+    if (TooLarge(size)) return Fail(Failure::TooLarge);
   }
   if (format == "bmp" && (!bmp.size.isValid() || file.size() < bmp.pixelEnd)) {
     return Fail(bmp.size.isValid() ? Failure::Truncated : Failure::Unreadable);
@@ -61,22 +96,20 @@ PictureLoader::Result Read(QIODevice& file, bool keepJpeg) {
 
   if (format != "bmp") {
     PictureLoader::Result jpeg;
+    jpeg.format = format == "jpg" ? QByteArray("jpeg") : format == "tif" ? "tiff" : format;
     jpeg.orientation = reader.transformation();
     jpeg.storedSize = size;
     if (!size.isValid() || file.size() <= 0) return Fail(Failure::Unreadable);
     if (keepJpeg) {
-      // A descriptor of its own: reading a camera's file from a card takes longer
-      // than a click may, and the file may be gone by the time it is read.
-      const auto* opened = qobject_cast<const QFileDevice*>(&file);
-      const int fd = opened != nullptr ? ::fcntl(opened->handle(), F_DUPFD_CLOEXEC, 0) : -1;
-      if (fd < 0) return Fail(Failure::Unreadable);
-      jpeg.jpeg = std::make_shared<const OpenFile>(fd);
+      jpeg.jpeg = KeepOpen(file);
+      if (!jpeg.jpeg) return Fail(Failure::Unreadable);
       jpeg.jpegBytes = file.size();
-      if (file.seek(0)) jpeg.thumbnail = ExifThumbnail::Find(file.read(ExifThumbnail::kHeadBytes));
+      if (jpeg.format == "jpeg" && file.seek(0))
+        jpeg.thumbnail = ExifThumbnail::Find(file.read(ExifThumbnail::kHeadBytes));
       return jpeg;
     }
     if (!file.seek(0)) return Fail(Failure::Unreadable);
-    jpeg.image = PictureLoader::DecodeJpeg(file.readAll(), {}, jpeg.orientation);
+    jpeg.image = PictureLoader::DecodePicture(jpeg.format, file.readAll(), {}, jpeg.orientation);
     if (jpeg.image.isNull()) return Fail(Failure::Unreadable);
     return jpeg;
   }
@@ -172,10 +205,63 @@ QImage PictureLoader::DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn
     return {};
   QImage image;
   if (!DecodeJpegInto(jpeg, 8, image) || image.isNull()) return {};
-  const qint64 w = image.width();
-  const qint64 h = image.height();
+  return Orient(MatchingThumbnail(image, stored), turn);
+}
+
+namespace {
+
+// Black as a camera pads with it, allowing for the JPEG noise next to the photo.
+bool Dark(const QImage& image, const QRect& part) {
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    for (int x = part.left(); x <= part.right(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qMax(qMax(qRed(p), qGreen(p)), qBlue(p)) > 40) return false;
+    }
+  }
+  return true;
+}
+
+bool SameShape(QSize part, QSize photo) {
+  const double idealHeight = double(part.width()) * photo.height() / photo.width();
+  const double idealWidth = double(part.height()) * photo.width() / photo.height();
+  return qAbs(part.height() - idealHeight) <= qMax(1.0, 0.01 * idealHeight) ||
+         qAbs(part.width() - idealWidth) <= qMax(1.0, 0.01 * idealWidth);
+}
+
+// Dark rows (or columns) from one edge inwards, at most half of them.
+int DarkBand(const QImage& image, bool rows, bool fromEnd) {
+  const int count = rows ? image.height() : image.width();
+  int band = 0;
+  while (band < count / 2) {
+    const int at = fromEnd ? count - 1 - band : band;
+    const QRect line = rows ? QRect(0, at, image.width(), 1) : QRect(at, 0, 1, image.height());
+    if (!Dark(image, line)) break;
+    ++band;
+  }
+  return band;
+}
+
+}  // namespace
+
+QImage PictureLoader::MatchingThumbnail(const QImage& thumbnail, QSize stored) {
+  if (thumbnail.isNull() || stored.isEmpty()) return {};
+  const qint64 w = thumbnail.width();
+  const qint64 h = thumbnail.height();
+  if (SameShape(thumbnail.size(), stored)) {
+    // Of the photo's shape, yet padded as a camera pads another shape: the file was
+    // cut to this shape after the thumbnail was made.
+    for (const bool rows : {true, false}) {
+      const int first = DarkBand(thumbnail, rows, false);
+      const int last = DarkBand(thumbnail, rows, true);
+      if (first < 2 || last < 2 || qAbs(first - last) > 2) continue;
+      const QSize inner =
+          rows ? QSize(int(w), int(h) - first - last) : QSize(int(w) - first - last, int(h));
+      if (!SameShape(inner, stored)) return {};
+    }
+    return thumbnail;
+  }
   // The centre in the photo's proportions: padding is cut off evenly on both sides.
-  QSize cut = image.size();
+  QSize cut = thumbnail.size();
   if (w * stored.height() > h * stored.width())
     cut.setWidth(
         int(qMax<qint64>(1, (h * stored.width() + stored.height() / 2) / stored.height())));
@@ -184,10 +270,80 @@ QImage PictureLoader::DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn
         int(qMax<qint64>(1, (w * stored.height() + stored.width() / 2) / stored.width())));
   // Less than half of it left: the thumbnail is of something else (a photo cut since).
   if (qint64(cut.width()) * cut.height() * 2 < w * h) return {};
-  if (cut != image.size())
-    image = image.copy((image.width() - cut.width()) / 2, (image.height() - cut.height()) / 2,
-                       cut.width(), cut.height());
-  return Orient(std::move(image), turn);
+  const QRect centre((thumbnail.width() - cut.width()) / 2, (thumbnail.height() - cut.height()) / 2,
+                     cut.width(), cut.height());
+  // What is cut off must be padding; the line next to the photo may carry its colour.
+  const QRect whole = thumbnail.rect();
+  const QRect before = cut.width() < whole.width() ? QRect(0, 0, qMax(0, centre.left() - 1), int(h))
+                                                   : QRect(0, 0, int(w), qMax(0, centre.top() - 1));
+  const QRect after =
+      cut.width() < whole.width()
+          ? QRect(centre.right() + 2, 0, qMax(0, int(w) - centre.right() - 2), int(h))
+          : QRect(0, centre.bottom() + 2, int(w), qMax(0, int(h) - centre.bottom() - 2));
+  if ((!before.isEmpty() && !Dark(thumbnail, before)) ||
+      (!after.isEmpty() && !Dark(thumbnail, after)))
+    return {};
+  return thumbnail.copy(centre);
+}
+
+QImage PictureLoader::StoredPixels(QImage image) {
+  if (image.isNull()) return image;
+  if (image.hasAlphaChannel()) {
+    // Transparency is the paper: laid on white as it would print.
+    QImage flat(image.size(), QImage::Format_RGB32);
+    if (flat.isNull()) return {};
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, image);
+    flat.setColorSpace(image.colorSpace());
+    return flat;
+  }
+  if (image.format() == QImage::Format_RGB32) return image;
+  // Qt reduces 16-bit channels to 8 bits rounding (value / 257 to the nearest).
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage PictureLoader::DecodePicture(const QByteArray& format, const QByteArray& data, QSize atLeast,
+                                    Turn turn, QSize exact, QImage* small) {
+  if (format == "jpeg") return DecodeJpeg(data, atLeast, turn, exact, small);
+  QImage image;
+  if (format == kHeif) {
+    image = heif_decode::Decode(data);
+  } else {
+    QByteArray shared = data;
+    QBuffer buffer(&shared);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(false);
+    reader.setAllocationLimit(kAllocationLimitMb);
+    if (!reader.read(&image)) return {};
+  }
+  if (image.isNull()) return {};
+  // The same conversion as every JPEG's, before the channels are reduced to 8 bits.
+  ConvertToSrgb(image);
+  image = StoredPixels(std::move(image));
+  if (image.isNull()) return {};
+  const QSize stored = image.size();
+  QSize target;
+  if (exact.isValid()) {
+    if (exact.isEmpty()) return {};
+    target = Turned(exact, turn);
+  } else if (!atLeast.isEmpty()) {
+    // The smallest eighth that covers what is asked, as a JPEG is decoded.
+    const QSize wanted = Turned(atLeast, turn);
+    for (int m = 1; m < 8; ++m) {
+      const QSize scaled(int(qint64(stored.width()) * m / 8), int(qint64(stored.height()) * m / 8));
+      if (scaled.width() >= wanted.width() && scaled.height() >= wanted.height()) {
+        target = scaled;
+        break;
+      }
+    }
+  }
+  if (target.isValid() && target != image.size()) {
+    // Qt's smooth scaler does not always come back when an allocation inside it fails.
+    if (QImage(target, image.format()).isNull()) return {};
+    image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  return Finish(std::move(image), stored, turn, small);
 }
 
 QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn, QSize exact,

@@ -11,7 +11,8 @@
 
 #include <memory>
 
-// Reads a BMP or JPEG file into memory, upright by its own orientation tag, in sRGB.
+// Reads a picture file (BMP, JPEG, HEIC/HEIF, PNG, TIFF's first page, WebP) into
+// memory, upright by its own orientation, in sRGB, in 32 bits.
 class PictureLoader {
  public:
   enum class Failure { None, TooLarge, Unreadable, Truncated, NotAFile };
@@ -21,14 +22,20 @@ class PictureLoader {
   struct Result {
     QImage image;
     Failure failure = Failure::None;
-    // Set instead of the image when the JPEG was asked to stay compressed: the
-    // opened file, whose bytes are read later, off the window's thread.
+    // Set instead of the image when a compressed picture (any format but BMP) was
+    // asked to stay compressed: the opened file, whose bytes are read later, off the
+    // window's thread, and the format they are decoded as (see DecodePicture).
     std::shared_ptr<const OpenFile> jpeg;
     qint64 jpegBytes = 0;
-    QSize storedSize;  // the JPEG's pixels as stored, before its orientation
+    QByteArray format;
+    QSize storedSize;  // the pixels as stored, before its orientation
     Turn orientation = QImageIOHandler::TransformationNone;  // from its EXIF tag
-    QByteArray thumbnail;  // the camera's own small JPEG of it, when it kept one
+    QByteArray thumbnail;   // the camera's own small JPEG of it, when it kept one
+    QImage thumbnailImage;  // a HEIF file's own thumbnail, already decoded, upright
   };
+
+  // The formats read besides BMP, as Qt's readers name them, and HEIF.
+  static constexpr char kHeif[] = "heif";
 
   // Twice a 100-megapixel photo: room for any camera, far below what would
   // exhaust memory while the file is decoded and turned.
@@ -53,11 +60,24 @@ class PictureLoader {
   // whole picture's size, turned.
   static QImage DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn, QSize exact = {},
                            QImage* small = nullptr);
+  // The same for data of any format Result::format names: a format without reduced
+  // decodes is decoded whole, then reduced smoothly to the scale DecodeJpeg would give.
+  static QImage DecodePicture(const QByteArray& format, const QByteArray& data, QSize atLeast,
+                              Turn turn, QSize exact = {}, QImage* small = nullptr);
+  // A picture as it is stored: 32 bits, RGB32 (transparency laid on white paper, as it
+  // prints), 16-bit channels rounded to 8; null when memory ran out.
+  static QImage StoredPixels(QImage image);
   // The camera's thumbnail of a photo of `stored` pixels, cut to the photo's
   // proportions (cameras pad a 3:2 photo's thumbnail to 4:3) and turned by `turn`;
-  // null when it does not decode or plainly shows another shape.
+  // null when it does not decode or cannot be the photo (MatchingThumbnail).
   static constexpr qint64 kMaxThumbnailPixels = 1'000'000;
   static QImage DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn turn);
+  // An embedded thumbnail is shown only when it can be the photo: what is left of it
+  // once the black bands a camera pads it with are cut (bands of equal height, or
+  // width, on both sides) must have the photo's shape within 1 % (or one pixel,
+  // whichever is more). A photo cropped or turned by an editor that kept the old
+  // thumbnail shows another shape and is refused. Returns that part, or null.
+  static QImage MatchingThumbnail(const QImage& thumbnail, QSize stored);
   // The pixels turned as the orientation says: mirrored first, then the quarter turn.
   static QImage Orient(QImage image, Turn turn);
   // `turn` followed by a quarter turn clockwise.

@@ -2,36 +2,29 @@
 
 #include "layout/layout_extents.h"
 
+#include "layout/paper_table.h"
+
 namespace {
 
-MarginPaper Base(PaperKind paper) {
-  switch (paper) {
-    case PaperKind::A4:
-      return {210, 297, 5360, 7514, 11271, 9782};
-    case PaperKind::B5:
-      return {182, 257, 4600, 6744, 10149, 9012};
-    case PaperKind::Hagaki:
-      return {100, 148, 2500, 3726, 5588, 0};
-  }
-  return {};
+MarginPaper FromTable(PaperKind paper, double heightMm) {
+  const PaperFacts& f = Facts(paper);
+  return {f.widthMm, heightMm, f.marginColumn, f.marginRow2, f.marginRow3, f.marginRow2Comment};
 }
 
 }  // namespace
 
 MarginPaper LayoutMarginPaper(PaperKind paper) {
-  MarginPaper p = Base(paper);
-  if (paper == PaperKind::Hagaki) p.h = 147;
-  return p;
+  return FromTable(paper, Facts(paper).layoutHeightMm);
 }
 
-MarginPaper CheckMarginPaper(PaperKind paper) { return Base(paper); }
+MarginPaper CheckMarginPaper(PaperKind paper) { return FromTable(paper, Facts(paper).heightMm); }
 
 MarginExtents LayoutExtents(LayoutKind layout, const MarginPaper& paper,
                             const std::array<double, kSizeBoxes>& s) {
-  const double c = paper.c / kTwipsPerMm;
-  const double r2 = paper.r2 / kTwipsPerMm;
-  const double r3 = paper.r3 / kTwipsPerMm;
-  const double r2c = paper.r2c / kTwipsPerMm;
+  const double c = paper.column / kTwipsPerMm;
+  const double r2 = paper.row2 / kTwipsPerMm;
+  const double r3 = paper.row3 / kTwipsPerMm;
+  const double r2c = paper.row2Comment / kTwipsPerMm;
   const double sw = s[0], sh = s[1], mw = s[2], mh = s[3], lw = s[4], lh = s[5];
   // The larger of the large width and the column start plus a width; equal picks Lw.
   auto largeOrColumn = [&](double width) -> QList<double> {

@@ -10,12 +10,12 @@
 
 // Paper size and grid offsets that the margin arithmetic uses (offsets in twips).
 struct MarginPaper {
-  double w = 0;    // mm
-  double h = 0;    // mm
-  double c = 0;    // start of the right column
-  double r2 = 0;   // start of row 2
-  double r3 = 0;   // start of row 3
-  double r2c = 0;  // comment layout: start of row 2 with two comment strips
+  double widthMm = 0;
+  double heightMm = 0;
+  double column = 0;       // start of the right column
+  double row2 = 0;         // start of row 2
+  double row3 = 0;         // start of row 3
+  double row2Comment = 0;  // comment layout: start of row 2 with two comment strips
 };
 
 // Layout commands take はがき as 147 mm tall; the paper command and the margin

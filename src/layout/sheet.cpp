@@ -183,6 +183,7 @@ void Sheet::EmptySlot(Slot& slot) {
   slot.photo = BlankPhoto();
   slot.cropToFill = false;
   slot.uncropped = QImage();
+  slot.placed = Photo();
   slot.cropRect = QRect();
 }
 
@@ -225,8 +226,8 @@ void Sheet::ApplyPaper(PaperKind paper) {
     m_page.shiftText = {QStringLiteral("0"), QStringLiteral("0")};
 
     const MarginPaper mp = CheckMarginPaper(paper);
-    RecomputeMargins(paper, mp.w, mp.h, {mp.c / kTwipsPerMm + SizeValue(0)},
-                     {mp.r3 / kTwipsPerMm + SizeValue(1)});
+    RecomputeMargins(paper, mp.widthMm, mp.heightMm, {mp.column / kTwipsPerMm + SizeValue(0)},
+                     {mp.row3 / kTwipsPerMm + SizeValue(1)});
   }
   Notify();
 }
@@ -318,7 +319,7 @@ void Sheet::ApplyLayout(LayoutKind layout) {
       WriteDefaults(*paper);
       const MarginPaper mp = LayoutMarginPaper(*paper);
       const auto ext = LayoutExtents(base, mp, SizeValues());
-      RecomputeMargins(*paper, mp.w, mp.h, ext.right, ext.bottom);
+      RecomputeMargins(*paper, mp.widthMm, mp.heightMm, ext.right, ext.bottom);
     }
 
     if (layout == LayoutKind::Small6t) {
@@ -333,7 +334,7 @@ void Sheet::ApplyLayout(LayoutKind layout) {
       if (paper == PaperKind::A4 || paper == PaperKind::B5) {
         const MarginPaper mp = LayoutMarginPaper(*paper);
         const auto ext = LayoutExtents(LayoutKind::Small6t, mp, SizeValues());
-        RecomputeMargins(*paper, mp.w, mp.h, ext.right, ext.bottom);
+        RecomputeMargins(*paper, mp.widthMm, mp.heightMm, ext.right, ext.bottom);
       }
     }
   }
@@ -529,23 +530,32 @@ void Sheet::SetSlotPhoto(int i, const Photo& photo) {
   Notify();
 }
 
+bool Sheet::Filled(int i) const {
+  const Photo& photo = m_page.slots[size_t(i)].photo;
+  return !photo.IsNull() && photo.Key() != BlankPhoto().Key();
+}
+
 void Sheet::SetSlotCrop(int i, bool crop) {
   Slot& s = m_page.slots[size_t(i)];
-  if (crop == s.cropToFill || s.photo.Key() == BlankPhoto().Key()) return;
+  if (crop == s.cropToFill || !Filled(i)) return;
   if (crop) {
     // The crop is cut from the whole picture: a photo kept compressed is decoded
-    // whole for it, and the slot then holds its pixels.
+    // whole for it, and the slot holds its pixels while it is cropped.
     if (s.photo.HasDecoder()) {
       const QImage whole = s.photo.Whole();
       if (whole.isNull()) return;
       s.picture = whole;
     }
+    s.placed = s.photo;
     s.uncropped = s.picture;
     s.cropToFill = true;
     s.cropRect = QRect();  // cut below, to the slot's present shape
   } else {
-    s.picture = s.uncropped;
-    s.photo = Photo(s.picture);
+    // Back to the photo as placed: a compressed one drops the whole pixels again.
+    s.photo = s.placed.IsNull() ? Photo(s.uncropped) : s.placed;
+    const QImage held = s.photo.Held();
+    s.picture = held.isNull() ? BlankPicture() : held;
+    s.placed = Photo();
     s.uncropped = QImage();
     s.cropRect = QRect();
     s.cropToFill = false;

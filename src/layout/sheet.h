@@ -40,6 +40,7 @@ struct Slot {
   bool cropToFill = false;
   QImage uncropped;  // null while the picture is stretched
   QRect cropRect;    // the part of `uncropped` that `picture` shows
+  Photo placed;      // the photo as placed, while cropped: crop off goes back to it
 
   // Comment record, used on slots 0..5 in the comment layout.
   QString comment;
@@ -124,6 +125,9 @@ class Sheet : public QObject {
   bool CommentMode() const { return m_page.label7 == QStringLiteral("text"); }
 
   const Slot& SlotAt(int i) const { return m_page.slots[size_t(i)]; }
+  // Whether slot `i` holds a photo: from the moment one is placed, whether it is kept
+  // compressed (and not decoded yet) or as pixels. Every reader asks this.
+  bool Filled(int i) const;
   std::optional<SizeClass> SlotClass(int i) const { return ClassFromCaption(SlotAt(i).caption); }
 
   QString SizeText(int box) const { return m_page.sizeText[size_t(box)]; }

@@ -2,6 +2,8 @@
 
 #include "layout/sheet_types.h"
 
+#include "layout/paper_table.h"
+
 namespace {
 
 constexpr std::array<LayoutSpelling, 8> kSpellings{{
@@ -30,17 +32,7 @@ int PaperIndex(PaperKind paper) { return static_cast<int>(paper); }
 
 }  // namespace
 
-QString PaperText(PaperKind paper) {
-  switch (paper) {
-    case PaperKind::A4:
-      return QStringLiteral("A4");
-    case PaperKind::B5:
-      return QStringLiteral("B5");
-    case PaperKind::Hagaki:
-      return QStringLiteral("はがき");
-  }
-  return {};
-}
+QString PaperText(PaperKind paper) { return QString::fromUtf8(Facts(paper).caption); }
 
 std::optional<PaperKind> PaperFromText(const QString& text) {
   for (PaperKind p : kAllPapers) {
@@ -49,29 +41,9 @@ std::optional<PaperKind> PaperFromText(const QString& text) {
   return std::nullopt;
 }
 
-double SheetScale(PaperKind paper) {
-  switch (paper) {
-    case PaperKind::A4:
-      return kA4ScreenReduction;
-    case PaperKind::B5:
-      return kB5ScreenReduction;
-    case PaperKind::Hagaki:
-      return kHagakiScreenReduction;
-  }
-  return kA4ScreenReduction;
-}
+double SheetScale(PaperKind paper) { return Facts(paper).screenReduction; }
 
-QSizeF PaperSizeMm(PaperKind paper) {
-  switch (paper) {
-    case PaperKind::A4:
-      return {210, 297};
-    case PaperKind::B5:
-      return {182, 257};
-    case PaperKind::Hagaki:
-      return {100, 148};
-  }
-  return {};
-}
+QSizeF PaperSizeMm(PaperKind paper) { return {Facts(paper).widthMm, Facts(paper).heightMm}; }
 
 const LayoutSpelling& Spelling(LayoutKind layout) {
   return kSpellings[static_cast<size_t>(layout)];

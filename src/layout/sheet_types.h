@@ -22,17 +22,7 @@ inline constexpr std::array<PaperKind, 3> kAllPapers{PaperKind::A4, PaperKind::B
 QString PaperText(PaperKind paper);
 // Exact comparison with the three texts; empty for anything else.
 std::optional<PaperKind> PaperFromText(const QString& text);
-// Paper reductions. On screen the sheet frame shows each paper reduced by its
-// SheetScale (on-screen twips = mm x kTwipsPerMm / SheetScale), so that every paper
-// fits the one frame and a slot button's size holds the millimetres typed. Print
-// takes a button back to the page by x 4, the A4 reduction, then divides B5 and
-// はがき by their print reduction: 4 / SheetScale rounded (1.153, 2.1), not the exact
-// ratio, so a picture prints about 0.02 % small on B5 and 0.25 % large on はがき.
-inline constexpr double kA4ScreenReduction = 4.0;
-inline constexpr double kB5ScreenReduction = 3.47;
-inline constexpr double kHagakiScreenReduction = 1.9;
-inline constexpr double kB5PrintReduction = 1.153;
-inline constexpr double kHagakiPrintReduction = 2.1;
+// The paper reductions and sizes, as the paper table has them.
 double SheetScale(PaperKind paper);
 // The paper's physical size in millimetres.
 QSizeF PaperSizeMm(PaperKind paper);

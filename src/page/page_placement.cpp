@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kPointsPerInch = 72.0;
-
 // To the nearest grid line, a tie to the lower one: a rasteriser paints the pixels whose
 // centres lie inside, a centre on the edge counting as inside on the top and left
 // edges, so that an edge then falls where the device puts it.

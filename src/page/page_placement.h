@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "core/twips.h"
 #include "page/sheet_geometry.h"
 
 #include <QPointF>
@@ -27,7 +28,7 @@ class PagePlacement {
 
   // The printable corner moved by the printer's fine offset, in millimetres.
   void MoveCorner(QPointF mm, double dpiX, double dpiY) {
-    m_corner += QPointF(mm.x() * dpiX / 25.4, mm.y() * dpiY / 25.4);
+    m_corner += QPointF(mm.x() * dpiX / kMmPerInch, mm.y() * dpiY / kMmPerInch);
   }
 
   // The page as the output has it, in points; empty when the engine's own page stands.

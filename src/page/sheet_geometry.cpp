@@ -3,40 +3,37 @@
 #include "page/sheet_geometry.h"
 
 #include "core/printer_caps.h"
+#include "core/twips.h"
 #include "layout/numbers.h"
+#include "layout/paper_table.h"
 #include "layout/printer_offset.h"
 #include "layout/sheet.h"
 
 namespace {
 
-struct Grid {
-  double c = 0;
-  std::array<double, 4> t{};
+// The left edge of the right column and the top edges of the four rows, in twips
+// before the shift; all 0 without a paper.
+struct PrintGrid {
+  double column = 0;
+  std::array<double, 4> rows{};
 };
 
-Grid PrintGrid(const std::optional<PaperKind>& paper) {
+PrintGrid PrintGridOf(const std::optional<PaperKind>& paper) {
   if (!paper) return {};
-  switch (*paper) {
-    case PaperKind::A4:
-      return {5350, {0, 3757, 7514, 11271}};
-    case PaperKind::B5:
-      return {4600, {0, 3372, 6744, 10149}};
-    case PaperKind::Hagaki:
-      return {2500, {0, 1863, 3726, 5588}};
-  }
-  return {};
+  return {Facts(*paper).printColumn, Facts(*paper).printRows};
 }
 
 // Thrown inside the computation when a value leaves the 16-bit range.
 struct Overflow {};
 
-int16_t R(double v) {
+// Rounds ties to even into 16 bits.
+int16_t Round16(double v) {
   const auto r = numbers::Round16(v);
   if (!r) throw Overflow{};
   return *r;
 }
 
-int16_t Add(int a, int b) {
+int16_t Add16(int a, int b) {
   const auto r = numbers::Add16(a, b);
   if (!r) throw Overflow{};
   return *r;
@@ -44,19 +41,12 @@ int16_t Add(int a, int b) {
 
 // The preview reduction of each paper, applied in its written order.
 double ToPreview(PaperKind paper, double twips) {
-  switch (paper) {
-    case PaperKind::A4:
-      return twips / 2.5;
-    case PaperKind::B5:
-      return twips * kB5PrintReduction / 2.5;
-    case PaperKind::Hagaki:
-      return twips / 2.5 * 2;
-  }
-  return twips;
+  const PaperFacts& f = Facts(paper);
+  return twips * f.previewBefore / kPreviewReduction * f.previewAfter;
 }
 
 std::array<double, 2> Shift(const Sheet& sheet) {
-  return {double(R(sheet.ShiftMm(0))), double(R(sheet.ShiftMm(1)))};
+  return {double(Round16(sheet.ShiftMm(0))), double(Round16(sheet.ShiftMm(1)))};
 }
 
 }  // namespace
@@ -65,38 +55,39 @@ std::optional<PrintGeometry> PrintLayout(const Sheet& sheet) {
   try {
     PrintGeometry g;
     const auto paper = sheet.Paper();
-    const Grid grid = PrintGrid(paper);
+    const PrintGrid grid = PrintGridOf(paper);
     const auto [sx, sy] = Shift(sheet);
     std::array<int16_t, 2> x{};
     std::array<int16_t, 4> y{};
     if (paper) {
-      x = {R(sx * kTwipsPerMm), R(sx * kTwipsPerMm + grid.c)};
-      y = {R(sy * kTwipsPerMm), R(sy * kTwipsPerMm + grid.t[1]), R(sy * kTwipsPerMm + grid.t[2]),
-           R(sy * kTwipsPerMm + grid.t[3])};
+      x = {Round16(sx * kTwipsPerMm), Round16(sx * kTwipsPerMm + grid.column)};
+      y = {Round16(sy * kTwipsPerMm), Round16(sy * kTwipsPerMm + grid.rows[1]),
+           Round16(sy * kTwipsPerMm + grid.rows[2]), Round16(sy * kTwipsPerMm + grid.rows[3])};
     }
     g.commentMode = sheet.CommentMode();
-    std::array<int16_t, 8> h{};
+    // Slot sizes: the button's on-screen size back at full scale, then the paper's
+    // own reduction (none on A4, whose reduction is the full scale's).
+    std::array<int16_t, 8> heights{};
     for (int i = 0; i < kSlots; ++i) {
       const Slot& s = sheet.SlotAt(i);
-      int16_t w = R(double(s.width) * kA4ScreenReduction);
-      h[size_t(i)] = R(double(s.height) * kA4ScreenReduction);
-      if (paper == PaperKind::B5) {
-        w = R(w / kB5PrintReduction);
-        h[size_t(i)] = R(h[size_t(i)] / kB5PrintReduction);
-      } else if (paper == PaperKind::Hagaki) {
-        w = R(w / kHagakiPrintReduction);
-        h[size_t(i)] = R(h[size_t(i)] / kHagakiPrintReduction);
+      int16_t width = Round16(double(s.width) * kA4ScreenReduction);
+      heights[size_t(i)] = Round16(double(s.height) * kA4ScreenReduction);
+      if (paper && paper != PaperKind::A4) {
+        const double reduction = Facts(*paper).printReduction;
+        width = Round16(width / reduction);
+        heights[size_t(i)] = Round16(heights[size_t(i)] / reduction);
       }
       const int r = i / 2;
-      const int d = g.commentMode && r < 3 ? r * 1134 : 0;
+      const int d = g.commentMode && r < 3 ? r * kCommentStepTwips : 0;
       g.inLayout[size_t(i)] = s.visible;
-      g.rects[size_t(i)] = {x[size_t(i % 2)], Add(y[size_t(r)], d), w, h[size_t(i)]};
+      g.rects[size_t(i)] = {x[size_t(i % 2)], Add16(y[size_t(r)], d), width, heights[size_t(i)]};
     }
     if (g.commentMode) {
       for (int k = 0; k < kCommentSlots; ++k) {
         const int r = k / 2;
         // Each row's comments sit under the height of slot r, as the rows are uniform.
-        const int16_t top = Add(Add(Add(y[size_t(r)], h[size_t(r)]), r * 1134), 280);
+        const int16_t top =
+            Add16(Add16(Add16(y[size_t(r)], heights[size_t(r)]), r * kCommentStepTwips), 280);
         g.commentAnchors[size_t(k)] = {x[size_t(k % 2)], top};
       }
     }
@@ -114,52 +105,50 @@ std::optional<PreviewGeometry> PreviewLayout(const Sheet& sheet, const PrinterCa
     if (!paper) return g;
     g.hasPaper = true;
     const PaperKind p = *paper;
-    struct Extent {
-      double w, h, sheetH;
-    };
-    const Extent mm = p == PaperKind::A4   ? Extent{210, 297, 297}
-                      : p == PaperKind::B5 ? Extent{182, 257, 257}
-                                           : Extent{100, 148, 147};
-    g.boxWidth = float(ToPreview(p, mm.w * kTwipsPerMm) + 50);
-    g.boxHeight = float(ToPreview(p, mm.h * kTwipsPerMm) + 50);
-    g.sheetWidth = float(ToPreview(p, mm.w * kTwipsPerMm));
-    g.sheetHeight = float(ToPreview(p, mm.sheetH * kTwipsPerMm));
+    const PaperFacts& mm = Facts(p);
+    g.boxWidth = float(ToPreview(p, mm.widthMm * kTwipsPerMm) + 50);
+    g.boxHeight = float(ToPreview(p, mm.heightMm * kTwipsPerMm) + 50);
+    g.sheetWidth = float(ToPreview(p, mm.widthMm * kTwipsPerMm));
+    g.sheetHeight = float(ToPreview(p, mm.layoutHeightMm * kTwipsPerMm));
 
-    const int16_t oxt = R(PrinterOffsetMm(printer, Axis::Horizontal) * kTwipsPerMm);
-    const int16_t oyt = R(PrinterOffsetMm(printer, Axis::Vertical) * kTwipsPerMm);
-    const int16_t ox = R(ToPreview(p, oxt));
-    const int16_t oy = R(ToPreview(p, oyt));
+    const int16_t oxt = Round16(PrinterOffsetMm(printer, Axis::Horizontal) * kTwipsPerMm);
+    const int16_t oyt = Round16(PrinterOffsetMm(printer, Axis::Vertical) * kTwipsPerMm);
+    const int16_t ox = Round16(ToPreview(p, oxt));
+    const int16_t oy = Round16(ToPreview(p, oyt));
 
-    const Grid grid = PrintGrid(paper);
+    const PrintGrid grid = PrintGridOf(paper);
     const auto [sx, sy] = Shift(sheet);
-    // Only the right column on A4 carries the extra 50 printer twips.
-    const double extra = p == PaperKind::A4 ? 20 : 0;
-    const std::array<int16_t, 2> px{R(ToPreview(p, sx * kTwipsPerMm) + ox),
-                                    R(ToPreview(p, sx * kTwipsPerMm + grid.c) + ox + extra)};
+    const double extra = mm.previewColumnExtra;
+    const std::array<int16_t, 2> px{
+        Round16(ToPreview(p, sx * kTwipsPerMm) + ox),
+        Round16(ToPreview(p, sx * kTwipsPerMm + grid.column) + ox + extra)};
     std::array<int16_t, 4> py{};
-    py[0] = R(ToPreview(p, sy * kTwipsPerMm) + oy);
+    py[0] = Round16(ToPreview(p, sy * kTwipsPerMm) + oy);
     for (int r = 1; r < 4; ++r)
-      py[size_t(r)] = R(ToPreview(p, sy * kTwipsPerMm + grid.t[size_t(r)]) + oy);
+      py[size_t(r)] = Round16(ToPreview(p, sy * kTwipsPerMm + grid.rows[size_t(r)]) + oy);
 
     g.hasBands = sheet.CommentMode() && p != PaperKind::Hagaki;
-    std::array<int16_t, 8> ph{};
+    // Slot sizes on the preview; only はがき is reduced again, as B5's screen
+    // reduction already holds its factor.
+    std::array<int16_t, 8> heights{};
     for (int i = 0; i < kSlots; ++i) {
       const Slot& s = sheet.SlotAt(i);
-      int16_t pw = R(double(s.width) * kA4ScreenReduction / 2.5);
-      ph[size_t(i)] = R(double(s.height) * kA4ScreenReduction / 2.5);
+      int16_t width = Round16(double(s.width) * kA4ScreenReduction / kPreviewReduction);
+      heights[size_t(i)] = Round16(double(s.height) * kA4ScreenReduction / kPreviewReduction);
       if (p == PaperKind::Hagaki) {
-        pw = R(pw / kHagakiPrintReduction * 2);
-        ph[size_t(i)] = R(ph[size_t(i)] / kHagakiPrintReduction * 2);
+        width = Round16(width / mm.printReduction * mm.previewAfter);
+        heights[size_t(i)] = Round16(heights[size_t(i)] / mm.printReduction * mm.previewAfter);
       }
       const int r = i / 2;
-      const int e = g.hasBands && r < 3 ? r * 454 : 0;
-      g.rects[size_t(i)] = {px[size_t(i % 2)], Add(py[size_t(r)], e), pw, ph[size_t(i)]};
+      const int e = g.hasBands && r < 3 ? r * kPreviewCommentStepTwips : 0;
+      g.rects[size_t(i)] = {px[size_t(i % 2)], Add16(py[size_t(r)], e), width, heights[size_t(i)]};
     }
     if (g.hasBands) {
       for (int k = 0; k < kCommentSlots; ++k) {
         const int r = k / 2;
-        const int16_t sum = Add(Add(py[size_t(r)], ph[size_t(r)]), r * 454);
-        g.bandAnchors[size_t(k)] = {px[size_t(k % 2)], Add(sum, 20)};
+        const int16_t sum =
+            Add16(Add16(py[size_t(r)], heights[size_t(r)]), r * kPreviewCommentStepTwips);
+        g.bandAnchors[size_t(k)] = {px[size_t(k % 2)], Add16(sum, 20)};
       }
     }
     return g;
@@ -170,42 +159,28 @@ std::optional<PreviewGeometry> PreviewLayout(const Sheet& sheet, const PrinterCa
 
 std::optional<OverflowLineSet> OverflowLines(const Sheet& sheet, const PrinterCaps* printer) {
   const auto paper = sheet.Paper();
-  if (!paper || printer == nullptr || !printer->Available() || printer->LogPixelsX() <= 0 ||
-      printer->LogPixelsY() <= 0) {
-    return std::nullopt;
-  }
+  if (!paper || printer == nullptr || !printer->Usable()) return std::nullopt;
   try {
     const PaperKind p = *paper;
-    const int pw = p == PaperKind::A4 ? 210 : p == PaperKind::B5 ? 182 : 100;
-    const int ph = p == PaperKind::A4 ? 297 : p == PaperKind::B5 ? 257 : 148;
+    const double paperWidthMm = Facts(p).widthMm;
+    const double paperHeightMm = Facts(p).heightMm;
     const double rx = PrinterOffsetMmExact(printer, Axis::Horizontal);
     const double ry = PrinterOffsetMmExact(printer, Axis::Vertical);
-    const double rmm = numbers::RoundEven(pw - (rx + printer->HorzSizeMm()));
-    const double bmm = numbers::RoundEven((ph - printer->VertSizeMm()) - ry);
-    int16_t rp = R(rmm * kTwipsPerMm / 2.5);
-    int16_t bp = R(bmm * kTwipsPerMm / 2.5);
-    double paperW = 0, paperH = 0, right = 0, bottom = 0;
-    switch (p) {
-      case PaperKind::A4:
-        paperW = pw * kTwipsPerMm / 2.5;
-        paperH = ph * kTwipsPerMm / 2.5;
-        right = rp;
-        bottom = bp;
-        break;
-      case PaperKind::B5:
-        paperW = pw * kTwipsPerMm * kB5PrintReduction / 2.5;
-        paperH = ph * kTwipsPerMm * kB5PrintReduction / 2.5;
-        right = rp * kB5PrintReduction;
-        bottom = bp * kB5PrintReduction;
-        break;
-      case PaperKind::Hagaki:
-        paperW = pw * kTwipsPerMm / 2.5 * 2;
-        paperH = ph * kTwipsPerMm / 2.5 * 2;
-        rp = Add(rp, rp);
-        bp = Add(bp, bp);
-        right = rp;
-        bottom = bp;
-        break;
+    const double rmm = numbers::RoundEven(paperWidthMm - (rx + printer->HorzSizeMm()));
+    const double bmm = numbers::RoundEven((paperHeightMm - printer->VertSizeMm()) - ry);
+    int16_t rp = Round16(rmm * kTwipsPerMm / kPreviewReduction);
+    int16_t bp = Round16(bmm * kTwipsPerMm / kPreviewReduction);
+    const double paperW = ToPreview(p, paperWidthMm * kTwipsPerMm);
+    const double paperH = ToPreview(p, paperHeightMm * kTwipsPerMm);
+    double right = rp, bottom = bp;
+    // The margins are taken to the paper's scale as the paper was: B5 in double
+    // precision, はがき doubled in 16 bits.
+    if (p == PaperKind::B5) {
+      right = rp * Facts(p).previewBefore;
+      bottom = bp * Facts(p).previewBefore;
+    } else if (p == PaperKind::Hagaki) {
+      right = Add16(rp, rp);
+      bottom = Add16(bp, bp);
     }
     const float xr = float(paperW - right);
     const float yb = float(paperH - bottom);

@@ -14,6 +14,11 @@ class Sheet;
 // to even; a sheet that leaves that range has no geometry at all (the job stops
 // before anything is drawn).
 
+// In comment mode each row moves down by this many printer twips per row above it
+// (20 mm, a comment line), and on the preview by its reduction, rounded.
+inline constexpr int kCommentStepTwips = 1134;
+inline constexpr int kPreviewCommentStepTwips = 454;
+
 struct Rect16 {
   int16_t x = 0;
   int16_t y = 0;

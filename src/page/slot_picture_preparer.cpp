@@ -27,8 +27,7 @@ void SlotPicturePreparer::Update() {
   const PrinterCaps* printer = m_sheet.Printer();
   const auto preview = PreviewLayout(m_sheet, printer);
   const auto print = PrintLayout(m_sheet);
-  const bool printable = print && printer && printer->Available() && printer->LogPixelsX() > 0 &&
-                         printer->LogPixelsY() > 0;
+  const bool printable = print && printer && printer->Usable();
   for (int i = 0; i < kSlots; ++i) {
     const Photo& picture = m_sheet.SlotAt(i).photo;
     const bool printed = printable && print->inLayout[size_t(i)];

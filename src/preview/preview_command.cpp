@@ -4,14 +4,15 @@
 
 #include "check/margin_check.h"
 #include "core/messenger.h"
+#include "core/save_file_dialog.h"
+#include "core/save_folder.h"
 #include "core/twips.h"
+#include "layout/paper_table.h"
 #include "layout/sheet.h"
 #include "page/sheet_geometry.h"
 #include "preview/cancel_window.h"
 #include "preview/preview_renderer.h"
 #include "preview/preview_window.h"
-#include "preview/save_file_dialog.h"
-#include "preview/save_folder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,15 +21,7 @@
 namespace {
 
 QString WindowCaption(PaperKind paper) {
-  switch (paper) {
-    case PaperKind::A4:
-      return QStringLiteral("印刷プレビュー　A4用紙");
-    case PaperKind::B5:
-      return QStringLiteral("印刷プレビュー　B5用紙");
-    case PaperKind::Hagaki:
-      return QStringLiteral("印刷プレビュー　はがき");
-  }
-  return {};
+  return QStringLiteral("印刷プレビュー　") + QString::fromUtf8(Facts(paper).titleName);
 }
 
 constexpr double kWindowExtraWidth = 2200;   // twips right of the picture for the buttons

@@ -2,6 +2,7 @@
 
 #include "print/page_output.h"
 
+#include "core/twips.h"
 #include "core/while_repainting.h"
 #include "core/whole_file.h"
 #include "print/pdf_export.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr double kPointsPerMm = 72.0 / 25.4;
 // Where Qt's CUPS print engine keeps the queue's own options chosen in the print
 // dialog (its PPD choices, page set, banners), as name and value in turn.
 constexpr auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);

@@ -3,22 +3,22 @@
 #include "print/paper_detection.h"
 
 #include "core/printer_caps.h"
+#include "layout/paper_table.h"
 
 QString PaperCodeText(int code) {
+  for (const PaperFacts& paper : kPaperTable) {
+    if (code == paper.printerCode ||
+        (paper.otherPrinterCode != 0 && code == paper.otherPrinterCode))
+      return QString::fromUtf8(paper.caption);
+  }
+  // Papers a sheet is never laid out on, named all the same.
   switch (code) {
     case 8:
       return QStringLiteral("A3");
-    case 9:
-      return QStringLiteral("A4");
     case 11:
       return QStringLiteral("A5");
     case 12:
       return QStringLiteral("B4");
-    case 13:
-      return QStringLiteral("B5");
-    case 43:
-    case 263:
-      return QStringLiteral("はがき");
     default:
       return QString::number(code);
   }

@@ -5,6 +5,7 @@
 #include "core/messenger.h"
 #include "core/printer_caps.h"
 #include "core/whole_file.h"
+#include "layout/paper_table.h"
 #include "layout/sheet.h"
 #include "print/page_output.h"
 #include "print/pdf_pictures.h"
@@ -16,23 +17,7 @@
 #include <QFile>
 #include <QPageSize>
 
-namespace {
-
-QPageSize::PageSizeId PageSizeId(PaperKind paper) {
-  switch (paper) {
-    case PaperKind::A4:
-      return QPageSize::A4;
-    case PaperKind::B5:
-      return QPageSize::JisB5;
-    case PaperKind::Hagaki:
-      return QPageSize::Postcard;
-  }
-  return QPageSize::A4;
-}
-
-int PaperCode(PaperKind paper) { return QPageSize::windowsId(PageSizeId(paper)); }
-
-}  // namespace
+namespace {}  // namespace
 
 WriteOutcome FinishPdf(const QString& source, const QString& target, QSizeF paperMm) {
   WriteOutcome failed;
@@ -52,13 +37,14 @@ bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
   QtPrinter pdf;
   QPrinter& device = pdf.Device();
   device.setOutputFormat(QPrinter::PdfFormat);
-  device.setPageSize(QPageSize(PageSizeId(*paper)));
+  device.setPageSize(QPageSize(Facts(*paper).pageSize));
   device.setPageOrientation(QPageLayout::Portrait);
   // Where the sheet's printer prints this paper, whatever paper it is set to now; the
   // paper's own corner when the printer has no such paper.
   const PrinterCaps* printer = sheet.Printer();
   const QPointF corner =
-      printer ? printer->PrintableCornerMm(PaperCode(*paper)).value_or(QPointF()) : QPointF();
+      printer ? printer->PrintableCornerMm(Facts(*paper).printerCode).value_or(QPointF())
+              : QPointF();
   PrinterTarget target(pdf, std::make_unique<ExportPdfOutput>(path, PaperSizeMm(*paper), corner));
   target.SetFineOffsetMm(fineOffsetMm);
   const PrintResult printed = PrintSheetPage(sheet, target, progress);

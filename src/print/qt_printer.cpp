@@ -2,6 +2,7 @@
 
 #include "print/qt_printer.h"
 
+#include "core/twips.h"
 #include "print/cups_spooler.h"
 #include "print/ppd_media.h"
 
@@ -32,6 +33,11 @@ void QtPrinter::UseMinimumMargins() {
   if (layout.margins() == layout.minimumMargins()) return;
   layout.setMargins(layout.minimumMargins());
   Device().setPageLayout(layout);
+}
+
+QString QtPrinter::QueueName() const {
+  return Device().outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF")
+                                                        : Device().printerName();
 }
 
 bool QtPrinter::Available() const {
@@ -85,7 +91,8 @@ std::optional<QPointF> QtPrinter::PrintableCornerMm(int paperCode) const {
     for (const QPageSize& size : QPrinterInfo(Device()).supportedPageSizes())
       if (size.id() == wanted) key = size.key();
     if (key.isEmpty()) return std::nullopt;
-    if (const auto media = PpdMediaFor(ppd, key)) return media->cornerPt * 25.4 / 72.0;
+    if (const auto media = PpdMediaFor(ppd, key))
+      return media->cornerPt * kMmPerInch / kPointsPerInch;
   }
   if (!current) return std::nullopt;
   const QMarginsF margins = Device().pageLayout().margins(QPageLayout::Millimeter);

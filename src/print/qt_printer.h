@@ -5,6 +5,7 @@
 #include "core/printer_caps.h"
 
 #include <QPrinter>
+#include <QString>
 
 #include <memory>
 
@@ -27,6 +28,9 @@ class QtPrinter : public PrinterCaps {
   // Qt keeps the margins of an earlier paper or printer when they are wider than the
   // new one's border, which moves the whole print; set-up puts the border back.
   void UseMinimumMargins();
+
+  // The queue's name as the calibration's fine offsets know it: "PDF" for the PDF file.
+  QString QueueName() const;
 
   bool Available() const override;
   int PaperCode() const override;

@@ -15,6 +15,7 @@ target_sources(zunela_ui PRIVATE
   print/calibration_dialog.cpp
   print/pdf_export.cpp
   print/page_output.cpp
+  print/print_commands.cpp
   print/pdf_pictures.cpp
   print/printer_setup.cpp
   print/printer_target.cpp

@@ -571,7 +571,7 @@ void DesktopTest::dropOntoListOrPreviewLoads() {
 void DesktopTest::dropOfAnythingElseIsRefused_data() {
   QTest::addColumn<QString>("kind");
   QTest::newRow("plain text") << "text";
-  QTest::newRow("a PNG file") << "png";
+  QTest::newRow("an XPM picture, a format not read") << "xpm";
   QTest::newRow("a folder") << "folder";
   QTest::newRow("a web address") << "web";
   QTest::newRow("while the window is disabled") << "disabled";
@@ -583,8 +583,8 @@ void DesktopTest::dropOfAnythingElseIsRefused() {
   auto data = std::make_unique<QMimeData>();
   if (kind == u"text") {
     data->setText(QStringLiteral("hello"));
-  } else if (kind == u"png") {
-    data.reset(Files({f.Photo(QStringLiteral("p.png"))}));
+  } else if (kind == u"xpm") {
+    data.reset(Files({f.Photo(QStringLiteral("p.xpm"))}));
   } else if (kind == u"folder") {
     data.reset(Files({f.photos.path()}));
   } else if (kind == u"web") {
@@ -877,20 +877,17 @@ void DesktopTest::twipsPerDevicePixel_data() {
   QTest::addColumn<double>("dpi");
   QTest::addColumn<double>("ratio");
   QTest::addColumn<double>("twips");
-  QTest::addColumn<int>("largestPreviewed");  // pixels under the 32767-twip rule
-  QTest::newRow("96 dpi at scale 1") << 96.0 << 1.0 << 15.0 << 2184;
-  QTest::newRow("96 dpi at scale 1.5") << 96.0 << 1.5 << 10.0 << 3276;
-  QTest::newRow("96 dpi at scale 2") << 96.0 << 2.0 << 7.5 << 4368;
-  QTest::newRow("120 dpi at scale 1") << 120.0 << 1.0 << 12.0 << 2730;
+  QTest::newRow("96 dpi at scale 1") << 96.0 << 1.0 << 15.0;
+  QTest::newRow("96 dpi at scale 1.5") << 96.0 << 1.5 << 10.0;
+  QTest::newRow("96 dpi at scale 2") << 96.0 << 2.0 << 7.5;
+  QTest::newRow("120 dpi at scale 1") << 120.0 << 1.0 << 12.0;
 }
 
 void DesktopTest::twipsPerDevicePixel() {
   QFETCH(double, dpi);
   QFETCH(double, ratio);
   QFETCH(double, twips);
-  QFETCH(int, largestPreviewed);
   QCOMPARE(TwipsPerDevicePixel(dpi, ratio), twips);
-  QCOMPARE(int(PictureIntake::kMaxPreviewTwips / twips), largestPreviewed);
 }
 
 void DesktopTest::printJobName_data() {

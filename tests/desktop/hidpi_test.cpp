@@ -74,25 +74,20 @@ void HighDpiTest::twipsPerPixelIsTheScreens() {
 
 void HighDpiTest::largePhotosPreviewInDevicePixels_data() {
   QTest::addColumn<int>("width");
-  QTest::addColumn<bool>("previewed");
-  // 2184 pixels is the most a 96-dpi screen at scale 1 previews (2184 x 15 twips
-  // stay within 32767); at scale 2 a pixel is 7.5 twips and 4368 is the most.
-  QTest::newRow("2000 wide") << 2000 << true;
-  QTest::newRow("3276 wide") << 3276 << (m_scale >= 1.5);
-  QTest::newRow("4000 wide") << 4000 << (m_scale >= 2);
-  QTest::newRow("4368 wide") << 4368 << (m_scale >= 2);
-  QTest::newRow("4369 wide") << 4369 << false;
+  // Every photo previews, whatever its size against the screen's twips.
+  QTest::newRow("2000 wide") << 2000;
+  QTest::newRow("2185 wide") << 2185;
+  QTest::newRow("4369 wide") << 4369;
+  QTest::newRow("6000 wide, a camera's") << 6000;
 }
 
 void HighDpiTest::largePhotosPreviewInDevicePixels() {
   QFETCH(int, width);
-  QFETCH(bool, previewed);
   QVERIFY(m_main.window->OpenPhoto(Photo(QStringLiteral("wide%1.bmp").arg(width), {width, 200})));
   QCOMPARE(m_main.window->Intake().LoadedSize(), QSize(width, 200));
   const QImage& preview = m_main.window->Intake().PreviewImage(SizeClass::Large);
-  QCOMPARE(!preview.isNull(), previewed);
-  QCOMPARE(m_main.messenger.shown.isEmpty(), previewed);
-  if (!previewed) return;
+  QVERIFY(!preview.isNull());
+  QCOMPARE(m_main.messenger.shown, QStringList());
   // In device pixels: the box's size in twips over the screen's twips per pixel.
   const QSizeF twips = m_main.window->Page().SampleBox(SizeClass::Large);
   const double perPixel = m_main.window->ScreenTwipsPerPixel();

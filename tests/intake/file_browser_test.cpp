@@ -72,8 +72,9 @@ class FileBrowserTest : public QObject {
 
   void ListsPicturesInAnyLetterCase() {
     QTemporaryDir dir;
-    for (const char* name :
-         {"b.JPG", "a.jpg", "c.Jpeg", "d.bmp", "E.BMP", "f.png", "g.jpg.txt", "jpg"}) {
+    for (const char* name : {"b.JPG", "a.jpg", "c.Jpeg", "d.bmp", "E.BMP", "f.gif", "g.jpg.txt",
+                             "jpg", "h.JPE", "i.heic", "j.HEIF", "k.hif", "l.Png", "m.tif",
+                             "n.TIFF", "o.webp", "p.heic.txt", "q.xpm"}) {
       Touch(dir.filePath(QString::fromUtf8(name)));
     }
     QVERIFY(QDir(dir.path()).mkdir(u"folder.jpg"_s));
@@ -81,7 +82,9 @@ class FileBrowserTest : public QObject {
     FileBrowser browser(messenger);
     QCOMPARE(browser.OpenFolder(dir.path()), QString());
     QCOMPARE(browser.Files(),
-             (QStringList{u"a.jpg"_s, u"b.JPG"_s, u"c.Jpeg"_s, u"d.bmp"_s, u"E.BMP"_s}));
+             (QStringList{u"a.jpg"_s, u"b.JPG"_s, u"c.Jpeg"_s, u"d.bmp"_s, u"E.BMP"_s, u"h.JPE"_s,
+                          u"i.heic"_s, u"j.HEIF"_s, u"k.hif"_s, u"l.Png"_s, u"m.tif"_s, u"n.TIFF"_s,
+                          u"o.webp"_s}));
   }
 
   // One reading of the folder sorts every entry into its list by what it is, links

@@ -86,31 +86,31 @@ class PictureIntakeTest : public QObject {
     QCOMPARE(m_intake->LoadedSize(), turned ? QSize(h, w) : QSize(w, h));  // what FIT reads
   }
 
-  // 2184 x 15 = 32760 twips previews; 2185 does not, yet the picture stays loaded.
-  void PreviewSizeBoundary_data() {
+  // Every picture previews, whatever its size against the screen's twips, turned or not.
+  void EveryPicturePreviews_data() {
     QTest::addColumn<int>("w");
     QTest::addColumn<int>("h");
     QTest::addColumn<bool>("turned");
-    QTest::addColumn<bool>("tooLarge");
-    QTest::newRow("2184 wide") << 2184 << 1 << false << false;
-    QTest::newRow("2185 wide") << 2185 << 1 << false << true;
-    QTest::newRow("2185 tall") << 1 << 2185 << false << true;
-    QTest::newRow("2184 tall turned") << 1 << 2184 << true << false;
-    QTest::newRow("2185 tall turned wide") << 1 << 2185 << true << true;
+    QTest::addColumn<double>("twipsPerPixel");
+    QTest::newRow("2185 wide at 96 dpi") << 2185 << 1 << false << 15.0;
+    QTest::newRow("2185 tall turned wide") << 1 << 2185 << true << 15.0;
+    QTest::newRow("6000 wide at 96 dpi") << 6000 << 4 << false << 15.0;
+    QTest::newRow("6000 tall at 192 dpi") << 4 << 6000 << false << 7.5;
   }
-  void PreviewSizeBoundary() {
+  void EveryPicturePreviews() {
     QFETCH(int, w);
     QFETCH(int, h);
     QFETCH(bool, turned);
-    QFETCH(bool, tooLarge);
+    QFETCH(double, twipsPerPixel);
+    m_intake->SetTwipsPerPixel(twipsPerPixel);
     m_intake->Check2_Click(turned);
     Click(WriteBmp(QStringLiteral("edge.bmp"), fixtures::Pattern(w, h)));
-    QCOMPARE(m_messenger->shown, tooLarge ? QStringList{kTooLarge} : QStringList());
+    QCOMPARE(m_messenger->shown, QStringList());
     const QSize loaded = turned ? QSize(h, w) : QSize(w, h);
     QCOMPARE(m_intake->Label3Text(),
              QStringLiteral("%1X%2 ピクセル").arg(loaded.width()).arg(loaded.height()));
-    QCOMPARE(m_intake->PreviewImage(SizeClass::Small).isNull(), tooLarge);
-    QCOMPARE(m_intake->PreviewImage(SizeClass::Large).isNull(), tooLarge);
+    QVERIFY(!m_intake->PreviewImage(SizeClass::Small).isNull());
+    QVERIFY(!m_intake->PreviewImage(SizeClass::Large).isNull());
     AssignSlot(*m_sheet, *m_intake, 0);
     QCOMPARE(m_sheet->SlotAt(0).picture.size(), loaded);
   }
@@ -180,13 +180,19 @@ class PictureIntakeTest : public QObject {
     QCOMPARE(changed.count(), 2);  // the view heard of both changes
   }
 
-  // A picture that was too large for the previews is not drawn by a later size.
-  void TooLargePictureStaysWithoutPreview() {
-    Click(WriteBmp(QStringLiteral("wide.bmp"), fixtures::Pattern(2185, 1)));
+  // A picture beyond the decoder's limit is told once for each file, however often
+  // the list comes back to it; another such file is told again.
+  void TooLargeToldOncePerFile() {
+    const QString huge = u"huge.bmp"_s;
+    const QString other = u"other.bmp"_s;
+    QVERIFY(fixtures::WriteBytes(Path(huge), fixtures::BmpHeaderOnly(60000, 60000)));
+    QVERIFY(fixtures::WriteBytes(Path(other), fixtures::BmpHeaderOnly(50000, 50000)));
+    const QString small = WriteBmp(u"small.bmp"_s, fixtures::Pattern(40, 30));
+    for (const QString& name : {huge, small, huge, small, huge}) Click(name);
     QCOMPARE(m_messenger->shown, QStringList{kTooLarge});
-    m_sheet->SetSizeText(0, QString());
-    m_sheet->SetSizeText(0, QStringLiteral("70"));
-    QVERIFY(m_intake->PreviewImage(SizeClass::Small).isNull());
+    QVERIFY(m_intake->LoadedPhoto().IsNull());
+    Click(other);
+    QCOMPARE(m_messenger->shown, (QStringList{kTooLarge, kTooLarge}));
   }
 
   // The file's orientation tag is applied on reading; the box's turn comes on top.
@@ -347,7 +353,10 @@ class PictureIntakeTest : public QObject {
     QTest::newRow("BMP header claims 60000x60000") << u"huge.bmp"_s << 3 << kTooLarge;
     QTest::newRow("JPEG with corrupt body") << u"corrupt.jpg"_s << 4 << kUnknown;
     QTest::newRow("deleted after listing") << u"gone.jpg"_s << 5 << kUnknown;
-    QTest::newRow("PNG named .jpg") << u"png.jpg"_s << 6 << kUnknown;
+    QTest::newRow("PNG named .jpg loads by its content") << u"png.jpg"_s << 6 << QString();
+    QTest::newRow("XPM named .jpg") << u"xpm.jpg"_s << 15 << kUnknown;
+    QTest::newRow("text named .heic") << u"notes.HEIC"_s << 1 << kUnknown;
+    QTest::newRow("PNG cut in its data") << u"cut.png"_s << 16 << kUnknown;
     QTest::newRow("spaces") << u"my photo 1.jpg"_s << 7 << QString();
     QTest::newRow("quotes") << u"it's \"here\".bmp"_s << 7 << QString();
     QTest::newRow("Japanese, upper-case extension") << u"夏の写真　海.JPG"_s << 7 << QString();
@@ -466,6 +475,15 @@ class PictureIntakeTest : public QObject {
         QVERIFY(fixtures::WriteBytes(
             path, fixtures::BmpHeaderOnly(0x7fffffff, 0x7fffffff) + QByteArray(1, '\0')));
         break;
+      case 15:
+        QVERIFY(photo.save(path, "XPM"));
+        break;
+      case 16: {
+        QVERIFY(photo.save(path, "PNG"));
+        const QByteArray whole = fixtures::ReadBytes(path);
+        QVERIFY(fixtures::WriteBytes(path, whole.left(whole.size() / 2)));
+        break;
+      }
     }
     m_messenger->shown.clear();
     Click(name);

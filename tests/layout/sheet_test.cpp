@@ -6,6 +6,7 @@
 #include "core/picture_source.h"
 #include "layout/fill_crop.h"
 #include "layout/numbers.h"
+#include "layout/paper_table.h"
 #include "layout/printer_offset.h"
 #include "layout/sheet.h"
 
@@ -31,6 +32,8 @@ class FixedPicture : public PictureSource {
 QString Margins(const Sheet& s) { return s.MarginText(3) + u',' + s.MarginText(2); }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(PaperKind)
 
 class SheetTest : public QObject {
   Q_OBJECT
@@ -67,6 +70,8 @@ class SheetTest : public QObject {
   void labelDispatch();
   void leadingNumber_data();
   void leadingNumber();
+  void paperTableAgreesWithQt_data();
+  void paperTableAgreesWithQt();
 };
 
 void SheetTest::layoutMargins_data() {
@@ -540,6 +545,22 @@ void SheetTest::cropFollowsTheSlot() {
   const QRect part = FillCrop(portrait.size(), QSizeF(slot.width, slot.height));
   QCOMPARE(slot.picture.size(), part.size());
   QCOMPARE(slot.picture.convertToFormat(QImage::Format_RGB32), portrait.copy(part));
+}
+
+void SheetTest::paperTableAgreesWithQt_data() {
+  QTest::addColumn<PaperKind>("paper");
+  for (PaperKind paper : kAllPapers) QTest::newRow(qPrintable(PaperText(paper))) << paper;
+}
+
+// Each row's facts agree with one another where Qt knows them too: a row out of step
+// would export one paper and ask the printer for another.
+void SheetTest::paperTableAgreesWithQt() {
+  QFETCH(PaperKind, paper);
+  const PaperFacts& facts = Facts(paper);
+  QCOMPARE(facts.kind, paper);
+  QCOMPARE(PaperFromText(QString::fromUtf8(facts.caption)), std::optional(paper));
+  QCOMPARE(QPageSize::windowsId(facts.pageSize), facts.printerCode);
+  QCOMPARE(QPageSize(facts.pageSize).size(QPageSize::Millimeter), PaperSizeMm(paper));
 }
 
 QTEST_GUILESS_MAIN(SheetTest)

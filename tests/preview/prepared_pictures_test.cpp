@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "answered_print.h"
 #include "fake_printer.h"
 #include "page_measure.h"
 #include "scripted_messenger.h"
@@ -78,13 +79,6 @@ QImage Reference(Use use, const QImage& picture, QSize size) {
     source = source.convertToFormat(QImage::Format_RGB32);
   return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
-
-class NoProgress : public PrintProgress {
- public:
-  void Show() override {}
-  void Step(const QColor&) override {}
-  void Close() override {}
-};
 
 struct Fixture {
   FakePrinter printer;
@@ -297,12 +291,8 @@ void PreparedPicturesTest::PrintedPageIsTheEnginesOwn() {
     sheet.SetSlotPicture(i, pictures[size_t(i)]);
   }
   preparer.Pictures().WaitForAll();
-  PrinterTarget target(printer);
-  if (prepared) target.UsePictures(&preparer.Pictures());
-  NoProgress progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
+  AnsweredPrint<QuietProgress> job(printer, prepared ? &preparer.Pictures() : nullptr);
+  QCOMPARE(job.Run(sheet), PrintOutcome::Printed);
   if (prepared) QCOMPARE(preparer.Pictures().MadeOnDemand(), 0);
 
   QtPrinter reference;
@@ -397,12 +387,7 @@ Difference Compare(const QImage& a, const QImage& b, const QList<QRect>& areas) 
 
 // Prints the sheet to a PDF at `path` through the prepared pictures.
 bool PrintTo(Sheet& sheet, DerivedPictures& pictures, QtPrinter& printer) {
-  PrinterTarget target(printer);
-  target.UsePictures(&pictures);
-  NoProgress progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  return PrintSheet(sheet, messenger, target, progress) == PrintOutcome::Printed;
+  return AnsweredPrint<QuietProgress>(printer, &pictures).Run(sheet) == PrintOutcome::Printed;
 }
 
 }  // namespace
@@ -410,17 +395,34 @@ bool PrintTo(Sheet& sheet, DerivedPictures& pictures, QtPrinter& printer) {
 void PreparedPicturesTest::ReducedDecodesPrintTheSamePage_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<bool>("turned");
-  QTest::newRow("photographs") << QStringLiteral("photos") << false;
-  QTest::newRow("photographs loaded turned") << QStringLiteral("photos") << true;
-  QTest::newRow("sharp-edged chart") << QStringLiteral("chart") << false;
+  QTest::addColumn<int>("unit");  // the chart's, in photo pixels
+  // The page of pictures decoded at the print size itself, made here, falls outside the
+  // bounds: the row tells a decode short of the margin from one with it.
+  QTest::addColumn<bool>("showsShortDecode");
+  QTest::newRow("photographs") << QStringLiteral("photos") << false << 0 << false;
+  QTest::newRow("photographs loaded turned") << QStringLiteral("photos") << true << 0 << false;
+  // Every edge on the decoder's 8-pixel blocks: even the eighth-scale decode is exact.
+  QTest::newRow("sharp-edged chart") << QStringLiteral("chart") << false << 8 << false;
+  QTest::newRow("sharp-edged chart, edges inside the decoder's blocks")
+      << QStringLiteral("chart") << false << 11 << true;
 }
+
+namespace {
+
+// How many times its print size a picture's decode must be, at the least.
+constexpr int kDecodeMarginNeeded = 4;
+
+}  // namespace
 
 // Photos decoded only at the scale their print size needs print the page that
 // decoding them whole does: rasterised at 600 dpi, within one level of 255 on
-// average and at 40 dB or better, over the slots.
+// average and at 40 dB or better, over the slots. A chart with edges inside the
+// decoder's blocks prints otherwise from decodes at the print size itself.
 void PreparedPicturesTest::ReducedDecodesPrintTheSamePage() {
   QFETCH(QString, kind);
   QFETCH(bool, turned);
+  QFETCH(int, unit);
+  QFETCH(bool, showsShortDecode);
   if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
     QSKIP("ghostscript not installed");
   QTemporaryDir dir;
@@ -428,7 +430,7 @@ void PreparedPicturesTest::ReducedDecodesPrintTheSamePage() {
   if (kind == QStringLiteral("chart")) {
     for (int i = 0; i < kSlots; ++i) {
       files << dir.filePath(QStringLiteral("chart%1.jpg").arg(i));
-      QVERIFY(Chart(4000 + i * 96, 3000 - i * 40, 8).save(files.back(), "JPEG", 95));
+      QVERIFY(Chart(4000 + i * 96, 3000 - i * 40, unit).save(files.back(), "JPEG", 95));
     }
   } else {
     // Real photographs: the benchmark photographs package, which the set-up installs.
@@ -472,7 +474,7 @@ void PreparedPicturesTest::ReducedDecodesPrintTheSamePage() {
   for (int i = 0; i < kSlots; ++i) {
     const QRect at =
         PrintDeviceRect(geometry->rects[size_t(i)], QtPrinter::kPrintDpi, QtPrinter::kPrintDpi);
-    const QImage held = sheet.SlotAt(i).photo.AtLeast(at.size() * Photo::kDecodeMargin);
+    const QImage held = sheet.SlotAt(i).photo.AtLeast(at.size() * kDecodeMarginNeeded);
     QVERIFY2(held.width() < sheet.SlotAt(i).photo.Size().width(), "the photo was decoded whole");
     areas << at.adjusted(2, 2, -2, -2);
     // The same photo decoded whole, upright and turned as the loader does.
@@ -492,19 +494,35 @@ void PreparedPicturesTest::ReducedDecodesPrintTheSamePage() {
   qInfo("%s: mean absolute difference %.3f, PSNR %.1f dB", QTest::currentDataTag(), d.mean, d.psnr);
   QVERIFY2(d.mean <= 1.0, qPrintable(QString::number(d.mean)));
   QVERIFY2(d.psnr >= 40.0, qPrintable(QString::number(d.psnr)));
+  if (!showsShortDecode) return;
+
+  for (int i = 0; i < kSlots; ++i) {
+    const QRect at =
+        PrintDeviceRect(geometry->rects[size_t(i)], QtPrinter::kPrintDpi, QtPrinter::kPrintDpi);
+    sheet.SetSlotPicture(i, PictureLoader::DecodeJpeg(ReadAll(files[i]), at.size(), {}, at.size()));
+  }
+  preparer.Pictures().WaitForAll();
+  const QString shortDecode = dir.filePath(QStringLiteral("short.pdf"));
+  UsePdf(printer, shortDecode);
+  QVERIFY(PrintTo(sheet, preparer.Pictures(), printer));
+  const QImage c = page_measure::Rasterise(shortDecode, 600, QStringLiteral("gs"), dir.path());
+  QVERIFY(!c.isNull() && c.size() == b.size());
+  const Difference s = Compare(c, b, areas);
+  qInfo("decoded at the print size: mean absolute difference %.3f, PSNR %.1f dB", s.mean, s.psnr);
+  QVERIFY2(s.mean > 1.0 && s.psnr < 40.0, "the chart does not tell a short decode");
 }
 
 void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto_data() {
   QTest::addColumn<bool>("fileDeleted");
-  QTest::addColumn<bool>("previews");  // the screen shows sample previews of the photo
+  QTest::addColumn<double>("twipsPerPixel");  // the screen's, where the previews are drawn
   // Another photo put in its place the moment after the click, before anything of
   // the file could be read.
   QTest::addColumn<bool>("replacedAtOnce");
-  QTest::newRow("slot clicked while the photo is decoded") << false << true << false;
-  QTest::newRow("file deleted, larger size typed later") << true << true << false;
-  QTest::newRow("too large for previews: decoded by the slot") << false << false << false;
-  QTest::newRow("too large for previews, file deleted") << true << false << false;
-  QTest::newRow("file replaced right after the click") << false << true << true;
+  QTest::newRow("slot clicked while the photo is decoded") << false << 5.0 << false;
+  QTest::newRow("file deleted, larger size typed later") << true << 5.0 << false;
+  QTest::newRow("at 96 dpi, the previews decoded too") << false << 15.0 << false;
+  QTest::newRow("at 96 dpi, file deleted") << true << 15.0 << false;
+  QTest::newRow("file replaced right after the click") << false << 5.0 << true;
 }
 
 // A slot filled before its photo's decode is done prints that photo, made from the
@@ -512,7 +530,7 @@ void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto_data() {
 // a larger size, which needs a larger scale, is typed.
 void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
   QFETCH(bool, fileDeleted);
-  QFETCH(bool, previews);
+  QFETCH(double, twipsPerPixel);
   QFETCH(bool, replacedAtOnce);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("photo.jpg"));
@@ -529,8 +547,7 @@ void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
   SlotPicturePreparer preparer(sheet, 2);
   ScriptedMessenger messenger;
   PictureIntake intake(sheet, messenger);
-  // 5 twips a pixel keeps the photo's 4000 pixels under the preview limit.
-  if (previews) intake.SetTwipsPerPixel(5);
+  intake.SetTwipsPerPixel(twipsPerPixel);
   // A slot that held another photo before: the page must not show that one.
   sheet.SetSlotPicture(0, Picture(QStringLiteral("plain"), 5));
   const QString other = dir.filePath(QStringLiteral("other.jpg"));
@@ -538,8 +555,8 @@ void PreparedPicturesTest::SlotFilledWhileDecodingPrintsItsPhoto() {
   intake.File1_Click(dir.path(), 0, QStringLiteral("photo.jpg"));
   if (replacedAtOnce) QVERIFY(std::rename(QFile::encodeName(other), QFile::encodeName(path)) == 0);
   QCOMPARE(intake.Label3Text(), QStringLiteral("4000X3000 ピクセル"));
-  // Either the click's own decode is still running, or there is none.
-  QCOMPARE(intake.Decoded(), !previews);
+  // The click's own decode for the previews is still running.
+  QVERIFY(!intake.Decoded());
   QVERIFY(intake.LoadedPicture().isNull());
   AssignSlot(sheet, intake, 0);
   if (fileDeleted) {
@@ -593,9 +610,8 @@ void PreparedPicturesTest::SlotShowsItsPhotoOnceDecoded_data() {
   QTest::newRow("before any printer is there") << false;
 }
 
-// A slot given a photo that is still compressed (too large for the sample previews,
-// so nothing else decodes it) is told when its picture is in, whether or not there
-// is a printer to make the print's picture for.
+// A slot given a photo that is still compressed is told when its picture is in,
+// whether or not there is a printer to make the print's picture for.
 void PreparedPicturesTest::SlotShowsItsPhotoOnceDecoded() {
   QFETCH(bool, printer);
   QTemporaryDir dir;
@@ -611,7 +627,6 @@ void PreparedPicturesTest::SlotShowsItsPhotoOnceDecoded() {
   PictureIntake intake(sheet, messenger);
   intake.File1_Click(dir.path(), 0, QStringLiteral("photo.jpg"));
   QVERIFY(intake.LoadedPhoto().HasDecoder());
-  QVERIFY(intake.Decoded());  // no previews: the intake decodes nothing
   AssignSlot(sheet, intake, 0);
   QTRY_VERIFY(decoded.count() > 0);
   QVERIFY(!sheet.SlotAt(0).photo.Held().isNull());

@@ -6,12 +6,12 @@
 #include "unprivileged.h"
 
 #include "app/fonts.h"
+#include "core/save_folder.h"
 #include "layout/sheet.h"
 #include "preview/cancel_window.h"
 #include "preview/preview_command.h"
 #include "preview/preview_window.h"
-#include "preview/qt_save_file_dialog.h"
-#include "preview/save_folder.h"
+#include "widgets/qt_save_file_dialog.h"
 
 #include <QApplication>
 #include <QDateTime>

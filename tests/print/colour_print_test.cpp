@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "answered_print.h"
 #include "colour_measure.h"
 #include "page_measure.h"
 #include "scripted_messenger.h"
@@ -35,13 +36,6 @@ QColorSpace Space(const QString& profile) {
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QColorSpace::fromIccProfile(file.readAll());
 }
-
-class NoProgress : public PrintProgress {
- public:
-  void Show() override {}
-  void Step(const QColor&) override {}
-  void Close() override {}
-};
 
 }  // namespace
 
@@ -89,12 +83,8 @@ void ColourPrintTest::printedColoursFollowTheProfile() {
   SlotPicturePreparer preparer(sheet, 2);
   pair.Fill(sheet);
   preparer.Pictures().WaitForAll();
-  PrinterTarget target(printer);
-  target.UsePictures(&preparer.Pictures());
-  NoProgress progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
+  QCOMPARE(AnsweredPrint<QuietProgress>(printer, &preparer.Pictures()).Run(sheet),
+           PrintOutcome::Printed);
 
   const QImage page = page_measure::Rasterise(pdf, kDpi, QStringLiteral("gs"), dir.path());
   QVERIFY(!page.isNull());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "answered_print.h"
 #include "page_measure.h"
 #include "scripted_messenger.h"
 
@@ -76,13 +77,6 @@ constexpr double kTwoEdges = 2;
 
 QRectF Rect(const Box& b) { return QRectF(b.left, b.top, b.right - b.left, b.bottom - b.top); }
 
-class NoProgress : public PrintProgress {
- public:
-  void Show() override {}
-  void Step(const QColor&) override {}
-  void Close() override {}
-};
-
 }  // namespace
 
 class CropPrintTest : public QObject {
@@ -138,16 +132,14 @@ void CropPrintTest::croppedSlotFillsWithoutDistortion() {
     page = canvas.Image();
     slotPx = PreviewCanvas::ToPixels(PreviewRenderer::Twips(geometry->rects[kCropped])).size();
   } else {
-    NoProgress progress;
-    ScriptedMessenger messenger;
     if (route == u"print") {
-      PrinterTarget target(printer);
-      target.UsePictures(&preparer.Pictures());
-      messenger.answers = {Messenger::Answer::Ok};
-      QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
+      QCOMPARE(AnsweredPrint<QuietProgress>(printer, &preparer.Pictures()).Run(sheet),
+               PrintOutcome::Printed);
       // The prepared print pictures were made of the cut picture: none made while printing.
       QCOMPARE(preparer.Pictures().MadeOnDemand(), 0);
     } else {
+      QuietProgress progress;
+      ScriptedMessenger messenger;
       QVERIFY(SaveSheetPdf(sheet, pdf, messenger, progress));
     }
     page = page_measure::Rasterise(pdf, QtPrinter::kPrintDpi, u"gs"_s, dir.path());

@@ -8,6 +8,7 @@
 #include "app/settings_file.h"
 #include "layout/sheet.h"
 #include "page/sheet_geometry.h"
+#include "print/fine_offsets.h"
 #include "print/pdf_export.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@ using Fixture = PrintingWindowFixture;
 }  // namespace
 
 Q_DECLARE_METATYPE(PaperKind)
+Q_DECLARE_METATYPE(QPoint)
 
 // 1:1 PDF export of the sheet from the main window, checked with poppler and qpdf.
 class PdfExportTest : public QObject {
@@ -65,26 +67,37 @@ void PdfExportTest::pdfAtOneToOne_data() {
   QTest::addColumn<int>("offsetPx");  // the printer's offsets at 600 dpi; -1: no printer
   QTest::addColumn<QString>("shift");
   QTest::addColumn<QString>("pageSize");  // pdfinfo's line
+  // The file output's fine offset in tenths, with two queues holding others.
+  QTest::addColumn<QPoint>("fine");
+  const QString a4 = u"595.276 x 841.89 pts (A4)"_s;
   QTest::newRow("A4 small8, no printer")
-      << PaperKind::A4 << u"IDSmall8"_s << -1 << u"0 0"_s << u"595.276 x 841.89 pts (A4)"_s;
+      << PaperKind::A4 << u"IDSmall8"_s << -1 << u"0 0"_s << a4 << QPoint();
   QTest::newRow("A4 large2, printer offsets 100 px, shifted 3 right 7 down")
-      << PaperKind::A4 << u"IDLarge2"_s << 100 << u"3 7"_s << u"595.276 x 841.89 pts (A4)"_s;
+      << PaperKind::A4 << u"IDLarge2"_s << 100 << u"3 7"_s << a4 << QPoint();
   QTest::newRow("B5 s4m2, printer offsets 59 px")
-      << PaperKind::B5 << u"IDs4m2"_s << 59 << u"0 0"_s << u"515.905 x 728.504 pts"_s;
+      << PaperKind::B5 << u"IDs4m2"_s << 59 << u"0 0"_s << u"515.905 x 728.504 pts"_s << QPoint();
   QTest::newRow("はがき middle4, no printer, shifted 2 right")
-      << PaperKind::Hagaki << u"IDMiddle4"_s << -1 << u"2 0"_s << u"283.465 x 419.528 pts"_s;
+      << PaperKind::Hagaki << u"IDMiddle4"_s << -1 << u"2 0"_s << u"283.465 x 419.528 pts"_s
+      << QPoint();
   QTest::newRow("A4 comment layout, printer offsets 71 px")
-      << PaperKind::A4 << u"IDSmall6t"_s << 71 << u"0 0"_s << u"595.276 x 841.89 pts (A4)"_s;
+      << PaperKind::A4 << u"IDSmall6t"_s << 71 << u"0 0"_s << a4 << QPoint();
+  QTest::newRow("A4 small8, no printer, shifted 1 right 1 down, fine offset 0.7 mm left 0.4 mm up")
+      << PaperKind::A4 << u"IDSmall8"_s << -1 << u"1 1"_s << a4 << QPoint(-7, -4);
+  QTest::newRow("B5 s4m2, printer offsets 59 px, fine offset 0.6 mm right 0.9 mm up")
+      << PaperKind::B5 << u"IDs4m2"_s << 59 << u"0 0"_s << u"515.905 x 728.504 pts"_s
+      << QPoint(6, -9);
 }
 
 // The PDF's page is the paper, the pictures land where the geometry puts them on
-// the printer the sheet was made for, and viewers are asked not to scale it.
+// the printer the sheet was made for, moved by the printer's fine offset, and viewers
+// are asked not to scale it.
 void PdfExportTest::pdfAtOneToOne() {
   QFETCH(PaperKind, paper);
   QFETCH(QString, layoutItem);
   QFETCH(int, offsetPx);
   QFETCH(QString, shift);
   QFETCH(QString, pageSize);
+  QFETCH(QPoint, fine);
   for (const char* tool : {"pdfinfo", "pdftoppm", "pdfimages", "pdftotext", "qpdf"}) {
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
       QSKIP("poppler-utils or qpdf not installed");
@@ -100,6 +113,13 @@ void PdfExportTest::pdfAtOneToOne() {
   f.FillSlots();
   f.Type(u"Text7"_s, shift.section(u' ', 0, 0));
   f.Type(u"Text8"_s, shift.section(u' ', 1, 1));
+  if (!fine.isNull()) {
+    FineOffsets held(QFileInfo(f.SettingsPath()).dir().filePath(FineOffsets::FileName()));
+    // Named to sort either side of the file output's own.
+    QVERIFY(held.Set(u"Office-laser"_s, QPoint(15, -12)));
+    QVERIFY(held.Set(u"PDF"_s, fine));
+    QVERIFY(held.Set(u"zunela-measure"_s, QPoint(-13, 11)));
+  }
 
   const QString path = f.pictures.filePath(u"シート"_s);
   f.pdfDialog->answer = path;  // typed without a suffix
@@ -136,6 +156,7 @@ void PdfExportTest::pdfAtOneToOne() {
   const auto g = PrintLayout(f.window->Page());
   QVERIFY(g);
   const double origin = offsetPx < 0 ? 0 : pm::PxToMm(offsetPx, 600);
+  const QPointF corner = QPointF(origin, origin) + QPointF(fine) / 10.0;
   const QImage page = pm::Rasterise(pdf, 600, u"pdftoppm"_s, f.pictures.path());
   QVERIFY(!page.isNull());
   // The rasteriser covers the page with whole pixels, the last one partly.
@@ -150,7 +171,7 @@ void PdfExportTest::pdfAtOneToOne() {
   for (int i = 0; i < kSlots; ++i) {
     if (!g->inLayout[size_t(i)] || (g->commentMode && i >= kCommentSlots)) continue;
     const Rect16& r = g->rects[size_t(i)];
-    const QRectF want(origin + pm::TwipsToMm(r.x), origin + pm::TwipsToMm(r.y),
+    const QRectF want(corner.x() + pm::TwipsToMm(r.x), corner.y() + pm::TwipsToMm(r.y),
                       pm::TwipsToMm(r.width), pm::TwipsToMm(r.height));
     const QColor colour = kSlotColours[size_t(i)];
     const pm::Box box = pm::Find(page, 600, want.adjusted(-0.5, -0.5, 0.5, 0.5), [&](QRgb p) {

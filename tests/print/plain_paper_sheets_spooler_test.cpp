@@ -12,6 +12,7 @@
 #include "page/sheet_geometry.h"
 #include "print/calibration_dialog.h"
 #include "print/calibration_sheet.h"
+#include "print/fine_offsets.h"
 #include "print/print_job.h"
 #include "print/qt_printer.h"
 
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPageSize>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -66,6 +68,9 @@ PaperRow RowFor(PaperKind paper) {
   return {};
 }
 
+// The printer's fine offset in millimetres from tenths.
+QPointF Mm(QPoint tenths) { return QPointF(tenths) / 10.0; }
+
 // Pictures of the pages for the documentation, when asked for: ZUNELA_DOCS_RASTER
 // names the folder; the page is kept at a quarter of the test's resolution.
 void KeepForDocs(const QImage& page, const QString& name) {
@@ -79,6 +84,7 @@ void KeepForDocs(const QImage& page, const QString& name) {
 
 Q_DECLARE_METATYPE(PaperKind)
 Q_DECLARE_METATYPE(LayoutKind)
+Q_DECLARE_METATYPE(QPoint)
 
 class PlainPaperSheetsSpoolerTest : public QObject {
   Q_OBJECT
@@ -99,13 +105,21 @@ class PlainPaperSheetsSpoolerTest : public QObject {
   // Waits for the queue to write the job, then rasterises it with Ghostscript, the
   // page image moved on the paper as a printer moves it.
   QImage SpooledPage(QPointF printerMoveMm = {});
-  void OpenWindow(PaperKind paper);
+  void OpenWindow(PaperKind paper, const QString& queue = {});
   void FillSlots();
+  // The fine offsets the window keeps beside its settings.
+  FineOffsets HeldOffsets() const;
+  // Each queue's own offset, and the file output's, all different.
+  QMap<QString, QPoint> OffsetsOfEveryQueue() const;
+  // Stores them; false when one could not be written.
+  bool HoldOffsets(const QMap<QString, QPoint>& offsets) const;
   // Every job the scheduler has held, done or not.
   int JobsEverQueued() const;
 
   QString m_output;
   QString m_queue = u"zunela-measure"_s;
+  // The same printer under a second name, writing the same file.
+  QString m_secondQueue = u"zunela-measure-2"_s;
   std::unique_ptr<MainWindowFixture> m_main;
 };
 
@@ -117,9 +131,11 @@ void PlainPaperSheetsSpoolerTest::initTestCase() {
   QString why;
   if (!PrivateScheduler()->Start(&why)) QSKIP(qPrintable(u"scheduler cannot run: "_s + why));
   m_output = PrivateScheduler()->Folder() + u"/out/job.pdf"_s;
-  QVERIFY2(PrivateScheduler()->AddQueue(
-               m_queue, pm::MarginQueuePpd(kLeftPt, kBottomPt, kRightPt, kTopPt), m_output, &why),
-           qPrintable(why));
+  for (const QString& queue : {m_secondQueue, m_queue}) {
+    QVERIFY2(PrivateScheduler()->AddQueue(
+                 queue, pm::MarginQueuePpd(kLeftPt, kBottomPt, kRightPt, kTopPt), m_output, &why),
+             qPrintable(why));
+  }
 }
 
 void PlainPaperSheetsSpoolerTest::init() {
@@ -127,10 +143,10 @@ void PlainPaperSheetsSpoolerTest::init() {
   QVERIFY(m_main->settingsWritten);
 }
 
-void PlainPaperSheetsSpoolerTest::OpenWindow(PaperKind paper) {
+void PlainPaperSheetsSpoolerTest::OpenWindow(PaperKind paper, const QString& queue) {
   const PaperRow row = RowFor(paper);
   QtPrinter& printer = m_main->RealPrinter();
-  printer.Device().setPrinterName(m_queue);
+  printer.Device().setPrinterName(queue.isEmpty() ? m_queue : queue);
   QVERIFY(printer.Device().setPageSize(QPageSize(row.pageSize)));
   m_main->Build(&printer);
   m_main->window->SetSessionPrinter(&printer);
@@ -142,6 +158,21 @@ void PlainPaperSheetsSpoolerTest::OpenWindow(PaperKind paper) {
 
 void PlainPaperSheetsSpoolerTest::FillSlots() {
   FillSlotsWithColours(*m_main->window, m_main->program.path());
+}
+
+FineOffsets PlainPaperSheetsSpoolerTest::HeldOffsets() const {
+  return FineOffsets(QFileInfo(m_main->SettingsPath()).dir().filePath(FineOffsets::FileName()));
+}
+
+QMap<QString, QPoint> PlainPaperSheetsSpoolerTest::OffsetsOfEveryQueue() const {
+  return {{m_queue, QPoint(-7, 4)}, {m_secondQueue, QPoint(6, -9)}, {u"PDF"_s, QPoint(-15, 12)}};
+}
+
+bool PlainPaperSheetsSpoolerTest::HoldOffsets(const QMap<QString, QPoint>& offsets) const {
+  FineOffsets held = HeldOffsets();
+  for (auto it = offsets.cbegin(); it != offsets.cend(); ++it)
+    if (!held.Set(it.key(), *it)) return false;
+  return true;
 }
 
 QImage PlainPaperSheetsSpoolerTest::SpooledPage(QPointF printerMoveMm) {
@@ -159,21 +190,35 @@ void PlainPaperSheetsSpoolerTest::dryRunOverThePrint_data() {
   QTest::addColumn<PaperKind>("paper");
   QTest::addColumn<QString>("layoutItem");
   QTest::addColumn<QString>("shift");
-  QTest::newRow("A4 small8 shifted 3 right 2 down") << PaperKind::A4 << u"IDSmall8"_s << u"3 2"_s;
-  QTest::newRow("A4 large2") << PaperKind::A4 << u"IDLarge2"_s << u"0 0"_s;
-  QTest::newRow("B5 s4m2") << PaperKind::B5 << u"IDs4m2"_s << u"0 0"_s;
+  QTest::addColumn<QString>("queue");
+  // Every queue and the file output hold fine offsets of their own.
+  QTest::addColumn<bool>("offsetsHeld");
+  QTest::newRow("A4 small8 shifted 3 right 2 down")
+      << PaperKind::A4 << u"IDSmall8"_s << u"3 2"_s << m_queue << false;
+  QTest::newRow("A4 large2") << PaperKind::A4 << u"IDLarge2"_s << u"0 0"_s << m_queue << false;
+  QTest::newRow("B5 s4m2") << PaperKind::B5 << u"IDs4m2"_s << u"0 0"_s << m_queue << false;
   QTest::newRow("はがき middle4 shifted 2 right 1 down")
-      << PaperKind::Hagaki << u"IDMiddle4"_s << u"2 1"_s;
-  QTest::newRow("A4 comment layout") << PaperKind::A4 << u"IDSmall6t"_s << u"0 0"_s;
+      << PaperKind::Hagaki << u"IDMiddle4"_s << u"2 1"_s << m_queue << false;
+  QTest::newRow("A4 comment layout")
+      << PaperKind::A4 << u"IDSmall6t"_s << u"0 0"_s << m_queue << false;
+  QTest::newRow("A4 small8 shifted 3 right 2 down, queue holding 0.7 mm left 0.4 mm down")
+      << PaperKind::A4 << u"IDSmall8"_s << u"3 2"_s << m_queue << true;
+  QTest::newRow("はがき middle4 on a second queue holding 0.6 mm right 0.9 mm up")
+      << PaperKind::Hagaki << u"IDMiddle4"_s << u"0 0"_s << m_secondQueue << true;
 }
 
 // The same sheet printed, then dry-run: every outline's edges lie on the printed
-// picture's edges, and the dry run carries no picture pixels.
+// picture's edges, both moved by the fine offset of the queue printed to, and the dry
+// run carries no picture pixels.
 void PlainPaperSheetsSpoolerTest::dryRunOverThePrint() {
   QFETCH(PaperKind, paper);
   QFETCH(QString, layoutItem);
   QFETCH(QString, shift);
-  OpenWindow(paper);
+  QFETCH(QString, queue);
+  QFETCH(bool, offsetsHeld);
+  OpenWindow(paper, queue);
+  const QPointF fine = offsetsHeld ? Mm(OffsetsOfEveryQueue().value(queue)) : QPointF();
+  if (offsetsHeld) QVERIFY(HoldOffsets(OffsetsOfEveryQueue()));
   m_main->window->Item(layoutItem)->trigger();
   FillSlots();
   m_main->window->findChild<QLineEdit*>(u"Text7"_s)->setText(shift.section(u' ', 0, 0));
@@ -196,7 +241,7 @@ void PlainPaperSheetsSpoolerTest::dryRunOverThePrint() {
   if (paper == PaperKind::A4 && layoutItem == u"IDSmall6t")
     KeepForDocs(dry, u"dry_run_sheet.png"_s);
 
-  const double cornerX = pm::PtToMm(kLeftPt), cornerY = pm::PtToMm(kTopPt);
+  const double cornerX = pm::PtToMm(kLeftPt) + fine.x(), cornerY = pm::PtToMm(kTopPt) + fine.y();
   const auto mmRect = [&](const Rect16& r) {
     return QRectF(cornerX + pm::TwipsToMm(r.x), cornerY + pm::TwipsToMm(r.y),
                   pm::TwipsToMm(r.width), pm::TwipsToMm(r.height));
@@ -212,6 +257,17 @@ void PlainPaperSheetsSpoolerTest::dryRunOverThePrint() {
     const pm::Box outlineBox = pm::Find(dry, kDpi, window, pm::Ink);
     QVERIFY2(!outlineBox.Empty(), qPrintable(u"slot %1 has no outline"_s.arg(i)));
     const QRectF outline = outlineBox.Mm(kDpi);
+    const QRectF want = mmRect(g.rects[size_t(i)]);
+    const double landed[4] = {picture.left() - want.left(), picture.top() - want.top(),
+                              picture.right() - want.right(), picture.bottom() - want.bottom()};
+    for (double e : landed) {
+      QVERIFY2(std::abs(e) <= kToleranceMm,
+               qPrintable(u"slot %1 printed off by %2 %3 %4 %5 mm"_s.arg(i)
+                              .arg(landed[0], 0, 'f', 3)
+                              .arg(landed[1], 0, 'f', 3)
+                              .arg(landed[2], 0, 'f', 3)
+                              .arg(landed[3], 0, 'f', 3)));
+    }
     const double errors[4] = {outline.left() - picture.left(), outline.top() - picture.top(),
                               outline.right() - picture.right(),
                               outline.bottom() - picture.bottom()};
@@ -403,8 +459,10 @@ void PlainPaperSheetsSpoolerTest::everyPrintChecksThePaper() {
     QTest::mouseClick(start, Qt::LeftButton);
     start->window()->close();
   }
-  QVERIFY2(messenger.shown.contains(PaperMismatchQuestion(u"A4"_s, u"はがき"_s)),
-           qPrintable(messenger.shown.join(u" | ")));
+  QVERIFY2(
+      messenger.shown.contains(
+          u"プリンタの用紙は「A4」ですが、シートの用紙は「はがき」です。\nこのまま印刷しますか？"_s),
+      qPrintable(messenger.shown.join(u" | ")));
   if (printAnyway) {
     QTRY_COMPARE_WITH_TIMEOUT(JobsEverQueued(), before + 1, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0,
@@ -438,22 +496,49 @@ void PlainPaperSheetsSpoolerTest::calibratedPrintLandsWhereItBelongs_data() {
   QTest::addColumn<PaperKind>("paper");
   QTest::addColumn<QString>("layoutItem");
   QTest::addColumn<QPointF>("printerMoveMm");  // where the printer puts the page, + right, + down
+  // The fine offset the queue holds from an earlier calibration, in tenths, with every
+  // other queue holding its own; and how the dialog shows it.
+  QTest::addColumn<QPoint>("held");
+  QTest::addColumn<QString>("heldShown");
+  const QString none = u"微調整：横 0.0 mm、縦 0.0 mm"_s;
   QTest::newRow("A4 printer 0.7 mm left, 0.4 mm low")
-      << PaperKind::A4 << u"IDSmall8"_s << QPointF(-0.7, 0.4);
+      << PaperKind::A4 << u"IDSmall8"_s << QPointF(-0.7, 0.4) << QPoint() << none;
   QTest::newRow("A4 printer 1.45 mm right, 0.55 mm high")
-      << PaperKind::A4 << u"IDSmall8"_s << QPointF(1.45, -0.55);
+      << PaperKind::A4 << u"IDSmall8"_s << QPointF(1.45, -0.55) << QPoint() << none;
   QTest::newRow("はがき printer 0.3 mm right, 1.2 mm high")
-      << PaperKind::Hagaki << u"IDMiddle4"_s << QPointF(0.3, -1.2);
+      << PaperKind::Hagaki << u"IDMiddle4"_s << QPointF(0.3, -1.2) << QPoint() << none;
+  QTest::newRow("A4 printer 0.7 mm left, 0.4 mm low, calibrated again over 1.2 mm left 0.8 down")
+      << PaperKind::A4 << u"IDSmall8"_s << QPointF(-0.7, 0.4) << QPoint(-12, 8)
+      << u"微調整：横 −1.2 mm、縦 +0.8 mm"_s;
+  QTest::newRow(
+      "A4 printer 1.45 mm right, 0.55 mm high, calibrated again over 9.9 mm left 9.9 down")
+      << PaperKind::A4 << u"IDSmall8"_s << QPointF(1.45, -0.55) << QPoint(-99, 99)
+      << u"微調整：横 −9.9 mm、縦 +9.9 mm"_s;
+  QTest::newRow(
+      "はがき printer 0.3 mm right, 1.2 mm high, calibrated again over 9.9 mm right 9.9 up")
+      << PaperKind::Hagaki << u"IDMiddle4"_s << QPointF(0.3, -1.2) << QPoint(99, -99)
+      << u"微調整：横 +9.9 mm、縦 −9.9 mm"_s;
 }
 
 // A printer that moves its page: the calibration sheet is measured off the paper to a
 // tenth of a millimetre as with a ruler, the readings typed into the dialog and
-// applied; the sheet then prints through the same printer where it belongs.
+// applied; the sheet then prints through the same printer where it belongs. The
+// calibration sheet prints without the offset the queue holds, so that the new
+// readings stand on their own; the other queues keep theirs.
 void PlainPaperSheetsSpoolerTest::calibratedPrintLandsWhereItBelongs() {
   QFETCH(PaperKind, paper);
   QFETCH(QString, layoutItem);
   QFETCH(QPointF, printerMoveMm);
+  QFETCH(QPoint, held);
+  QFETCH(QString, heldShown);
   OpenWindow(paper);
+  QMap<QString, QPoint> others = OffsetsOfEveryQueue();
+  others.remove(m_queue);
+  if (!held.isNull()) {
+    QMap<QString, QPoint> offsets = others;
+    offsets[m_queue] = held;
+    QVERIFY(HoldOffsets(offsets));
+  }
   MainWindow& window = *m_main->window;
   window.Item(layoutItem)->trigger();
   FillSlots();
@@ -468,10 +553,12 @@ void PlainPaperSheetsSpoolerTest::calibratedPrintLandsWhereItBelongs() {
   QStringList readings;
   QPointF cross;
   CalibrationProposal proposal;
+  QString shown;
   m_main->window->SetDialogRunner([&](QDialog& d) {
     sheet = SpooledPage(printerMoveMm);
     if (sheet.isNull()) return int(QDialog::Rejected);
     d.show();
+    shown = d.findChild<QLabel*>(u"Label6"_s)->text();
     // The raster counts its rows from the paper's bottom edge: a paper of fractional
     // pixel height has its top edge that far in.
     const double topMm = pm::PxToMm(sheet.height() - pm::MmToPx(m.paperHeight, kDpi), kDpi);
@@ -508,7 +595,8 @@ void PlainPaperSheetsSpoolerTest::calibratedPrintLandsWhereItBelongs() {
   window.Item(u"ID_Calibrate"_s)->trigger();
   QCOMPARE(m_main->messenger.shown, QStringList{kCalibrationQuestion});
   QVERIFY(!sheet.isNull());
-  // The printer moved the sheet as the row says.
+  QCOMPARE(shown, heldShown);
+  // The printer moved the sheet as the row says, and nothing else did.
   const QPointF movedCross = m.crosses[0] + printerMoveMm;
   QVERIFY2(
       std::abs(cross.x() - movedCross.x()) <= 0.05 && std::abs(cross.y() - movedCross.y()) <= 0.05,
@@ -519,6 +607,11 @@ void PlainPaperSheetsSpoolerTest::calibratedPrintLandsWhereItBelongs() {
   QVERIFY(proposal.CanApply());
   QCOMPARE(shiftX, QString::number(proposal.shiftX));
   QCOMPARE(shiftY, QString::number(proposal.shiftY));
+  QCOMPARE(HeldOffsets().Tenths(m_queue), QPoint(proposal.fineX, proposal.fineY));
+  if (!held.isNull()) {
+    for (auto it = others.cbegin(); it != others.cend(); ++it)
+      QCOMPARE(HeldOffsets().Tenths(it.key()), *it);
+  }
   qInfo("cross at %.3f, %.3f mm; read %s; shift %s/%s mm, fine %d/%d tenths", cross.x(), cross.y(),
         qPrintable(readings.join(u' ')), qPrintable(shiftX), qPrintable(shiftY), proposal.fineX,
         proposal.fineY);

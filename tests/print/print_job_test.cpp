@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "answered_print.h"
 #include "recording_print_target.h"
 #include "recording_progress.h"
 #include "scripted_messenger.h"
@@ -142,12 +143,9 @@ QString SheetState(const Sheet& sheet) {
 PrintOutcome PrintToPdf(Sheet& sheet, QtPrinter& printer, const QString& path, QStringList& shown) {
   printer.Device().setOutputFormat(QPrinter::PdfFormat);
   printer.Device().setOutputFileName(path);
-  PrinterTarget target(printer);
-  ProgressWindow progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
-  shown = messenger.shown;
+  AnsweredPrint<> job(printer);
+  const PrintOutcome outcome = job.Run(sheet);
+  shown = job.messenger.shown;
   return outcome;
 }
 
@@ -668,17 +666,22 @@ void PrintJobTest::slotPrintDpi() {
 }
 
 void PrintJobTest::softSlotsNamedInTheQuestion_data() {
+  QTest::addColumn<QString>("widthMm");  // both slots', 110 mm high
   QTest::addColumn<QSize>("first");
   QTest::addColumn<QSize>("second");
   QTest::addColumn<QStringList>("soft");  // file names the line names, in slot order
-  QTest::newRow("both sharp") << QSize(1200, 800) << QSize(1800, 1200) << QStringList();
-  QTest::newRow("second soft") << QSize(1200, 800) << QSize(640, 480)
+  QTest::newRow("both sharp") << u"160"_s << QSize(1200, 800) << QSize(1800, 1200) << QStringList();
+  QTest::newRow("second soft") << u"160"_s << QSize(1200, 800) << QSize(640, 480)
                                << QStringList{u"garden.jpg"_s};
-  QTest::newRow("both soft") << QSize(820, 600) << QSize(640, 480)
+  QTest::newRow("both soft") << u"160"_s << QSize(820, 600) << QSize(640, 480)
                              << QStringList{u"beach.jpg"_s, u"garden.jpg"_s};
   QTest::newRow("just under the line")
-      << QSize(944, 640) << QSize(1200, 800) << QStringList{u"beach.jpg"_s};
-  QTest::newRow("empty slots say nothing") << QSize() << QSize() << QStringList();
+      << u"160"_s << QSize(944, 640) << QSize(1200, 800) << QStringList{u"beach.jpg"_s};
+  // 909 pixels over 154 mm: 149.90 dpi; 945 over 160 mm: 150 dpi to the last bit.
+  QTest::newRow("a tenth under the line")
+      << u"154"_s << QSize(909, 700) << QSize(1200, 800) << QStringList{u"beach.jpg"_s};
+  QTest::newRow("on the line") << u"160"_s << QSize(945, 700) << QSize(1200, 800) << QStringList();
+  QTest::newRow("empty slots say nothing") << u"160"_s << QSize() << QSize() << QStringList();
 }
 
 // The question gains one line naming every slot under 150 dpi with its figure; a
@@ -686,20 +689,23 @@ void PrintJobTest::softSlotsNamedInTheQuestion_data() {
 void PrintJobTest::softSlotsNamedInTheQuestion() {
   QFETCH(QSize, first);
   QFETCH(QSize, second);
+  QFETCH(QString, widthMm);
   QFETCH(QStringList, soft);
-  LargeSlots f(u"160"_s, u"110"_s, first, second);
+  LargeSlots f(widthMm, u"110"_s, first, second);
   QStringList named;
   for (int slot : {0, 4}) {
     const QString caption = f.sheet.SlotAt(slot).caption;
     const QSize size = slot == 0 ? first : second;
     if (soft.contains(caption.mid(2)))
-      named << u"%1（約 %2 dpi）"_s.arg(caption).arg(int(ExpectedDpi(size, 160, 110)));
+      named << u"%1（約 %2 dpi）"_s.arg(caption).arg(
+          int(ExpectedDpi(size, widthMm.toDouble(), 110)));
   }
-  const QString expected = soft.isEmpty()
-                               ? kPrintQuestion
-                               : kPrintQuestion +
-                                     u"\n150 dpi 未満で印刷され、ぼやけて見える写真があります: "_s +
-                                     named.join(u"、"_s);
+  // The question's own words, not the program's copy of them.
+  const QString question = u"印刷を開始します。よろしいですか？"_s;
+  const QString expected =
+      soft.isEmpty() ? question
+                     : question + u"\n150 dpi 未満で印刷され、ぼやけて見える写真があります: "_s +
+                           named.join(u"、"_s);
   QStringList log;
   RecordingPrintTarget target(log);
   ProgressWindow window;

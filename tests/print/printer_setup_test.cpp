@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "answered_print.h"
 #include "scripted_messenger.h"
 #include "scripted_printer_dialog.h"
 
@@ -82,12 +83,9 @@ void PrinterSetupTest::printsToPdfFile() {
   printer.Device().setOutputFormat(QPrinter::PdfFormat);
   printer.Device().setOutputFileName(file);
   Sheet sheet(&printer);
-  PrinterTarget target(printer);
-  ProgressWindow progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
-  QCOMPARE(messenger.shown, QStringList{kPrintQuestion});
+  AnsweredPrint<> job(printer);
+  QCOMPARE(job.Run(sheet), PrintOutcome::Printed);
+  QCOMPARE(job.messenger.shown, QStringList{kPrintQuestion});
   QFile pdf(file);
   QVERIFY(pdf.open(QIODevice::ReadOnly));
   QVERIFY(pdf.read(5) == "%PDF-");
@@ -97,13 +95,10 @@ void PrinterSetupTest::missingPrinterIsReported() {
   QtPrinter printer;
   printer.Device().setPrinterName(QString());
   Sheet sheet(&printer);
-  PrinterTarget target(printer);
-  ProgressWindow progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::NoPrinter);
-  QCOMPARE(messenger.shown, (QStringList{kPrintQuestion, kNoPrinterMessage}));
-  QVERIFY(!progress.isVisible());
+  AnsweredPrint<> job(printer);
+  QCOMPARE(job.Run(sheet), PrintOutcome::NoPrinter);
+  QCOMPARE(job.messenger.shown, (QStringList{kPrintQuestion, kNoPrinterMessage}));
+  QVERIFY(!job.progress.isVisible());
 }
 
 QTEST_MAIN(PrinterSetupTest)

@@ -2,6 +2,7 @@
 
 #include "print/module/qpdf_edits.h"
 
+#include "core/twips.h"
 #include "print/module/picture_stand_in.h"
 
 #include <QFile>
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPointsPerMm = 72.0 / 25.4;
 
 bool IsStandInShape(QPDFObjectHandle& object) {
   if (!object.isStream()) return false;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "preview/qt_save_file_dialog.h"
+#include "widgets/qt_save_file_dialog.h"
 
 #include "core/messenger.h"
 

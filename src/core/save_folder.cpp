@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "preview/save_folder.h"
+#include "core/save_folder.h"
 
 #include <QDir>
 #include <QFileInfo>

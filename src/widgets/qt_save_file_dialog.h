@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "preview/save_file_dialog.h"
+#include "core/save_file_dialog.h"
 
 class Messenger;
 

@@ -1,67 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "answered_print.h"
 #include "colour_measure.h"
 #include "page_measure.h"
 #include "private_scheduler_main.h"
 #include "scripted_messenger.h"
 #include "scripted_printer_dialog.h"
+#include "spooler_fixture.h"
 #include "window_driving.h"
 
 #include "layout/sheet.h"
 #include "page/sheet_geometry.h"
-#include "print/cups_spooler.h"
 #include "print/paper_detection.h"
 #include "print/pdf_export.h"
 #include "print/print_job.h"
 #include "print/printer_setup.h"
-#include "print/printer_target.h"
 #include "print/progress_window.h"
 #include "print/qt_printer.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPageSize>
-#include <QPrintEngine>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <QPainter>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
-
-#include <cups/cups.h>
-#include <poll.h>
-#include <sys/inotify.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cctype>
-#include <chrono>
-#include <csignal>
-#include <cstring>
 #include <optional>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using namespace spooler;
+
+// Where the queue's page puts what the program printed: every picture on its own
+// rectangle from the queue's printable corner, on any paper and any vendor's media, the
+// PDF export where the print lands, the paper after a set-up, the colours of a profile.
 
 namespace {
-
-// The queue's unprintable border in points, different on every side so that a
-// swapped or doubled offset shows.
-constexpr double kLeftPt = 17, kBottomPt = 20, kRightPt = 15, kTopPt = 24;
-constexpr int kDpi = 600;
-constexpr double kToleranceMm = 0.15;
-// A picture edge on the queue's own page: the device's pixel grid and the rasteriser's.
-constexpr double kExactToleranceMm = 0.03;
 
 // Vendor queues whose media are not all Qt's whole-point pages. A PDF printer's PPD is
 // used as it is; a PostScript printer's media (sizes, printable areas, names) go into a
@@ -80,39 +54,12 @@ constexpr VendorQueue kVendorQueues[] = {
     {"zunela-ricoh", "Ricoh/PDF/Ricoh-Aficio_MP_9002_PDF.ppd", true},
 };
 
-using page_measure::PtToMm;
-using page_measure::TwipsToMm;
-double PxToMm(double px) { return px * 25.4 / kDpi; }
-
-using page_measure::Border;
-constexpr Border kSameBorder{kLeftPt, kBottomPt, kRightPt, kTopPt};
-
-// Borders in the order A4, B5, postcard.
-QString Ppd(const std::array<Border, 3>& borders = {kSameBorder, kSameBorder, kSameBorder}) {
-  return page_measure::MarginQueuePpd(borders);
-}
-
 using page_measure::Box;
 using page_measure::Distance;
+using page_measure::PtToMm;
+using page_measure::TwipsToMm;
 
 bool Dark(QRgb p) { return qRed(p) < 200 || qGreen(p) < 200 || qBlue(p) < 200; }
-
-// The spooled page at kDpi; null when the rasteriser fails. Ghostscript paints an
-// image over exactly the pixels it covers; the other rasteriser at hand widens
-// images by a pixel.
-QImage Rasterise(const QString& pdf) {
-  return page_measure::Rasterise(pdf, kDpi, QStringLiteral("gs"),
-                                 PrivateScheduler()->Folder() + QStringLiteral("/out"));
-}
-
-// Every slot a picture of its own colour, of the given shape.
-void ColourSlots(Sheet& sheet, QSize size) {
-  for (int i = 0; i < kSlots; ++i) {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(kSlotColours[size_t(i)]);
-    sheet.SetSlotPicture(i, img);
-  }
-}
 
 // The pixels of one colour on the page, in millimetres from the paper's corner.
 QRectF ColourBoxMm(const QImage& page, const QColor& colour) {
@@ -122,256 +69,6 @@ QRectF ColourBoxMm(const QImage& page, const QColor& colour) {
   return b.Empty() ? QRectF() : b.Mm(kDpi);
 }
 
-// Every slot a picture of noise, which no compression makes small.
-void NoiseSlots(Sheet& sheet) {
-  QRandomGenerator random(21);
-  for (int i = 0; i < kSlots; ++i) {
-    QImage img(1600, 1200, QImage::Format_RGB32);
-    for (int y = 0; y < img.height(); ++y) {
-      auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
-      random.fillRange(line, img.width());
-    }
-    sheet.SetSlotPicture(i, img);
-  }
-}
-
-using Clock = std::chrono::steady_clock;
-
-// A window kept repainting while the job runs: the longest time between two paints
-// (or the last paint and the end) since a given moment.
-class RepaintProbe : public QWidget {
- public:
-  RepaintProbe() {
-    resize(200, 100);
-    connect(&m_tick, &QTimer::timeout, this, [this] { update(); });
-  }
-  void Start() {
-    show();
-    m_paints = {Clock::now()};
-    m_tick.start(10);
-  }
-  qint64 LongestGapMs(Clock::time_point since) {
-    m_tick.stop();
-    m_paints.push_back(Clock::now());
-    qint64 longest = 0;
-    for (size_t i = 1; i < m_paints.size(); ++i) {
-      if (m_paints[i] < since) continue;
-      const Clock::time_point from = std::max(m_paints[i - 1], since);
-      longest = std::max<qint64>(
-          longest,
-          std::chrono::duration_cast<std::chrono::milliseconds>(m_paints[i] - from).count());
-    }
-    return longest;
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter(this).fillRect(rect(), Qt::white);
-    m_paints.push_back(Clock::now());
-  }
-
- private:
-  QTimer m_tick;
-  std::vector<Clock::time_point> m_paints;
-};
-
-// Stops the scheduler (SIGSTOP) as soon as it writes the first bytes of a document
-// it is receiving into its spool folder (under a number; a received one becomes a
-// d file, the job's control file is a c file).
-class FreezeWhenReceiving {
- public:
-  explicit FreezeWhenReceiving(const QString& folder)
-      : m_inotify(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
-    ::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(), IN_MODIFY);
-    m_thread = std::thread([this] {
-      while (!m_stop) {
-        pollfd wait{m_inotify, POLLIN, 0};
-        if (::poll(&wait, 1, 50) <= 0) continue;
-        alignas(inotify_event) char events[4096];
-        const ssize_t read = ::read(m_inotify, events, sizeof events);
-        for (ssize_t at = 0; at < read;) {
-          const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-          at += ssize_t(sizeof(inotify_event) + event->len);
-          if (event->len == 0 || !std::isdigit(uchar(event->name[0]))) continue;
-          PrivateScheduler()->Signal(SIGSTOP);
-          m_frozeAt = Clock::now();
-          m_froze = true;
-          return;
-        }
-      }
-    });
-  }
-  ~FreezeWhenReceiving() {
-    Stop();
-    ::close(m_inotify);
-  }
-  void Stop() {
-    m_stop = true;
-    if (m_thread.joinable()) m_thread.join();
-  }
-  bool Froze() const { return m_froze; }
-  Clock::time_point FrozeAt() const { return m_frozeAt; }
-
- private:
-  int m_inotify;
-  std::thread m_thread;
-  std::atomic<bool> m_stop{false};
-  std::atomic<bool> m_froze{false};
-  Clock::time_point m_frozeAt;  // read once m_froze is seen
-};
-
-// Whether a client's bytes ask for a queue's PPD, or to create a job (IPP operation
-// 5, its request id, then the operation attributes' charset).
-bool AsksForPpd(const QByteArray& bytes) { return bytes.contains(".ppd HTTP/"); }
-bool CreatesJob(const QByteArray& bytes) {
-  const qsizetype at =
-      bytes.indexOf(QByteArray("\x01\x47\x00\x12"
-                               "attributes-charset",
-                               22));
-  return at >= 6 && bytes[at - 6] == 0 && bytes[at - 5] == 5;
-}
-
-// Stands between the program and the scheduler on a socket of its own, and stops the
-// scheduler (SIGSTOP) the moment a client's request is the one awaited, before passing
-// it on: that request then waits on a frozen scheduler, which takes it once resumed.
-class FreezeAtRequest {
- public:
-  explicit FreezeAtRequest(bool (*awaited)(const QByteArray&))
-      : m_path(m_dir.filePath(u"s"_s)), m_awaited(awaited) {
-    m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = QFile::encodeName(m_path);
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
-    m_ready = ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-              ::listen(m_listen, 16) == 0;
-    m_thread = std::thread([this] { Run(); });
-  }
-  ~FreezeAtRequest() {
-    m_stop = true;
-    m_thread.join();
-    for (const pollfd& p : m_fds) ::close(p.fd);
-    ::close(m_listen);
-  }
-  bool Ready() const { return m_ready; }
-  QString Path() const { return m_path; }
-  bool Froze() const { return m_froze; }
-  Clock::time_point FrozeAt() const { return m_frozeAt; }
-
- private:
-  void Run() {
-    m_fds.push_back({m_listen, POLLIN, 0});
-    while (!m_stop) {
-      if (::poll(m_fds.data(), nfds_t(m_fds.size()), 50) <= 0) continue;
-      if (m_fds[0].revents & POLLIN) Accept();
-      for (size_t i = 1; i < m_fds.size(); ++i) {
-        if (!(m_fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        char buffer[65536];
-        const ssize_t got = ::read(m_fds[i].fd, buffer, sizeof buffer);
-        const size_t peer = i % 2 == 1 ? i + 1 : i - 1;  // client, then scheduler
-        if (got <= 0) {
-          ::shutdown(m_fds[peer].fd, SHUT_WR);
-          m_fds[i].events = 0;
-          continue;
-        }
-        if (i % 2 == 1 && !m_froze && m_awaited(QByteArray(buffer, got))) {
-          PrivateScheduler()->Signal(SIGSTOP);
-          m_frozeAt = Clock::now();
-          m_froze = true;
-        }
-        for (ssize_t sent = 0; sent < got;) {
-          const ssize_t n = ::write(m_fds[peer].fd, buffer + sent, size_t(got - sent));
-          if (n <= 0) break;
-          sent += n;
-        }
-      }
-    }
-  }
-  void Accept() {
-    const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) return;
-    const int scheduler = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = QFile::encodeName(PrivateScheduler()->SocketPath());
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
-    if (::connect(scheduler, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      ::close(client);
-      ::close(scheduler);
-      return;
-    }
-    m_fds.push_back({client, POLLIN, 0});
-    m_fds.push_back({scheduler, POLLIN, 0});
-  }
-
-  QTemporaryDir m_dir;
-  QString m_path;
-  bool (*m_awaited)(const QByteArray&);
-  int m_listen = -1;
-  bool m_ready = false;
-  std::vector<pollfd> m_fds;
-  std::thread m_thread;
-  std::atomic<bool> m_stop{false};
-  std::atomic<bool> m_froze{false};
-  Clock::time_point m_frozeAt;  // read once m_froze is seen
-};
-
-}  // namespace
-
-Q_DECLARE_METATYPE(PaperKind)
-Q_DECLARE_METATYPE(LayoutKind)
-Q_DECLARE_METATYPE(std::vector<QPageSize::PageSizeId>)
-
-class SpoolerTest : public QObject {
-  Q_OBJECT
-
- private Q_SLOTS:
-  void initTestCase();
-  void sheetOnPaper_data();
-  void sheetOnPaper();
-  void picturesOnQueueMedia_data();
-  void picturesOnQueueMedia();
-  void exportLandsWhereThePrintDoes_data();
-  void exportLandsWhereThePrintDoes();
-  void jobCarriesItsName_data();
-  void jobCarriesItsName();
-  void dialogChoicesReachTheQueue_data();
-  void dialogChoicesReachTheQueue();
-  void setUpLeavesNoMarginsOfAnEarlierPaper_data();
-  void setUpLeavesNoMarginsOfAnEarlierPaper();
-  void heldJobsAreTold_data();
-  void heldJobsAreTold();
-  void spoolTemporaryFolder_data();
-  void spoolTemporaryFolder();
-  void profiledPhotoThroughTheQueue();
-  // Last: its last rows freeze and stop the scheduler.
-  void spoolerFaults_data();
-  void spoolerFaults();
-
- private:
-  // Vendor queues by name, with their PPD's text; empty when the PPDs are not installed.
-  QMap<QString, QByteArray> m_vendorPpds;
-  // Slot 0's printed box in millimetres from the paper's corner.
-  QRectF PrintSlot0(QtPrinter& printer, PaperKind paper);
-  // Prints the sheet through the printer's queue, its question answered; the job's
-  // file from an earlier print is gone first.
-  PrintOutcome PrintToQueue(const Sheet& sheet, QtPrinter& printer);
-  // Waits, up to a minute, until the scheduler has written the job's file.
-  bool Spooled() const;
-
-  QString m_output;
-  QString m_queue = QStringLiteral("zunela-margins");
-  // Every paper with a border of its own, so that one left on another paper shows.
-  QString m_papersQueue = QStringLiteral("zunela-papers");
-};
-
-namespace {
-// A4, B5, postcard: the postcard's left border is 3 pt (1.06 mm) wider than A4's.
-constexpr std::array<Border, 3> kPaperBorders{Border{12, 14, 12, 16}, Border{13, 17, 13, 19},
-                                              Border{15, 20, 15, 22}};
-}  // namespace
-
-namespace {
 // The queue's media for one paper, as its PPD states it: the size and the printable
 // area, in points from the bottom-left corner.
 struct PpdPaper {
@@ -399,13 +96,45 @@ std::optional<PpdPaper> PaperInPpd(const QByteArray& ppd, const QString& key) {
 
 }  // namespace
 
-void SpoolerTest::initTestCase() {
-  if (PrivateScheduler() == nullptr) QSKIP("no private scheduler");
-  if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
-    QSKIP("ghostscript not installed");
+Q_DECLARE_METATYPE(PaperKind)
+Q_DECLARE_METATYPE(LayoutKind)
+Q_DECLARE_METATYPE(std::vector<QPageSize::PageSizeId>)
+
+class SpoolerPageTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase();
+  void sheetOnPaper_data();
+  void sheetOnPaper();
+  void picturesOnQueueMedia_data();
+  void picturesOnQueueMedia();
+  void exportLandsWhereThePrintDoes_data();
+  void exportLandsWhereThePrintDoes();
+  void setUpLeavesNoMarginsOfAnEarlierPaper_data();
+  void setUpLeavesNoMarginsOfAnEarlierPaper();
+  void profiledPhotoThroughTheQueue();
+
+ private:
+  // Vendor queues by name, with their PPD's text; empty when the PPDs are not installed.
+  QMap<QString, QByteArray> m_vendorPpds;
+  // Slot 0's printed box in millimetres from the paper's corner.
+  QRectF PrintSlot0(QtPrinter& printer, PaperKind paper);
+  // Prints the sheet through the printer's queue, its question answered; the job's
+  // file from an earlier print is gone first.
+  PrintOutcome PrintToQueue(const Sheet& sheet, QtPrinter& printer);
+  // Waits, up to a minute, until the scheduler has written the job's file.
+  bool Spooled() const;
+
+  QString m_output;
+  QString m_queue = QStringLiteral("zunela-margins");
+  // Every paper with a border of its own, so that one left on another paper shows.
+  QString m_papersQueue = QStringLiteral("zunela-papers");
+};
+
+void SpoolerPageTest::initTestCase() {
+  if (const QString skip = StartScheduler(); !skip.isEmpty()) QSKIP(qPrintable(skip));
   QString why;
-  if (!PrivateScheduler()->Start(&why))
-    QSKIP(qPrintable(QStringLiteral("scheduler cannot run: ") + why));
   m_output = PrivateScheduler()->Folder() + QStringLiteral("/out/job.pdf");
   QVERIFY2(PrivateScheduler()->AddQueue(m_queue, Ppd(), m_output, &why), qPrintable(why));
   for (const VendorQueue& vendor : kVendorQueues) {
@@ -432,7 +161,7 @@ void SpoolerTest::initTestCase() {
            qPrintable(why));
 }
 
-void SpoolerTest::sheetOnPaper_data() {
+void SpoolerPageTest::sheetOnPaper_data() {
   QTest::addColumn<PaperKind>("paper");
   QTest::addColumn<LayoutKind>("layout");
   QTest::addColumn<int>("shiftX");
@@ -454,7 +183,7 @@ void SpoolerTest::sheetOnPaper_data() {
       << PaperKind::A4 << LayoutKind::Small6t << 0 << 0 << QPageSize::A4 << QStringLiteral("A4");
 }
 
-void SpoolerTest::sheetOnPaper() {
+void SpoolerPageTest::sheetOnPaper() {
   QFETCH(PaperKind, paper);
   QFETCH(LayoutKind, layout);
   QFETCH(int, shiftX);
@@ -627,10 +356,6 @@ QString PageDescription(const QString& output) {
   return path;
 }
 
-}  // namespace
-
-namespace {
-
 // Each printed slot's box in millimetres from the paper's top-left corner, looked for
 // within 0.5 mm of where it belongs (want); a null rectangle for a slot not found. The
 // rasteriser counts its rows from the page's bottom edge, where PDF and PostScript have
@@ -668,7 +393,7 @@ QPageSize::PageSizeId PageSizeOf(PaperKind paper) {
 
 }  // namespace
 
-void SpoolerTest::picturesOnQueueMedia_data() {
+void SpoolerPageTest::picturesOnQueueMedia_data() {
   QTest::addColumn<QString>("queue");
   QTest::addColumn<PaperKind>("paper");
   QTest::addColumn<LayoutKind>("layout");
@@ -692,7 +417,7 @@ void SpoolerTest::picturesOnQueueMedia_data() {
 
 // Every picture lands on the program's own rectangle, from the queue's exact printable
 // corner, whatever the queue's media measure: the scheduler has nothing to centre.
-void SpoolerTest::picturesOnQueueMedia() {
+void SpoolerPageTest::picturesOnQueueMedia() {
   QFETCH(QString, queue);
   QFETCH(PaperKind, paper);
   QFETCH(LayoutKind, layout);
@@ -757,7 +482,7 @@ void SpoolerTest::picturesOnQueueMedia() {
   QVERIFY2(worst <= kExactToleranceMm, qPrintable(QString::number(worst, 'f', 3)));
 }
 
-void SpoolerTest::exportLandsWhereThePrintDoes_data() {
+void SpoolerPageTest::exportLandsWhereThePrintDoes_data() {
   QTest::addColumn<QString>("queue");
   QTest::addColumn<PaperKind>("paper");
   QTest::addColumn<LayoutKind>("layout");
@@ -775,7 +500,7 @@ void SpoolerTest::exportLandsWhereThePrintDoes_data() {
 // The PDF export places the sheet at the printable corner of the sheet's paper on the
 // printer, not of the paper the printer happens to be set to: it lands where the same
 // sheet prints.
-void SpoolerTest::exportLandsWhereThePrintDoes() {
+void SpoolerPageTest::exportLandsWhereThePrintDoes() {
   QFETCH(QString, queue);
   QFETCH(PaperKind, paper);
   QFETCH(LayoutKind, layout);
@@ -845,146 +570,17 @@ void SpoolerTest::exportLandsWhereThePrintDoes() {
   if (samePaper) QVERIFY(worstBetween <= kExactToleranceMm);
 }
 
-void SpoolerTest::jobCarriesItsName_data() {
-  QTest::addColumn<PaperKind>("paper");
-  QTest::addColumn<LayoutKind>("layout");
-  QTest::addColumn<QString>("name");
-  QTest::newRow("A4 small8") << PaperKind::A4 << LayoutKind::Small8 << "Zunela A4 小8枚";
-  QTest::newRow("B5 large2") << PaperKind::B5 << LayoutKind::Large2 << "Zunela B5 大2";
-}
-
-// The queue lists the job under the sheet's name. The queue is held while the job
-// waits, so that the listing still shows it.
-void SpoolerTest::jobCarriesItsName() {
-  QFETCH(PaperKind, paper);
-  QFETCH(LayoutKind, layout);
-  QFETCH(QString, name);
-  const auto run = [](const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.start(tool, args);
-    p.waitForFinished(20000);
-    return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
-  };
-  const QString disable = QStandardPaths::findExecutable(
-      QStringLiteral("cupsdisable"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
-  const QString enable = QStandardPaths::findExecutable(
-      QStringLiteral("cupsenable"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
-  if (disable.isEmpty() || enable.isEmpty()) QSKIP("cupsdisable / cupsenable not installed");
-  QtPrinter printer;
-  printer.Device().setPrinterName(m_queue);
-  Sheet sheet(&printer);
-  sheet.ApplyPaper(paper);
-  sheet.ApplyLayout(layout);
-
-  run(disable, {m_queue});
-  PrinterTarget target(printer);
-  target.SetDocumentName(PrintJobName(sheet));
-  ProgressWindow progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
-  const QString listing = run(QStringLiteral("lpq"), {QStringLiteral("-P"), m_queue});
-  run(enable, {m_queue});
-  QCOMPARE(outcome, PrintOutcome::Printed);
-  QVERIFY2(listing.contains(name), qPrintable(listing));
-  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending(), 60000);
-}
-
-namespace {
-
-// The newest job of the queue and the named attributes the scheduler holds for it,
-// each value as text.
-QMap<QString, QString> NewestJobAttributes(const QString& queue, const QStringList& names) {
-  cups_job_t* jobs = nullptr;
-  const int count =
-      cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
-  int newest = 0;
-  for (int i = 0; i < count; ++i) newest = std::max(newest, jobs[i].id);
-  cupsFreeJobs(count, jobs);
-  QMap<QString, QString> found;
-  if (newest <= 0) return found;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(newest);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
-  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-  for (const QString& name : names) {
-    ipp_attribute_t* attr = ippFindAttribute(response, name.toUtf8().constData(), IPP_TAG_ZERO);
-    if (attr == nullptr) continue;
-    char text[256];
-    ippAttributeString(attr, text, sizeof text);
-    found[name] = QString::fromUtf8(text);
-  }
-  ippDelete(response);
-  return found;
-}
-
-}  // namespace
-
-void SpoolerTest::dialogChoicesReachTheQueue_data() {
-  QTest::addColumn<int>("copies");
-  QTest::addColumn<QStringList>("queueOptions");  // as the print dialog keeps them
-  QTest::addColumn<QStringList>("expected");      // attribute=value
-  QTest::newRow("one copy") << 1 << QStringList() << QStringList{u"sides=one-sided"_s};
-  QTest::newRow("three copies") << 3 << QStringList() << QStringList{u"copies=3"_s};
-  QTest::newRow("the queue's own options")
-      << 1 << QStringList{u"job-priority"_s, u"75"_s, u"job-hold-until"_s, u"indefinite"_s}
-      << QStringList{u"job-priority=75"_s, u"job-hold-until=indefinite"_s};
-}
-
-// What the print dialog chose goes with the job: copies, sides, the paper, and the
-// options of the queue itself. The queue is held so that the job waits to be read.
-void SpoolerTest::dialogChoicesReachTheQueue() {
-  QFETCH(int, copies);
-  QFETCH(QStringList, queueOptions);
-  QFETCH(QStringList, expected);
-  QtPrinter printer;
-  printer.Device().setPrinterName(m_queue);
-  printer.Device().setCopyCount(copies);
-  printer.Device().printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
-                                              queueOptions);
-  Sheet sheet(&printer);
-  sheet.ApplyLayout(LayoutKind::Small8);
-  ColourSlots(sheet, QSize(300, 200));
-
-  QVERIFY(PrivateScheduler()->Tool(u"cupsdisable"_s, {m_queue}));
-  PrinterTarget target(printer);
-  ProgressWindow progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
-  QStringList names{u"media"_s};
-  for (const QString& e : expected) names << e.section(u'=', 0, 0);
-  const QMap<QString, QString> held = NewestJobAttributes(m_queue, names);
-  const auto cancelActive = [] {
-    cups_job_t* list = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
-    for (int i = 0; i < count; ++i) cupsCancelJob2(CUPS_HTTP_DEFAULT, list[i].dest, list[i].id, 0);
-    cupsFreeJobs(count, list);
-  };
-  if (queueOptions.contains(u"job-hold-until"_s)) cancelActive();  // held jobs never print
-  QVERIFY(PrivateScheduler()->Tool(u"cupsenable"_s, {m_queue}));
-  QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending(), 60000);
-
-  QCOMPARE(outcome, PrintOutcome::Printed);
-  QCOMPARE(held.value(u"media"_s), u"A4"_s);  // the queue's own name for the paper
-  for (const QString& e : expected) QCOMPARE(held.value(e.section(u'=', 0, 0)), e.section(u'=', 1));
-}
-
-PrintOutcome SpoolerTest::PrintToQueue(const Sheet& sheet, QtPrinter& printer) {
+PrintOutcome SpoolerPageTest::PrintToQueue(const Sheet& sheet, QtPrinter& printer) {
   QFile::remove(m_output);
-  PrinterTarget target(printer);
-  ProgressWindow progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  return PrintSheet(sheet, messenger, target, progress);
+  return AnsweredPrint<>(printer).Run(sheet);
 }
 
-bool SpoolerTest::Spooled() const {
+bool SpoolerPageTest::Spooled() const {
   return QTest::qWaitFor(
       [&] { return !PrivateScheduler()->JobsPending() && QFileInfo(m_output).size() > 0; }, 60000);
 }
 
-QRectF SpoolerTest::PrintSlot0(QtPrinter& printer, PaperKind paper) {
+QRectF SpoolerPageTest::PrintSlot0(QtPrinter& printer, PaperKind paper) {
   Sheet sheet(&printer);
   sheet.ApplyPaper(paper);
   sheet.ApplyLayout(LayoutKind::Small8);
@@ -997,7 +593,7 @@ QRectF SpoolerTest::PrintSlot0(QtPrinter& printer, PaperKind paper) {
 
 // One sheet through the queue: a photo with an Adobe RGB profile prints the colours the
 // profile gives its numbers, its twin without the profile does not.
-void SpoolerTest::profiledPhotoThroughTheQueue() {
+void SpoolerPageTest::profiledPhotoThroughTheQueue() {
   QFile icc(u"/usr/share/color/icc/colord/AdobeRGB1998.icc"_s);
   if (!icc.open(QIODevice::ReadOnly)) QSKIP("profile missing: install colord-data");
   QTemporaryDir dir;
@@ -1024,7 +620,7 @@ void SpoolerTest::profiledPhotoThroughTheQueue() {
   QVERIFY2(f.worstUnconverted >= 8, qPrintable(QString::number(f.worstUnconverted)));
 }
 
-void SpoolerTest::setUpLeavesNoMarginsOfAnEarlierPaper_data() {
+void SpoolerPageTest::setUpLeavesNoMarginsOfAnEarlierPaper_data() {
   QTest::addColumn<bool>("startOnOtherQueue");
   QTest::addColumn<std::vector<QPageSize::PageSizeId>>("picksBefore");
   QTest::addColumn<QPageSize::PageSizeId>("pageSize");
@@ -1043,7 +639,7 @@ void SpoolerTest::setUpLeavesNoMarginsOfAnEarlierPaper_data() {
       << true << std::vector<QPageSize::PageSizeId>{} << QPageSize::A4 << PaperKind::A4 << 0;
 }
 
-void SpoolerTest::setUpLeavesNoMarginsOfAnEarlierPaper() {
+void SpoolerPageTest::setUpLeavesNoMarginsOfAnEarlierPaper() {
   QFETCH(bool, startOnOtherQueue);
   QFETCH(std::vector<QPageSize::PageSizeId>, picksBefore);
   QFETCH(QPageSize::PageSizeId, pageSize);
@@ -1095,228 +691,6 @@ void SpoolerTest::setUpLeavesNoMarginsOfAnEarlierPaper() {
       qPrintable(QStringLiteral("top edge %1 mm, fresh %2 mm").arg(box.top()).arg(freshBox.top())));
 }
 
-void SpoolerTest::heldJobsAreTold_data() {
-  QTest::addColumn<QString>("tool");
-  QTest::addColumn<QStringList>("hold");  // the tool's arguments before the queue
-  QTest::addColumn<QString>("notice");
-  QTest::newRow("queue stopped")
-      << u"cupsdisable"_s << QStringList()
-      << u"プリンタ「zunela-held」は停止中です。ジョブは保留されています。"_s;
-  QTest::newRow("queue holding its jobs")
-      << u"lpadmin"_s << QStringList{u"-o"_s, u"job-hold-until-default=indefinite"_s, u"-p"_s}
-      << u"プリンタ「zunela-held」はジョブを保留しています。印刷はまだ始まりません。"_s;
-}
+PRIVATE_SCHEDULER_TEST_MAIN(SpoolerPageTest)
 
-// A queue that takes the job and keeps it says so once the job is in.
-void SpoolerTest::heldJobsAreTold() {
-  QFETCH(QString, tool);
-  QFETCH(QStringList, hold);
-  QFETCH(QString, notice);
-  const QString queue = u"zunela-held"_s;
-  QString why;
-  QVERIFY2(PrivateScheduler()->AddQueue(queue, Ppd(),
-                                        PrivateScheduler()->Folder() + u"/out/held.pdf"_s, &why),
-           qPrintable(why));
-  QVERIFY(PrivateScheduler()->Tool(tool, hold << queue));
-  QtPrinter printer;
-  printer.Device().setPrinterName(queue);
-  Sheet sheet(&printer);
-  sheet.ApplyLayout(LayoutKind::Small8);
-  ColourSlots(sheet, QSize(300, 100));
-  PrinterTarget target(printer);
-  ProgressWindow progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
-  const bool pending = PrivateScheduler()->JobsPending();
-  QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-x"_s, queue}));  // its job goes with it
-  QCOMPARE(outcome, PrintOutcome::Printed);
-  QCOMPARE(messenger.shown, (QStringList{PrintQuestion(sheet), notice}));
-  QVERIFY(pending);
-}
-
-void SpoolerTest::spoolTemporaryFolder_data() {
-  QTest::addColumn<QString>("tmpdir");
-  QTest::newRow("TMPDIR read-only") << u"read-only"_s;
-  QTest::newRow("TMPDIR a folder that does not exist") << u"missing"_s;
-}
-
-// The engine's file goes to TMPDIR, or to the system's folder when TMPDIR is not
-// there (never the current folder, here one that takes no file); a folder that
-// takes no file is told by its path.
-void SpoolerTest::spoolTemporaryFolder() {
-  QFETCH(QString, tmpdir);
-  QTemporaryDir dir;
-  const QString readOnly = dir.filePath(u"read-only"_s);
-  QVERIFY(QDir().mkpath(readOnly));
-  bool mounted = false;
-  // Folder modes do not stop root: a read-only file system does.
-  if (::geteuid() == 0) {
-    mounted = QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"ro,size=64k"_s,
-                                             u"zunela-ro"_s, readOnly}) == 0;
-    if (!mounted) QSKIP("a read-only tmpfs cannot be mounted here");
-  } else {
-    QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-  }
-  const QString folder = tmpdir == u"read-only" ? readOnly : dir.filePath(u"gone"_s);
-  const QString here = QDir::currentPath();
-  const QByteArray saved = qgetenv("TMPDIR");
-  qputenv("TMPDIR", QFile::encodeName(folder));
-  QVERIFY(QDir::setCurrent(readOnly));
-
-  QtPrinter printer;
-  printer.Device().setPrinterName(m_queue);
-  Sheet sheet(&printer);
-  sheet.ApplyLayout(LayoutKind::Small8);
-  ColourSlots(sheet, QSize(300, 100));
-  PrinterTarget target(printer);
-  ProgressWindow progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
-  QDir::setCurrent(here);
-  qputenv("TMPDIR", saved);
-  if (mounted) QProcess::execute(u"umount"_s, {readOnly});
-
-  if (tmpdir == u"missing") {
-    QCOMPARE(outcome, PrintOutcome::Printed);
-    QCOMPARE(messenger.shown, QStringList{PrintQuestion(sheet)});
-    QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending(), 60000);
-    return;
-  }
-  QCOMPARE(outcome, PrintOutcome::Failed);
-  QCOMPARE(messenger.shown.size(), 2);
-  QVERIFY2(messenger.shown[1].startsWith(u"印刷できませんでした。\nフォルダ「"_s + folder +
-                                         u"」に一時ファイルを作れません。"_s),
-           qPrintable(messenger.shown[1]));
-}
-
-void SpoolerTest::spoolerFaults_data() {
-  QTest::addColumn<QString>("fault");
-  QTest::addColumn<QString>("reason");  // what the message says after its first line
-
-  QTest::newRow("queue rejecting jobs")
-      << u"reject"_s << u"プリンタ「zunela-fault」は印刷を受け付けていません。\n点検中です"_s;
-  // The queue answers as taking jobs; only creating this one is refused.
-  QTest::newRow("queue refusing to create the job")
-      << u"deny"_s
-      << u"スプーラーが印刷を受け付けませんでした。\nBad job-sheets value \"no-such-banner\"."_s;
-  QTest::newRow("queue deleted since set-up")
-      << u"delete"_s << u"プリンタ「zunela-fault」はスプーラーにありません。"_s;
-  // The last three change the scheduler itself: they run last.
-  QTest::newRow("scheduler frozen while receiving the job")
-      << u"freeze mid-job"_s << u"スプーラー（CUPS）が応答しません。"_s;
-  QTest::newRow("scheduler frozen") << u"freeze"_s << u"スプーラー（CUPS）が応答しません。"_s;
-  QTest::newRow("scheduler frozen while sending the queue's PPD")
-      << u"freeze at PPD"_s << u"スプーラー（CUPS）が応答しません。"_s;
-  QTest::newRow("scheduler frozen while creating the job")
-      << u"freeze at Create-Job"_s << u"スプーラー（CUPS）が応答しません。"_s;
-  QTest::newRow("scheduler stopped") << u"kill"_s << u"スプーラー（CUPS）に接続できません。"_s;
-}
-
-// Each refusal ends with its message within a bounded time, nothing reaches the
-// queue's output, and the sheet keeps every picture and size.
-void SpoolerTest::spoolerFaults() {
-  QFETCH(QString, fault);
-  QFETCH(QString, reason);
-  const QString queue = u"zunela-fault"_s;
-  const QString output = PrivateScheduler()->Folder() + u"/out/fault.pdf"_s;
-  QString why;
-  QVERIFY2(PrivateScheduler()->AddQueue(queue, Ppd(), output, &why), qPrintable(why));
-
-  QtPrinter printer;
-  printer.Device().setPrinterName(queue);
-  QVERIFY(printer.Available());
-  Sheet sheet(&printer);
-  sheet.ApplyLayout(LayoutKind::Small8);
-  if (fault == u"freeze mid-job") {
-    NoiseSlots(sheet);  // megabytes to send, so that the freeze finds the job half sent
-  } else {
-    ColourSlots(sheet, QSize(300, 100));
-  }
-  const auto state = [&sheet] {
-    QStringList parts;
-    for (int i = 0; i < kSlots; ++i) parts << QString::number(sheet.SlotAt(i).picture.cacheKey());
-    for (int b = 0; b < kSizeBoxes; ++b) parts << sheet.SizeText(b);
-    return parts.join(u',');
-  };
-  const QString before = state();
-
-  struct Resume {
-    ~Resume() { PrivateScheduler()->Signal(SIGCONT); }
-  } resume;
-  if (fault == u"reject") {
-    QVERIFY(PrivateScheduler()->Tool(u"cupsreject"_s, {u"-r"_s, u"点検中です"_s, queue}));
-  } else if (fault == u"deny") {
-    // A value the scheduler refuses when the job is created, as the print dialog's
-    // queue options could carry.
-    printer.Device().printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
-                                                QStringList{u"job-sheets"_s, u"no-such-banner"_s});
-  } else if (fault == u"delete") {
-    QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-x"_s, queue}));
-  } else if (fault == u"freeze") {
-    PrivateScheduler()->Signal(SIGSTOP);
-  } else if (fault == u"kill") {
-    PrivateScheduler()->Signal(SIGKILL);
-  }
-
-  // Freezes the scheduler once the job's data has begun to arrive; from a thread of
-  // its own, whatever the window's thread is doing.
-  std::optional<FreezeWhenReceiving> freezer;
-  if (fault == u"freeze mid-job") freezer.emplace(PrivateScheduler()->Folder() + u"/spool"_s);
-  // The program's own connections go through the proxy; Qt's were made before.
-  std::optional<FreezeAtRequest> proxy;
-  if (fault == u"freeze at PPD" || fault == u"freeze at Create-Job") {
-    proxy.emplace(fault == u"freeze at PPD" ? &AsksForPpd : &CreatesJob);
-    QVERIFY(proxy->Ready());
-    qputenv("CUPS_SERVER", QFile::encodeName(proxy->Path()));
-  }
-
-  PrinterTarget target(printer);
-  ProgressWindow progress;
-  ScriptedMessenger messenger;
-  messenger.answers = {Messenger::Answer::Ok};
-  RepaintProbe probe;
-  const Clock::time_point start = Clock::now();
-  probe.Start();
-  const PrintOutcome outcome = PrintSheet(sheet, messenger, target, progress);
-  const Clock::time_point end = Clock::now();
-  if (freezer) freezer->Stop();
-  if (proxy) PrivateScheduler()->Export();
-  // From the freeze on: drawing the page before it is the job's own work.
-  Clock::time_point frozen = freezer && freezer->Froze() ? freezer->FrozeAt() : start;
-  if (proxy && proxy->Froze()) frozen = proxy->FrozeAt();
-  const qint64 gap = probe.LongestGapMs(frozen);
-  const auto ms = [](Clock::duration d) {
-    return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
-  };
-  const qint64 took = ms(end - frozen);
-  qInfo("%s: told %lld ms after the fault (job %lld ms), longest repaint gap meanwhile %lld ms",
-        qPrintable(fault), took, ms(end - start), gap);
-
-  QCOMPARE(outcome, PrintOutcome::Failed);
-  QCOMPARE(messenger.shown,
-           (QStringList{PrintQuestion(sheet, u"印刷を開始します。よろしいですか？"_s),
-                        u"印刷できませんでした。\n"_s + reason}));
-  QVERIFY2(took < 3 * kSchedulerTimeoutMs, qPrintable(QString::number(took)));
-  if (freezer) QVERIFY2(freezer->Froze(), "the job was sent before the scheduler froze");
-  if (proxy) QVERIFY2(proxy->Froze(), "the request awaited never came");
-  QVERIFY2(took <= 5000, qPrintable(QString::number(took)));
-  // While the window waits on the scheduler; the other rows wait only milliseconds.
-  if (fault.startsWith(u"freeze"_s)) QVERIFY2(gap <= 100, qPrintable(QString::number(gap)));
-  QVERIFY(!progress.isVisible());
-  QCOMPARE(state(), before);
-  QVERIFY(!QFileInfo::exists(output));
-  // A job the frozen scheduler created for the given-up print is cancelled once it
-  // answers again, not left to wait for its document or print empty.
-  if (fault.startsWith(u"freeze"_s)) {
-    PrivateScheduler()->Signal(SIGCONT);
-    QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending(), 20000);
-  }
-  if (fault == u"reject" || fault == u"deny")
-    QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-x"_s, queue}));
-}
-
-PRIVATE_SCHEDULER_TEST_MAIN(SpoolerTest)
-
-#include "spooler_test.moc"
+#include "spooler_page_test.moc"

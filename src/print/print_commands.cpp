@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "print/print_commands.h"
+
+#include "core/messenger.h"
+#include "core/save_file_dialog.h"
+#include "core/save_folder.h"
+#include "layout/sheet.h"
+#include "page/derived_pictures.h"
+#include "print/calibration_dialog.h"
+#include "print/calibration_sheet.h"
+#include "print/fine_offsets.h"
+#include "print/paper_detection.h"
+#include "print/pdf_export.h"
+#include "print/print_job.h"
+#include "print/printer_dialog.h"
+#include "print/printer_setup.h"
+#include "print/printer_target.h"
+#include "print/progress_window.h"
+#include "print/qt_printer.h"
+#include "widgets/qt_save_file_dialog.h"
+#include "widgets/wait_with_window_disabled.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+PrintCommands::PrintCommands(Sheet& sheet, Messenger& messenger, QWidget* window,
+                             std::function<QString()> fineOffsetFolder,
+                             std::function<int(QDialog&)> runDialog)
+    : m_sheet(sheet),
+      m_messenger(messenger),
+      m_window(window),
+      m_fineOffsetFolder(std::move(fineOffsetFolder)),
+      m_runDialog(std::move(runDialog)),
+      m_printerDialog(std::make_unique<SystemPrinterDialog>(window)),
+      m_pdfDialog(std::make_unique<QtSaveFileDialog>(messenger)),
+      // Not a child: printing from the preview runs while the main window is disabled,
+      // and a child window would be disabled with it and drawn greyed out.
+      m_progress(std::make_unique<ProgressWindow>()) {}
+
+PrintCommands::~PrintCommands() = default;
+
+void PrintCommands::SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog) {
+  m_printerDialog = std::move(dialog);
+}
+
+void PrintCommands::SetPdfSaveDialog(std::unique_ptr<SaveFileDialog> dialog) {
+  m_pdfDialog = std::move(dialog);
+}
+
+FineOffsets PrintCommands::PrinterFineOffsets() const {
+  return FineOffsets(QDir(m_fineOffsetFolder()).filePath(FineOffsets::FileName()));
+}
+
+QString PrintCommands::FineOffsetQueue() const {
+  return m_sessionPrinter == nullptr ? QString() : m_sessionPrinter->QueueName();
+}
+
+QPointF PrintCommands::FineOffsetMm() const { return PrinterFineOffsets().Mm(FineOffsetQueue()); }
+
+std::unique_ptr<PrinterTarget> PrintCommands::JobTarget(const QString& documentName) {
+  if (m_sessionPrinter == nullptr) {
+    m_messenger.Inform(kNoPrinterMessage);
+    return nullptr;
+  }
+  // The paper the job will go out on against the sheet's, as the preview compares
+  // them; a printer that is not there is told at the job's start.
+  const std::optional<QString> printerPaper = DetectPaper(m_sessionPrinter);
+  const QString sheetPaper = m_sheet.FrameCaption();
+  if (printerPaper && m_sheet.Paper() && *printerPaper != sheetPaper &&
+      !m_messenger.AskYesNo(PaperMismatchQuestion(*printerPaper, sheetPaper))) {
+    return nullptr;
+  }
+  auto target = std::make_unique<PrinterTarget>(*m_sessionPrinter);
+  target->SetDocumentName(documentName);
+  return target;
+}
+
+// Pictures still being decoded are waited for with the event loop running, so that
+// the window still repaints.
+void PrintCommands::WaitForSlotPictures() {
+  if (m_pictures == nullptr || m_window == nullptr) return;
+  WaitWithWindowDisabled(*m_window, [this] { return m_pictures->AllFinished(); });
+}
+
+void PrintCommands::Print() {
+  WaitForSlotPictures();
+  const std::unique_ptr<PrinterTarget> target = JobTarget(PrintJobName(m_sheet));
+  if (!target) return;
+  target->UsePictures(m_pictures);
+  target->SetFineOffsetMm(FineOffsetMm());
+  PrintSheet(m_sheet, m_messenger, *target, *m_progress);
+}
+
+void PrintCommands::DryRun() {
+  const std::unique_ptr<PrinterTarget> target =
+      JobTarget(PrintJobName(m_sheet) + QStringLiteral(" 試し印刷"));
+  if (!target) return;
+  target->SetFineOffsetMm(FineOffsetMm());
+  PrintSheet(m_sheet, m_messenger, *target, *m_progress, PrintMode::DryRun, kDryRunQuestion);
+}
+
+void PrintCommands::Calibrate() {
+  const auto paper = m_sheet.Paper();
+  if (!paper) return;
+  const Messenger::Answer answer = m_messenger.AskYesNoCancel(kCalibrationQuestion);
+  if (answer == Messenger::Answer::Cancel) return;
+  if (answer == Messenger::Answer::Yes) {
+    const std::unique_ptr<PrinterTarget> target =
+        JobTarget(QStringLiteral("Zunela %1 調整シート").arg(m_sheet.FrameCaption()));
+    if (!target) return;
+    const PrintResult printed =
+        PrintCalibrationSheet(*paper, m_sessionPrinter, *target, *m_progress);
+    if (printed.outcome != PrintOutcome::Printed) {
+      // The sheet's own reason is left out here, as it always was.
+      m_messenger.Inform(printed.outcome == PrintOutcome::NoPrinter ? kNoPrinterMessage
+                                                                    : kPrintFailedMessage);
+      return;
+    }
+    if (!printed.notice.isEmpty()) m_messenger.Inform(printed.notice);
+  }
+  FineOffsets fine = PrinterFineOffsets();
+  const QString queue = FineOffsetQueue();
+  CalibrationDialog dialog(CalibrationMarksFor(*paper), fine.Tenths(queue), m_window);
+  const bool accepted = m_runDialog(dialog) == QDialog::Accepted;
+  if (dialog.StoredOffsetCleared() && !fine.Set(queue, {}))
+    m_messenger.Inform(kFineOffsetUnwritten);
+  if (!accepted) return;
+  const CalibrationProposal proposal = dialog.Proposal();
+  if (!proposal.CanApply()) return;
+  m_sheet.SetShiftText(0, QString::number(proposal.shiftX));
+  m_sheet.SetShiftText(1, QString::number(proposal.shiftY));
+  if (!fine.Set(queue, QPoint(proposal.fineX, proposal.fineY)))
+    m_messenger.Inform(kFineOffsetUnwritten);
+}
+
+void PrintCommands::SavePdf() {
+  const QString folder = FirstWritableFolder(
+      {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+       QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath()});
+  const auto name = m_pdfDialog->AskSaveFileName(folder, QStringLiteral("zunela.pdf"),
+                                                 QStringLiteral("PDFファイル (*.pdf)"));
+  if (!name || name->isEmpty()) return;
+  QString path = *name;
+  if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+  SaveSheetPdf(m_sheet, path, m_messenger, *m_progress, FineOffsetMm());
+}
+
+void PrintCommands::SetUpPrinter() {
+  if (m_sessionPrinter != nullptr) ::SetUpPrinter(*m_sessionPrinter, *m_printerDialog, m_sheet);
+}

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class DerivedPictures;
+class FineOffsets;
+class Messenger;
+class PrinterDialog;
+class PrinterTarget;
+class ProgressWindow;
+class QDialog;
+class QtPrinter;
+class SaveFileDialog;
+class Sheet;
+
+// The print commands of the main window and the windows they show: 印刷開始, 試し印刷,
+// the calibration sheet, PDF保存 and the printer set-up. Each asks its questions, takes
+// the session printer's target and runs the job; the main window only wires them.
+class PrintCommands {
+ public:
+  // fineOffsetFolder: where the calibration's fine offsets are kept now (beside the
+  // settings file); runDialog shows a modal dialog and returns its result. The sheet,
+  // the messenger and the window outlive the commands.
+  PrintCommands(Sheet& sheet, Messenger& messenger, QWidget* window,
+                std::function<QString()> fineOffsetFolder, std::function<int(QDialog&)> runDialog);
+  ~PrintCommands();
+
+  // The session's one real printer; without it the commands say there is none.
+  void SetSessionPrinter(QtPrinter* printer) { m_sessionPrinter = printer; }
+  void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
+  void SetPdfSaveDialog(std::unique_ptr<SaveFileDialog> dialog);
+  // Pictures are then printed from those prepared at their print size.
+  void UsePictures(DerivedPictures* pictures) { m_pictures = pictures; }
+
+  void Print();         // 印刷開始
+  void DryRun();        // 試し印刷
+  void Calibrate();     // 調整シート
+  void SavePdf();       // PDF保存
+  void SetUpPrinter();  // プリンタを設定
+
+ private:
+  // The calibration's fine offsets, and the session printer's queue among them.
+  FineOffsets PrinterFineOffsets() const;
+  QString FineOffsetQueue() const;
+  QPointF FineOffsetMm() const;  // the session printer's, as every job is moved by it
+  // The session printer's target for a job of this name; null, once the user has
+  // been told, without a printer, and when the user will not print on a paper
+  // other than the sheet's.
+  std::unique_ptr<PrinterTarget> JobTarget(const QString& documentName);
+  void WaitForSlotPictures();
+
+  Sheet& m_sheet;
+  Messenger& m_messenger;
+  QPointer<QWidget> m_window;
+  std::function<QString()> m_fineOffsetFolder;
+  std::function<int(QDialog&)> m_runDialog;
+  QtPrinter* m_sessionPrinter = nullptr;
+  DerivedPictures* m_pictures = nullptr;
+  std::unique_ptr<PrinterDialog> m_printerDialog;
+  std::unique_ptr<SaveFileDialog> m_pdfDialog;
+  std::unique_ptr<ProgressWindow> m_progress;
+};
