@@ -48,6 +48,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QToolBar>
 
@@ -160,6 +161,13 @@ void MainWindow::CreateBrowser() {
   connect(check2, &QCheckBox::toggled, m_intake.get(),
           [this](bool on) { m_intake->Check2_Click(on); });
   connect(m_intake.get(), &PictureIntake::Changed, this, &MainWindow::ShowIntake);
+  // A photo whose decode takes long (or never ends) is given up with Esc.
+  auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(cancel, &QShortcut::activated, m_intake.get(), [this] { m_intake->CancelDecode(); });
+  // Only then: Esc keeps its meaning in the boxes otherwise.
+  cancel->setEnabled(false);
+  connect(m_intake.get(), &PictureIntake::Changed, cancel,
+          [this, cancel] { cancel->setEnabled(!m_intake->Decoded()); });
   connect(m_intake.get(), &PictureIntake::PictureDecoded, this, &MainWindow::ShowSlotPictures);
 }
 
