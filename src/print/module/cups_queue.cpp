@@ -61,7 +61,7 @@ struct IppDelete {
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
 const QString kNoSpooler = QStringLiteral("スプーラー（CUPS）に接続できません。");
-const QString kSpoolerSilent = QStringLiteral("スプーラー（CUPS）が応答しません。");
+const QString& kSpoolerSilent = kSpoolerSilentMessage;
 // A cut-off connection ends the calls on it at once; longer means a connection of
 // the library's own.
 constexpr int kAbandonAfterCutOffMs = 500;

@@ -15,6 +15,7 @@ using JobOptions = QList<QPair<QByteArray, QByteArray>>;
 // How long the scheduler may go without answering before a question gives up.
 constexpr int kSchedulerTimeoutMs = 3000;
 
+inline const QString kSpoolerSilentMessage = QStringLiteral("スプーラー（CUPS）が応答しません。");
 inline const QString kQueueStoppedMessage =
     QStringLiteral("プリンタ「%1」は停止中です。ジョブは保留されています。");
 inline const QString kJobHeldMessage =
