@@ -137,8 +137,56 @@ void LoadWithColourProfile(benchmark::State& state) {
         const PictureLoader::Result r = PictureLoader::Load(plain);
         benchmark::DoNotOptimize(r.image.constBits());
       });
-  if (!PictureLoader::Load(profiled).image.colorSpace().isValid())
-    state.SkipWithError("the profile was not read");
+  const QImage converted = PictureLoader::Load(profiled).image;
+  const QImage bare = PictureLoader::Load(plain).image;
+  if (converted.pixel(kW / 2, kH / 2) == bare.pixel(kW / 2, kH / 2))
+    state.SkipWithError("the profile was not applied");
+}
+
+// The grainy photo with an Adobe RGB profile in an APP2 marker, as a camera set to
+// Adobe RGB writes it, and without.
+QString GrainyWithProfile(const QString& folder, bool embed) {
+  const QString plain = GrainyPhotoFile(folder, QStringLiteral("plain.jpg"), 0, kW, kH);
+  QFile icc(QStringLiteral("/usr/share/color/icc/colord/AdobeRGB1998.icc"));
+  if (plain.isEmpty() || !icc.open(QIODevice::ReadOnly)) return {};
+  if (!embed) return plain;
+  const QString path = QDir(folder).filePath(QStringLiteral("adobe.jpg"));
+  if (QFileInfo::exists(path)) return path;
+  QFile in(plain);
+  if (!in.open(QIODevice::ReadOnly)) return {};
+  const QByteArray body = QByteArray("ICC_PROFILE\0\1\1", 14) + icc.readAll();
+  const int length = int(body.size()) + 2;
+  const QByteArray segment =
+      QByteArray("\xFF\xE2", 2) + char(length >> 8) + char(length & 0xff) + body;
+  const QByteArray data = WithSegment(in.readAll(), segment);
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) return {};
+  return path;
+}
+
+// A profiled photo clicked into a slot until its preview and print pictures are ready,
+// as a user loads it, against the same photo without a profile.
+void SlotLoadWithColourProfile(benchmark::State& state) {
+  const QString folder = QDir::temp().filePath(QStringLiteral("zunela-profile-bench"));
+  const QString profiled = GrainyWithProfile(folder, true);
+  const QString plain = GrainyWithProfile(folder, false);
+  if (profiled.isEmpty() || plain.isEmpty())
+    return state.SkipWithError("no photographs or profiles: run bench/setup and scripts/setup");
+  FakePrinter printer;
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(PaperKind::A4);
+  sheet.ApplyLayout(LayoutKind::Small8);
+  SlotPicturePreparer preparer(sheet);
+  CountingMessenger messenger;
+  PictureIntake intake(sheet, messenger);
+  intake.SetTwipsPerPixel(5);
+  const auto fill = [&](const QString& path) {
+    intake.File1_Click(folder, 0, QFileInfo(path).fileName());
+    AssignSlot(sheet, intake, 0);
+    preparer.Pictures().WaitForAll();
+  };
+  Interleaved(
+      state, [&] { fill(profiled); }, [&] { fill(plain); });
 }
 
 }  // namespace
@@ -156,3 +204,7 @@ BENCHMARK(LoadThroughIntake)
     ->UseManualTime()
     ->Iterations(10);
 BENCHMARK(LoadWithColourProfile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(SlotLoadWithColourProfile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);

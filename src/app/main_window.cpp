@@ -702,9 +702,9 @@ void MainWindow::Command2_Click(int index) { AssignSlot(m_sheet, *m_intake, inde
 void MainWindow::ID_New_Click() {
   NewSheetDialog dialog(this);
   connect(&dialog, &NewSheetDialog::PaperRequested, this,
-          [this](const QString& paper) { m_sheet.SetLabel4(0, paper); });
+          [this](PaperKind paper) { m_sheet.RequestPaper(paper); });
   connect(&dialog, &NewSheetDialog::LayoutRequested, this,
-          [this](const QString& layout) { m_sheet.SetLabel4(1, layout); });
+          [this](LayoutKind layout) { m_sheet.RequestLayout(layout); });
   // Every choice made while the dialog is open is undone as one.
   const Sheet::ClearingGroup undoStep(m_sheet, QStringLiteral("新規作成"));
   dialog.Prepare(m_sheet.FrameCaption(), m_sheet.Layout());

@@ -125,14 +125,14 @@ bool NewSheetDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void NewSheetDialog::Option1_GotFocus(int index) {
   m_paper[size_t(index)]->setChecked(true);
-  Q_EMIT PaperRequested(PaperText(kAllPapers[size_t(index)]));
+  Q_EMIT PaperRequested(kAllPapers[size_t(index)]);
   m_layout[kCommentOption]->setEnabled(index != 2);
   // Every paper choice starts the sheet over with eight small pictures.
   m_layout[0]->setChecked(true);
-  Q_EMIT LayoutRequested(QString::fromUtf8(Spelling(LayoutKind::Small8).labelName));
+  Q_EMIT LayoutRequested(LayoutKind::Small8);
 }
 
 void NewSheetDialog::Option2_GotFocus(int index) {
   m_layout[size_t(index)]->setChecked(true);
-  Q_EMIT LayoutRequested(QString::fromUtf8(Spelling(*LayoutFromDialogIndex(index)).labelName));
+  Q_EMIT LayoutRequested(*LayoutFromDialogIndex(index));
 }

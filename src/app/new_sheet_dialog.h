@@ -14,8 +14,8 @@ class QPushButton;
 class QRadioButton;
 
 // The new-sheet dialog. It has no Cancel: a choice is applied the moment its option
-// receives the focus, by the requests below, which the caller writes into the
-// sheet's dispatch labels. OK only closes.
+// receives the focus, by the requests below, which the caller hands to the sheet's
+// dispatch labels. OK only closes.
 class NewSheetDialog : public QDialog {
   Q_OBJECT
 
@@ -26,8 +26,8 @@ class NewSheetDialog : public QDialog {
   void Prepare(const QString& paperCaption, std::optional<LayoutKind> checkedLayout);
 
  Q_SIGNALS:
-  void PaperRequested(const QString& paperText);    // for Label4(0)
-  void LayoutRequested(const QString& layoutName);  // for Label4(1)
+  void PaperRequested(PaperKind paper);     // for Label4(0)
+  void LayoutRequested(LayoutKind layout);  // for Label4(1)
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

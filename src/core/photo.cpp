@@ -26,6 +26,7 @@ struct Photo::State {
   // The smallest picture made: a larger one is made again when asked for, so that a
   // slot holds the compressed data and a small picture, never the camera's pixels.
   QImage smallest;
+  bool madeToShape = false;
 };
 
 Photo::Photo(const QImage& whole) : m_state(std::make_shared<State>()) {
@@ -34,9 +35,10 @@ Photo::Photo(const QImage& whole) : m_state(std::make_shared<State>()) {
   m_state->smallest = whole;
 }
 
-Photo::Photo(QSize size, Decoder decoder, qint64 compressedBytes)
+Photo::Photo(QSize size, Decoder decoder, qint64 compressedBytes, bool madeToShape)
     : m_state(std::make_shared<State>()) {
   m_state->size = size;
+  m_state->madeToShape = madeToShape;
   m_state->decoder = std::move(decoder);
   m_state->compressedBytes = compressedBytes;
   // Negative, so that no picture's cache key can be taken for it.
@@ -54,7 +56,9 @@ QImage Photo::AtLeast(QSize size) const {
   State& s = *m_state;
   {
     const QMutexLocker lock(&s.mutex);
-    if (!s.smallest.isNull() && Covers(s.smallest.size(), size, s.size)) return s.smallest;
+    if (!s.smallest.isNull() &&
+        (s.madeToShape ? s.smallest.size() == size : Covers(s.smallest.size(), size, s.size)))
+      return s.smallest;
     if (!s.decoder) return s.smallest;
   }
   // Decoded without the lock: another slot's use of the same photo need not wait.

@@ -30,7 +30,10 @@ class Photo {
   Photo() = default;
   explicit Photo(const QImage& whole);
   // `size` is the whole photo's, upright; `compressedBytes` what the decoder holds.
-  Photo(QSize size, Decoder decoder, qint64 compressedBytes);
+  // With `madeToShape` the decoder makes every picture at exactly the size asked for
+  // (a crop, cut to each place's own proportions): a picture held is then given out
+  // only for its own size, never stretched to another shape.
+  Photo(QSize size, Decoder decoder, qint64 compressedBytes, bool madeToShape = false);
 
   bool IsNull() const { return m_state == nullptr; }
   QSize Size() const;

@@ -36,4 +36,7 @@ class PrinterCaps {
     return QPointF(PhysicalOffsetX() * kMmPerInch / LogPixelsX(),
                    PhysicalOffsetY() * kMmPerInch / LogPixelsY());
   }
+  // The current paper's corner exactly as the printer states it, where it does (a
+  // CUPS queue's PPD); the device-pixel offsets above round it.
+  virtual std::optional<QPointF> StatedCornerMm() const { return std::nullopt; }
 };

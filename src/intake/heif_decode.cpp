@@ -128,7 +128,7 @@ QColorSpace ColourSpace(const heif_image_handle* handle) {
 QImage ToPicture(const heif_image_handle* handle, bool alpha, bool strict) {
   const std::unique_ptr<heif_decoding_options, OptionsFree> options(
       Heif().heif_decoding_options_alloc());
-  // A 10-bit photo is reduced to 8 bits by the decoder itself, rounding.
+  // A 10-bit photo (a phone's HDR one) is reduced to 8 bits by libheif itself.
   options->convert_hdr_to_8bit = 1;
   options->strict_decoding = strict ? 1 : 0;
   heif_image* decoded = nullptr;

@@ -2,6 +2,8 @@
 
 #include "intake/jpeg_decode.h"
 
+#include "intake/picture_colour.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -9,7 +11,11 @@
 #include <atomic>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -44,25 +50,94 @@ void CheckProgress(j_common_ptr info) {
 // A damaged file decodes as far as it goes, as through Qt; its warnings are not ours.
 void OnMessage(j_common_ptr) {}
 
-bool HasColourProfile(const jpeg_decompress_struct& info) {
-  static constexpr char kTag[] = "ICC_PROFILE";
-  for (jpeg_saved_marker_ptr m = info.marker_list; m != nullptr; m = m->next) {
-    if (m->marker == JPEG_APP0 + 2 && m->data_length >= sizeof kTag &&
-        std::memcmp(m->data, kTag, sizeof kTag) == 0)
+constexpr int kStripRows = 16;
+
+// What outlives a decode error: made before the jump point, so that the jump back
+// skips no destructor.
+struct Work {
+  std::shared_ptr<const SrgbConversion> conversion;
+  // Rows as the decoder gives them, when it cannot write the 32-bit pixels itself.
+  std::vector<JSAMPLE> strip;
+  int channels = 4;
+  bool naiveCmyk = false;  // CMYK without any press profile installed
+  bool inverted = false;
+};
+
+QByteArray ReadProfile(jpeg_decompress_struct& info) {
+  JOCTET* icc = nullptr;
+  unsigned int length = 0;
+  if (!jpeg_read_icc_profile(&info, &icc, &length) || icc == nullptr) return {};
+  QByteArray bytes(reinterpret_cast<const char*>(icc), qsizetype(length));
+  std::free(icc);
+  return bytes;
+}
+
+// How the pixels leave the decoder, and what turns them into sRGB. False for a layout
+// that is neither.
+bool Choose(jpeg_decompress_struct& info, const QByteArray& icc, Work& work) {
+  using P = SrgbConversion::Pixels;
+  switch (info.jpeg_color_space) {
+    case JCS_YCbCr:
+    case JCS_RGB:
+      if (info.num_components != 3) return false;
+      info.out_color_space = JCS_EXT_BGRA;
+      if (icc.isEmpty()) return true;
+      work.conversion = SrgbConversion::For(icc, P::Picture32);
+      if (work.conversion) return true;
+      // A Lab profile's numbers: three channels without the decoder's own idea of colour.
+      work.conversion = SrgbConversion::For(icc, P::Three);
+      if (work.conversion) {
+        info.out_color_space = JCS_RGB;
+        work.channels = 3;
+      }
       return true;
+    case JCS_GRAYSCALE:
+      info.out_color_space = JCS_EXT_BGRA;
+      if (icc.isEmpty()) return true;
+      work.conversion = SrgbConversion::For(icc, P::Grey);
+      if (work.conversion) {
+        info.out_color_space = JCS_GRAYSCALE;
+        work.channels = 1;
+      }
+      return true;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      if (info.num_components != 4) return false;
+      info.out_color_space = JCS_CMYK;
+      // Adobe's writers, whose marker such files carry, store CMYK inverted.
+      work.inverted = info.saw_Adobe_marker != 0;
+      if (!icc.isEmpty())
+        work.conversion = SrgbConversion::For(icc, work.inverted ? P::InvertedCmyk : P::Cmyk);
+      if (!work.conversion) work.conversion = SrgbConversion::ForUntaggedCmyk(work.inverted);
+      work.naiveCmyk = !work.conversion;
+      work.channels = 4;
+      return true;
+    default:
+      return false;
   }
-  return false;
+}
+
+// Without any press profile: ink taken away from white, as a plain reader shows it.
+void NaiveCmyk(const JSAMPLE* in, QRgb* out, int count, bool inverted) {
+  for (int i = 0; i < count; ++i, in += 4) {
+    const int flip = inverted ? 0 : 255;
+    const int c = in[0] ^ flip, m = in[1] ^ flip, y = in[2] ^ flip, k = in[3] ^ flip;
+    out[i] = qRgb(c * k / 255, m * k / 255, y * k / 255);
+  }
 }
 
 }  // namespace
 
-bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image) {
+bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image,
+                    std::shared_ptr<const SrgbConversion>* later) {
+  if (later != nullptr) later->reset();
   if (data.isEmpty() || eighths < 1 || eighths > 8) return false;
   jpeg_decompress_struct info{};
   Errors errors{};
   info.err = jpeg_std_error(&errors);
   errors.error_exit = OnError;
   errors.output_message = OnMessage;
+  const auto work = std::make_unique<Work>();
   // Nothing with a destructor is made between here and the end of the decode.
   if (setjmp(errors.jump) != 0) {
     jpeg_destroy_decompress(&info);
@@ -78,14 +153,10 @@ bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image) {
                static_cast<unsigned long>(data.size()));
   jpeg_save_markers(&info, JPEG_APP0 + 2, 0xffff);
   jpeg_read_header(&info, TRUE);
-  const bool plain = info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB ||
-                     info.jpeg_color_space == JCS_GRAYSCALE;
-  if (!plain || HasColourProfile(info)) {
+  if (!Choose(info, ReadProfile(info), *work)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
-  // Blue, green, red and an alpha of 255: QImage::Format_RGB32 in memory.
-  info.out_color_space = JCS_EXT_BGRA;
   info.scale_num = unsigned(eighths);
   info.scale_denom = 8;
   jpeg_calc_output_dimensions(&info);
@@ -95,17 +166,30 @@ bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image) {
     image = QImage();
     image = QImage(size, QImage::Format_RGB32);
   }
+  const bool direct = info.out_color_space == JCS_EXT_BGRA;
+  if (direct && later != nullptr) *later = std::move(work->conversion);
+  if (!direct) work->strip.resize(size_t(size.width()) * size_t(work->channels) * kStripRows);
   if (image.isNull()) {
     jpeg_destroy_decompress(&info);
     return false;
   }
   jpeg_start_decompress(&info);
-  std::array<JSAMPROW, 16> rows{};
+  std::array<JSAMPROW, kStripRows> rows{};
+  const size_t stripLine = size_t(size.width()) * size_t(work->channels);
   while (info.output_scanline < info.output_height) {
     const int y = int(info.output_scanline);
-    const int count = std::min<int>(int(rows.size()), size.height() - y);
-    for (int i = 0; i < count; ++i) rows[size_t(i)] = image.scanLine(y + i);
-    if (jpeg_read_scanlines(&info, rows.data(), JDIMENSION(count)) == 0) break;
+    const int count = std::min<int>(kStripRows, size.height() - y);
+    for (int i = 0; i < count; ++i)
+      rows[size_t(i)] = direct ? image.scanLine(y + i) : work->strip.data() + stripLine * size_t(i);
+    const int got = int(jpeg_read_scanlines(&info, rows.data(), JDIMENSION(count)));
+    if (got == 0) break;
+    for (int i = 0; i < got; ++i) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y + i));
+      if (work->naiveCmyk)
+        NaiveCmyk(rows[size_t(i)], line, size.width(), work->inverted);
+      else if (work->conversion)
+        work->conversion->Convert(rows[size_t(i)], line, size.width());
+    }
   }
   if (info.output_scanline < info.output_height) {
     // What the decoder could not give stays as it was: cleared, as Qt leaves it.
@@ -152,3 +236,45 @@ int JpegScanCount(const QByteArray& data, int stopAfter) {
 }
 
 void CancelJpegDecodes() { g_cancelled.fetch_add(1); }
+QByteArray JpegColourProfile(QByteArrayView head) {
+  static constexpr char kTag[] = "ICC_PROFILE";  // with its terminating zero: 12 bytes
+  const auto byte = [&](qsizetype i) { return quint8(head[i]); };
+  if (head.size() < 4 || byte(0) != 0xff || byte(1) != 0xd8) return {};
+  std::map<int, QByteArrayView> chunks;
+  int total = 0;
+  qsizetype at = 2;
+  while (at + 4 <= head.size()) {
+    if (byte(at) != 0xff) return {};
+    const quint8 marker = byte(at + 1);
+    if (marker == 0xff) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0xda || marker == 0xd9) break;  // the pixels, or the end
+    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+      at += 2;
+      continue;
+    }
+    const qsizetype length = (qsizetype(byte(at + 2)) << 8) | byte(at + 3);
+    if (length < 2) return {};
+    if (at + 2 + length > head.size()) return {};  // cut off: not all of it is here
+    const QByteArrayView segment = head.sliced(at + 4, length - 2);
+    if (marker == 0xe2 && segment.size() > qsizetype(sizeof kTag) + 1 &&
+        std::memcmp(segment.data(), kTag, sizeof kTag) == 0) {
+      const int sequence = quint8(segment[sizeof kTag]);
+      const int count = quint8(segment[sizeof kTag + 1]);
+      if (count == 0 || (total != 0 && count != total)) return {};
+      total = count;
+      chunks[sequence] = segment.sliced(sizeof kTag + 2);
+    }
+    at += 2 + length;
+  }
+  if (total == 0 || int(chunks.size()) != total) return {};
+  QByteArray profile;
+  for (int i = 1; i <= total; ++i) {
+    const auto it = chunks.find(i);
+    if (it == chunks.end()) return {};
+    profile.append(it->second);
+  }
+  return profile;
+}

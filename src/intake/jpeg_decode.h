@@ -3,18 +3,32 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
+
+#include <memory>
+
+class SrgbConversion;
 
 // Decodes JPEG data at libjpeg's scale eighths/8 straight into 32-bit pixels, the
 // format every stored picture has, in `image`, whose buffer is used again when it is
-// of that size already: Qt's reader goes through 24 bits and a copy. The pixels are
-// the ones Qt's reader gives (the same decoder, the same settings).
-// False, leaving `image` as it was or null, when the data has a colour profile or is
-// not YCbCr, RGB or grey (those go through Qt, which knows their colours), or when it
-// cannot be decoded.
+// of that size already: Qt's reader goes through 24 bits and a copy. YCbCr, RGB and
+// grey come out as Qt's reader gives them (the same decoder, the same settings); CMYK
+// too, and every picture with a colour profile, in sRGB: each strip is converted as
+// the decoder writes it, while it is still in the cache.
+// False, leaving `image` as it was or null, when the data is no JPEG of three, one or
+// four channels, or cannot be decoded.
+// With `later`, a conversion of the 32-bit pixels themselves (an RGB profile) is
+// handed back there instead of being made, for a caller that resamples first and
+// converts the smaller picture; it stays null when the pixels are already sRGB.
 // A decode also fails when it passes its time budget, or when CancelJpegDecodes is
 // called while it runs (the user pressed Esc).
-bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image);
+bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image,
+                    std::shared_ptr<const SrgbConversion>* later = nullptr);
+
+// The colour profile a JPEG carries in its APP2 markers, from the file's first bytes;
+// empty when it has none, or not all of it lies in `head`.
+QByteArray JpegColourProfile(QByteArrayView head);
 
 // The scans (start-of-scan markers) of JPEG data, walked marker by marker so that an
 // embedded thumbnail's are not counted; counting stops past `stopAfter`.

@@ -201,7 +201,8 @@ void PictureIntake::LoadCompressed(const PictureLoader::Result& loaded) {
   }
   m_previewShown = true;
   if (!loaded.thumbnail.isEmpty()) {
-    m_thumbnail = PictureLoader::DecodeThumbnail(loaded.thumbnail, stored, turn);
+    m_thumbnail =
+        PictureLoader::DecodeThumbnail(loaded.thumbnail, stored, turn, loaded.thumbnailProfile);
   } else if (!loaded.thumbnailImage.isNull()) {
     m_thumbnail = PictureLoader::Orient(
         PictureLoader::MatchingThumbnail(loaded.thumbnailImage, stored), turn);

@@ -107,8 +107,13 @@ PictureLoader::Result Read(QIODevice& file, bool keepJpeg) {
       jpeg.jpeg = KeepOpen(file);
       if (!jpeg.jpeg) return Fail(Failure::Unreadable);
       jpeg.jpegBytes = file.size();
-      if (jpeg.format == "jpeg" && file.seek(0))
-        jpeg.thumbnail = ExifThumbnail::Find(file.read(ExifThumbnail::kHeadBytes));
+      if (jpeg.format == "jpeg" && file.seek(0)) {
+        // Room past the EXIF block for a profile's first marker, where cameras put it.
+        const QByteArray head = file.read(ExifThumbnail::kHeadBytes + 65536 + 4);
+        jpeg.thumbnail = ExifThumbnail::Find(head);
+        // The thumbnail's numbers are in the photo's colour space.
+        if (!jpeg.thumbnail.isEmpty()) jpeg.thumbnailProfile = JpegColourProfile(head);
+      }
       return jpeg;
     }
     if (!file.seek(0)) return Fail(Failure::Unreadable);
@@ -197,7 +202,8 @@ QImage PictureLoader::Orient(QImage image, Turn turn) {
   return image;
 }
 
-QImage PictureLoader::DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn turn) {
+QImage PictureLoader::DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn turn,
+                                      const QByteArray& profile) {
   // The size it claims is checked before any room is made for it: the block holds
   // at most 64 KiB, never the pixels of a large picture.
   QByteArray shared = jpeg;
@@ -208,6 +214,7 @@ QImage PictureLoader::DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn
     return {};
   QImage image;
   if (!DecodeJpegInto(jpeg, 8, image) || image.isNull()) return {};
+  ConvertToSrgb(image, profile);
   return Orient(MatchingThumbnail(image, stored), turn);
 }
 
@@ -380,7 +387,10 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
   // which is then dropped: its buffer goes on to the next such decode.
   const bool reuse = exact.isValid() && !exact.isEmpty();
   QImage image = reuse ? reusable_picture::Take() : QImage();
-  if (!DecodeJpegInto(data, eighths, image)) {
+  // A picture resampled to a print size converts only the pixels it keeps: the
+  // resampling comes first, and the conversion touches a fraction of the decode.
+  std::shared_ptr<const SrgbConversion> later;
+  if (!DecodeJpegInto(data, eighths, image, reuse ? &later : nullptr)) {
     // One of another size would be replaced only once the new one is made.
     if (image.size() != (reader.scaledSize().isValid() ? reader.scaledSize() : stored))
       image = QImage();
@@ -402,8 +412,10 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
     if (image.size() != target) {
       QImage resampled = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       reusable_picture::Give(std::move(image));
+      if (later) ConvertToSrgb(resampled, *later);
       return Finish(std::move(resampled), stored, turn, small);
     }
   }
+  if (later) ConvertToSrgb(image, *later);
   return Finish(image, stored, turn, small);
 }

@@ -32,8 +32,9 @@ class PictureLoader {
     QByteArray format;
     QSize storedSize;  // the pixels as stored, before its orientation
     Turn orientation = QImageIOHandler::TransformationNone;  // from its EXIF tag
-    QByteArray thumbnail;   // the camera's own small JPEG of it, when it kept one
-    QImage thumbnailImage;  // a HEIF file's own thumbnail, already decoded, upright
+    QByteArray thumbnail;         // the camera's own small JPEG of it, when it kept one
+    QByteArray thumbnailProfile;  // the photo's colour profile, which the thumbnail shares
+    QImage thumbnailImage;        // a HEIF file's own thumbnail, already decoded, upright
   };
 
   // The formats read besides BMP, as Qt's readers name them, and HEIF.
@@ -79,7 +80,9 @@ class PictureLoader {
   // proportions (cameras pad a 3:2 photo's thumbnail to 4:3) and turned by `turn`;
   // null when it does not decode or cannot be the photo (MatchingThumbnail).
   static constexpr qint64 kMaxThumbnailPixels = 1'000'000;
-  static QImage DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn turn);
+  // Its numbers are converted to sRGB by the photo's `profile`.
+  static QImage DecodeThumbnail(const QByteArray& jpeg, QSize stored, Turn turn,
+                                const QByteArray& profile = {});
   // An embedded thumbnail is shown only when it can be the photo: what is left of it
   // once the black bands a camera pads it with are cut (bands of equal height, or
   // width, on both sides) must have the photo's shape within 1 % (or one pixel,

@@ -27,3 +27,6 @@ pkg_check_modules(LIBHEIF REQUIRED libheif)
 # Only its header: the library is opened with the first HEIF file.
 target_include_directories(zunela_model PRIVATE ${LIBHEIF_INCLUDE_DIRS})
 target_link_libraries(zunela_model PRIVATE ${CMAKE_DL_LIBS})
+# Colour profiles are read and applied by LittleCMS.
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET GLOBAL lcms2)
+target_link_libraries(zunela_model PRIVATE PkgConfig::LCMS2)

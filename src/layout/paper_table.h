@@ -2,11 +2,14 @@
 
 #pragma once
 
-#include "layout/sheet_types.h"
-
 #include <QPageSize>
 
 #include <array>
+
+enum class PaperKind { A4, B5, Hagaki };
+
+inline constexpr std::array<PaperKind, 3> kAllPapers{PaperKind::A4, PaperKind::B5,
+                                                     PaperKind::Hagaki};
 
 // Paper reductions. On screen the sheet frame shows each paper reduced by its screen
 // reduction (on-screen twips = mm x kTwipsPerMm / SheetScale), so that every paper

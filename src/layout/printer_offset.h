@@ -11,5 +11,6 @@ enum class Axis { Horizontal, Vertical };
 // resolution of 0, there is no known offset and the answer is 0.
 int PrinterOffsetMm(const PrinterCaps* printer, Axis axis);
 
-// The same quotient unrounded, as the printable-limit checks use it.
+// The printable corner unrounded, as the printable-limit checks and the calibration
+// sheet use it: the printer's exact corner of its current paper, or the quotient.
 double PrinterOffsetMmExact(const PrinterCaps* printer, Axis axis);

@@ -39,6 +39,15 @@ QStringList ResetTexts(PaperKind paper, int box) {
   return {};
 }
 
+// A reset text, or one whose number is over the box's maximum, stands for the maximum.
+QString ClampedSizeText(const std::optional<PaperKind>& paper, int box, const QString& text) {
+  if (!paper) return text;
+  const int max = DefaultSize(*paper, box);
+  if (ResetTexts(*paper, box).contains(text) || LeadingNumber(text) > max)
+    return QString::number(max);
+  return text;
+}
+
 struct SlotUse {
   bool visible;
   QChar cls;
@@ -170,12 +179,32 @@ void Sheet::Notify() {
 void Sheet::KeepCropsToShape() {
   for (Slot& s : m_page.slots) {
     if (!s.cropToFill) continue;
-    const QRect part = FillCrop(s.uncropped.size(), QSizeF(s.width, s.height));
+    const QRectF part = FillCrop(s.uncropped.size(), QSizeF(s.width, s.height));
     if (part == s.cropRect) continue;
     s.cropRect = part;
-    s.picture = CroppedView(s.uncropped, part);
-    s.photo = Photo(s.picture);
+    s.photo = CropPhoto(s.uncropped, part);
+    s.picture = s.photo.Held();
   }
+}
+
+// A photo of the crop, whose every picture (slot, preview, print, export) is resampled
+// from the whole picture's pixels under the crop, fractions of a pixel and all, cut to
+// the proportions of the place it is made for.
+Photo Sheet::CropPhoto(const QImage& whole, const QRectF& part) {
+  const QSize size = part.size().toSize().expandedTo(QSize(1, 1));
+  Photo photo(
+      size,
+      [whole, size](QSize atLeast, QSize exact, QImage*) {
+        if (exact.isValid()) return FillCropPicture(whole, exact);
+        return FillCropPicture(whole, atLeast.isEmpty() ? size : atLeast);
+      },
+      whole.sizeInBytes(), true);
+  // What the slot's button shows: the slot's screen size is far below this.
+  constexpr int kShown = 1024;
+  photo.Offer(FillCropPicture(whole, size.width() > kShown || size.height() > kShown
+                                         ? size.scaled(kShown, kShown, Qt::KeepAspectRatio)
+                                         : size));
+  return photo;
 }
 
 void Sheet::EmptySlot(Slot& slot) {
@@ -184,7 +213,7 @@ void Sheet::EmptySlot(Slot& slot) {
   slot.cropToFill = false;
   slot.uncropped = QImage();
   slot.placed = Photo();
-  slot.cropRect = QRect();
+  slot.cropRect = QRectF();
 }
 
 void Sheet::ApplyPaper(PaperKind paper) {
@@ -274,17 +303,23 @@ void Sheet::RecomputeMargins(PaperKind /*paper*/, double w, double h,
 }
 
 void Sheet::SetLabel4(int index, const QString& text) {
-  m_page.label4[size_t(index)] = text;
   if (index == 0) {
-    if (auto paper = PaperFromText(text)) {
-      ApplyPaper(*paper);
-      return;
-    }
-  } else if (auto layout = LayoutFromLabelName(text)) {
-    ApplyLayout(*layout);
-    return;
+    if (const auto paper = PaperFromText(text)) return RequestPaper(*paper);
+  } else if (const auto layout = LayoutFromLabelName(text)) {
+    return RequestLayout(*layout);
   }
+  m_page.label4[size_t(index)] = text;
   Notify();
+}
+
+void Sheet::RequestPaper(PaperKind paper) {
+  m_page.label4[0] = PaperText(paper);
+  ApplyPaper(paper);
+}
+
+void Sheet::RequestLayout(LayoutKind layout) {
+  m_page.label4[1] = QString::fromUtf8(Spelling(layout).labelName);
+  ApplyLayout(layout);
 }
 
 void Sheet::ApplySlotTable(LayoutKind layout) {
@@ -366,8 +401,10 @@ Sheet::EditVerdict Sheet::KeepInsertedDigits(const QString& before, const QStrin
 }
 
 void Sheet::SetSizeText(int box, const QString& text) {
+  // A text refused for the maximum still counts as a change: the box then shows the
+  // maximum again, even where it already held it.
   if (m_page.sizeText[size_t(box)] == text) return;
-  m_page.sizeText[size_t(box)] = text;
+  m_page.sizeText[size_t(box)] = ClampedSizeText(Paper(), box, text);
   {
     Batch batch(m_batch);
     ChangeSize(box);
@@ -376,16 +413,6 @@ void Sheet::SetSizeText(int box, const QString& text) {
 }
 
 void Sheet::ChangeSize(int box) {
-  const auto paper = Paper();
-  if (paper) {
-    const int max = DefaultSize(*paper, box);
-    const QString& text = m_page.sizeText[size_t(box)];
-    if (ResetTexts(*paper, box).contains(text) || LeadingNumber(text) > max) {
-      // The write runs this handling again on the maximum; nothing is left to do here.
-      SetSizeText(box, QString::number(max));
-      return;
-    }
-  }
   ResizeClass(box);
   const int cls = box / 2;
   const double w = SizeValue(2 * cls);
@@ -549,7 +576,7 @@ void Sheet::SetSlotCrop(int i, bool crop) {
     s.placed = s.photo;
     s.uncropped = s.picture;
     s.cropToFill = true;
-    s.cropRect = QRect();  // cut below, to the slot's present shape
+    s.cropRect = QRectF();  // cut below, to the slot's present shape
   } else {
     // Back to the photo as placed: a compressed one drops the whole pixels again.
     s.photo = s.placed.IsNull() ? Photo(s.uncropped) : s.placed;
@@ -557,7 +584,7 @@ void Sheet::SetSlotCrop(int i, bool crop) {
     s.picture = held.isNull() ? BlankPicture() : held;
     s.placed = Photo();
     s.uncropped = QImage();
-    s.cropRect = QRect();
+    s.cropRect = QRectF();
     s.cropToFill = false;
   }
   Notify();

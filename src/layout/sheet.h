@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -35,11 +36,12 @@ struct Slot {
   // or for a large JPEG its compressed data (then `picture` is the scale decoded at
   // the click, the blank placeholder while that decode runs).
   Photo photo;
-  // Crop to fill: `picture` is then the centre of `uncropped` cut to the slot's shape,
-  // sharing its pixels, so that everything drawn from the slot shows the crop.
+  // Crop to fill: `photo` is then the centre of `uncropped` cut to the slot's shape, and
+  // `picture` the smallest picture made of it, so that everything drawn from the slot
+  // shows the crop.
   bool cropToFill = false;
   QImage uncropped;  // null while the picture is stretched
-  QRect cropRect;    // the part of `uncropped` that `picture` shows
+  QRectF cropRect;   // the part of `uncropped` shown, in its pixels, not rounded
   Photo placed;      // the photo as placed, while cropped: crop off goes back to it
 
   // Comment record, used on slots 0..5 in the comment layout.
@@ -173,8 +175,13 @@ class Sheet : public QObject {
   // Start-up step 1: A4 and small8 at the first start; on a re-run the items of the
   // sheet being shown. Exactly one paper and one layout item stay checked.
   void CheckStartupItems();
-  // Writing into the hidden dispatch labels runs the paper or layout command.
+  // Writing into the hidden dispatch labels runs the paper or layout command; a text
+  // that names neither is kept and does nothing else.
   void SetLabel4(int index, const QString& text);
+  // The same requests by kind, as the new-sheet dialog makes them: the label keeps
+  // the request's spelling, as if it had been written.
+  void RequestPaper(PaperKind paper);
+  void RequestLayout(LayoutKind layout);
 
   // One level of undo of the commands that clear the sheet.
   // Everything run while a group is open is one step: the new-sheet dialog or a
@@ -266,6 +273,7 @@ class Sheet : public QObject {
   double OffsetMm(bool horizontal) const;
   void Notify();
   void KeepCropsToShape();
+  static Photo CropPhoto(const QImage& whole, const QRectF& part);
   static void EmptySlot(Slot& slot);
   void Restore(const SheetPage& snapshot);
   // Drops the undo step once the sheet is no longer the one it left.

@@ -2,8 +2,6 @@
 
 #include "layout/sheet_types.h"
 
-#include "layout/paper_table.h"
-
 namespace {
 
 constexpr std::array<LayoutSpelling, 8> kSpellings{{

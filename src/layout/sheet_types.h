@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/twips.h"
+#include "layout/paper_table.h"
 
 #include <QChar>
 #include <QSizeF>
@@ -12,11 +13,6 @@
 #include <optional>
 
 // The paper kinds, layouts and size classes, with every spelling they have.
-
-enum class PaperKind { A4, B5, Hagaki };
-
-inline constexpr std::array<PaperKind, 3> kAllPapers{PaperKind::A4, PaperKind::B5,
-                                                     PaperKind::Hagaki};
 
 // "A4", "B5" or "はがき": the sheet frame caption and the Label4(0) text.
 QString PaperText(PaperKind paper);

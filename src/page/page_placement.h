@@ -31,6 +31,15 @@ class PagePlacement {
     m_corner += QPointF(mm.x() * dpiX / kMmPerInch, mm.y() * dpiY / kMmPerInch);
   }
 
+  // The printer's own scale undone about the paper's top-left corner, where a page
+  // drawn whole has its origin: every position divided by it.
+  void UndoPrinterScale(QPointF scale) {
+    if (scale.x() <= 0 || scale.y() <= 0) return;
+    m_corner = QPointF(m_corner.x() / scale.x(), m_corner.y() / scale.y());
+    m_scaleX /= scale.x();
+    m_scaleY /= scale.y();
+  }
+
   // The page as the output has it, in points; empty when the engine's own page stands.
   QSizeF PaperPt() const { return m_paperPt; }
 

@@ -8,6 +8,7 @@
 #include "print/print_job.h"
 #include "print/print_progress.h"
 #include "print/print_target.h"
+#include "print/printer_scales.h"
 
 #include <QStringList>
 
@@ -32,6 +33,14 @@ QSizeF SpansMm(PaperKind paper) {
 QString Mm(double v) { return QString::number(v, 'f', 1); }
 
 QString Percent(double scale) { return QString::number(scale * 100, 'f', 1); }
+
+// How far off 100 %, to the hundredth of a percent: "+0.20", "−0.15", "0.00".
+QString SignedPercent(double scale) {
+  const double off = (scale - 1) * 100;
+  const QString digits = QString::number(std::abs(off), 'f', 2);
+  if (digits == u"0.00") return digits;
+  return (off > 0 ? QStringLiteral("+") : QStringLiteral("−")) + digits;
+}
 
 }  // namespace
 
@@ -99,9 +108,16 @@ CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
   r.scaleX = measured.spanX / marks.spanX;
   r.scaleY = measured.spanY / marks.spanY;
   r.scaled = std::abs(r.scaleX - 1) > kScaleTolerance || std::abs(r.scaleY - 1) > kScaleTolerance;
-  // Where the cross would be at the printer's scale, had nothing moved it.
-  r.neededX = marks.crosses[0].x() * r.scaleX - measured.left;
-  r.neededY = marks.crosses[0].y() * r.scaleY - measured.top;
+  const auto corrected = [](double s) {
+    return std::abs(s - 1) >= PrinterScales::kNegligible ? s : 1.0;
+  };
+  r.correctedScaleX = corrected(r.scaleX);
+  r.correctedScaleY = corrected(r.scaleY);
+  // The printer puts the cross at s·20 + e.
+  const double offsetX = measured.left - marks.crosses[0].x() * r.scaleX;
+  const double offsetY = measured.top - marks.crosses[0].y() * r.scaleY;
+  r.neededX = -offsetX / r.scaleX;
+  r.neededY = -offsetY / r.scaleY;
   r.shiftX = int(std::clamp(numbers::RoundEven(r.neededX), 0.0, 99.0));
   r.shiftY = int(std::clamp(numbers::RoundEven(r.neededY), 0.0, 99.0));
   r.fineX = int(std::lround((r.neededX - r.shiftX) * 10));
@@ -120,6 +136,12 @@ CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
     lines << QStringLiteral(
         "プリンタまたはドライバが印刷を拡大・縮小しています。プリンタの設定で"
         "「用紙に合わせる」「フチなし」などの拡大・縮小を切り、倍率を 100 % にしてください。");
+  }
+  if (r.correctedScaleX != 1 || r.correctedScaleY != 1) {
+    lines << QStringLiteral(
+                 "このプリンタの倍率のずれ（横 %1 %、縦 %2 "
+                 "%）は、印刷・試し印刷・PDF保存で補正します。")
+                 .arg(SignedPercent(r.correctedScaleX), SignedPercent(r.correctedScaleY));
   }
   r.message = lines.join(u'\n');
   return r;

@@ -68,6 +68,10 @@ struct CalibrationProposal {
   double scaleX = 1;
   double scaleY = 1;
   bool scaled = false;  // off by more than 0.3 % on an axis
+  // The scale the printer's jobs are corrected by from now: the measured one on an
+  // axis off by 0.05 % or more, else 1.
+  double correctedScaleX = 1;
+  double correctedScaleY = 1;
   bool CanApply() const { return valid; }
   QString message;  // what the dialog shows
 };
@@ -79,8 +83,10 @@ inline constexpr double kCrossReadingLimitMm = 10;
 inline constexpr double kSpanReadingLimit = 0.03;
 
 // The sheet is printed without shift, so the proposal is the whole shift, not a
-// change of the current one. The offsets are measured at the measured scale: a
-// printer that scales moves the cross by that scale about the paper's corner.
+// change of the current one. Each axis gives the printer's scale s (span over its
+// label) and offset e (the cross's reading less where the scale alone puts it); the
+// scale is corrected once off by 0.05 % or more, and the offset then corrects -e/s,
+// since the corrected page is scaled by the printer again.
 CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
                                        const CalibrationMeasurement& measured);
 

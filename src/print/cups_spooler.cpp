@@ -16,11 +16,23 @@ const QString& Noted(const QString& why) {
 
 }  // namespace
 
+CupsSpooler::CupsSpooler(QString queue) : m_queue(std::move(queue)) {}
+
+CupsSpooler::~CupsSpooler() = default;
+
+QueueSpooler* CupsSpooler::Module(QString* why) {
+  if (!m_module) {
+    if (PrintingLibraries* libraries = LoadedPrintingLibraries(why))
+      m_module = libraries->Queue(m_queue);
+  }
+  return m_module.get();
+}
+
 QString CupsSpooler::Refusal() {
   if (SilentInThisPrint()) return kSpoolerSilentMessage;
   QString why;
-  PrintingLibraries* libraries = LoadedPrintingLibraries(&why);
-  return libraries ? Noted(libraries->QueueRefusal(m_queue)) : why;
+  QueueSpooler* queue = Module(&why);
+  return queue ? Noted(queue->Refusal()) : why;
 }
 
 QByteArray CupsSpooler::Ppd(QString* silent) {
@@ -30,8 +42,8 @@ QByteArray CupsSpooler::Ppd(QString* silent) {
     if (silent) *silent = why;
     return {};
   }
-  PrintingLibraries* libraries = LoadedPrintingLibraries(nullptr);
-  const QByteArray ppd = libraries ? libraries->QueuePpd(m_queue, &why) : QByteArray();
+  QueueSpooler* queue = Module(nullptr);
+  const QByteArray ppd = queue ? queue->Ppd(&why) : QByteArray();
   Noted(why);
   if (silent) *silent = why;
   return ppd;
@@ -40,7 +52,7 @@ QByteArray CupsSpooler::Ppd(QString* silent) {
 QString CupsSpooler::Submit(const QList<QByteArray>& pdf, const QString& title,
                             const JobOptions& options, QString* notice) {
   QString why;
-  PrintingLibraries* libraries = LoadedPrintingLibraries(&why);
   if (SilentInThisPrint()) return kSpoolerSilentMessage;
-  return libraries ? Noted(libraries->SubmitJob(m_queue, pdf, title, options, notice)) : why;
+  QueueSpooler* queue = Module(&why);
+  return queue ? Noted(queue->Submit(pdf, title, options, notice)) : why;
 }

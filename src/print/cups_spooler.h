@@ -6,28 +6,26 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QPair>
 #include <QString>
 
-// Asks the CUPS scheduler about a queue on a connection of its own, on a thread of
-// its own, so that a stopped or frozen scheduler costs a few seconds and never the
-// window: the caller's events go on meanwhile. libcups is loaded with the first
-// question; when it cannot be, every question fails with the reason.
-class CupsSpooler {
- public:
-  explicit CupsSpooler(QString queue) : m_queue(std::move(queue)) {}
+#include <memory>
 
-  // Before a job: empty when the queue is there and takes jobs, otherwise why not.
-  QString Refusal();
-  // The queue's PPD as the scheduler keeps it; empty when it has none or does not
-  // answer, and then `silent` says so.
-  QByteArray Ppd(QString* silent = nullptr);
-  // Hands the PDF (its pieces in order) to the queue as one job: empty once the
-  // scheduler holds it, otherwise the spooler's reason. A job the queue keeps
-  // without printing (stopped, or holding jobs) is accepted; `notice` then says so.
+// A CUPS queue asked through the printing module, which is loaded with the first
+// question; when it cannot be, every question fails with the reason.
+class CupsSpooler final : public QueueSpooler {
+ public:
+  explicit CupsSpooler(QString queue);
+  ~CupsSpooler() override;
+
+  QString Refusal() override;
+  QByteArray Ppd(QString* silent = nullptr) override;
   QString Submit(const QList<QByteArray>& pdf, const QString& title, const JobOptions& options,
-                 QString* notice = nullptr);
+                 QString* notice = nullptr) override;
 
  private:
+  // The module's queue; null, with the reason, without the module.
+  QueueSpooler* Module(QString* why);
+
   QString m_queue;
+  std::unique_ptr<QueueSpooler> m_module;
 };

@@ -5,9 +5,9 @@
 #include "core/twips.h"
 #include "core/while_repainting.h"
 #include "core/whole_file.h"
-#include "print/pdf_export.h"
 #include "print/pdf_pictures.h"
 #include "print/ppd_media.h"
+#include "print/printing_libraries.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -227,12 +227,15 @@ bool ExportPdfOutput::Finish(QPrinter& device, const PdfPictures& pictures, QStr
   QList<QByteArray> pdf;
   QString detail;
   bool ok = false;
+  // Completed in memory, the page made the paper's exact size, then written once.
   RunWhileRepainting([&] {
-    if (FileIsComplete(raw) && pictures.Complete(raw, &pdf, &detail) && WriteWholeFile(raw, pdf)) {
-      const WriteOutcome written = FinishPdf(raw, m_path, m_paperMm);
-      if (written.refused) *why = written.why;
-      ok = bool(written);
-    }
+    if (!FileIsComplete(raw) || !pictures.Complete(raw, &pdf, &detail)) return;
+    PrintingLibraries* libraries = LoadedPrintingLibraries(&detail);
+    QByteArray bytes;
+    if (!libraries || !libraries->ExactPaperPdf(pdf, raw, m_paperMm, &bytes, &detail)) return;
+    const WriteOutcome written = WriteWholeFile(m_path, {bytes});
+    if (written.refused) *why = written.why;
+    ok = bool(written);
   });
   m_raw.reset();
   return ok;

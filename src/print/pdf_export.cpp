@@ -4,31 +4,17 @@
 
 #include "core/messenger.h"
 #include "core/printer_caps.h"
-#include "core/whole_file.h"
 #include "layout/paper_table.h"
 #include "layout/sheet.h"
 #include "print/page_output.h"
-#include "print/pdf_pictures.h"
 #include "print/print_job.h"
 #include "print/printer_target.h"
-#include "print/printing_libraries.h"
 #include "print/qt_printer.h"
 
-#include <QFile>
 #include <QPageSize>
 
-namespace {}  // namespace
-
-WriteOutcome FinishPdf(const QString& source, const QString& target, QSizeF paperMm) {
-  WriteOutcome failed;
-  PrintingLibraries* libraries = LoadedPrintingLibraries(&failed.why);
-  QByteArray bytes;
-  if (!libraries || !libraries->ExactPaperPdf(source, paperMm, &bytes, &failed.why)) return failed;
-  return WriteWholeFile(target, {bytes});
-}
-
 bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
-                  PrintProgress& progress, QPointF fineOffsetMm) {
+                  PrintProgress& progress, QPointF fineOffsetMm, QPointF printerScale) {
   const auto paper = sheet.Paper();
   if (!paper) {
     messenger.Inform(kPdfFailedMessage);
@@ -47,6 +33,7 @@ bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
               : QPointF();
   PrinterTarget target(pdf, std::make_unique<ExportPdfOutput>(path, PaperSizeMm(*paper), corner));
   target.SetFineOffsetMm(fineOffsetMm);
+  target.SetPrinterScale(printerScale);
   PrintResult printed = PrintSheetPage(sheet, target, progress);
   if (!printed.undecoded.isEmpty()) {
     if (!messenger.AskOkCancel(UndecodedQuestion(sheet, printed.undecoded))) return false;

@@ -38,5 +38,6 @@ std::optional<PpdMedia> PpdMediaFor(const QByteArray& ppd, const QString& key) {
   const QList<double> area = Numbers(ppd, "ImageableArea", name);
   if (size.size() != 2 || area.size() != 4 || size[0] <= 0 || size[1] <= 0) return std::nullopt;
   // The printable area is given from the bottom-left corner: llx lly urx ury.
-  return PpdMedia{QSizeF(size[0], size[1]), QPointF(area[0], size[1] - area[3])};
+  return PpdMedia{QSizeF(size[0], size[1]), QPointF(area[0], size[1] - area[3]),
+                  QSizeF(area[2] - area[0], area[3] - area[1])};
 }

@@ -9,11 +9,14 @@
 
 #include <optional>
 
-// One paper of a print queue as its PPD states it, in points: the whole sheet and the
-// printable area's top-left corner, measured from the sheet's top-left corner.
+// One paper of a print queue as its PPD states it, in points: the whole sheet, the
+// printable area's top-left corner, measured from the sheet's top-left corner, and
+// the printable area's size.
 struct PpdMedia {
   QSizeF paperPt;
   QPointF cornerPt;
+  QSizeF areaPt;
+  bool Borderless() const { return cornerPt.isNull() && areaPt == paperPt; }
   bool operator==(const PpdMedia&) const = default;
 };
 

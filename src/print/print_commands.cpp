@@ -14,6 +14,7 @@
 #include "print/pdf_export.h"
 #include "print/print_job.h"
 #include "print/printer_dialog.h"
+#include "print/printer_scales.h"
 #include "print/printer_setup.h"
 #include "print/printer_target.h"
 #include "print/progress_window.h"
@@ -58,6 +59,12 @@ QString PrintCommands::FineOffsetQueue() const {
 
 QPointF PrintCommands::FineOffsetMm() const { return PrinterFineOffsets().Mm(FineOffsetQueue()); }
 
+PrinterScales PrintCommands::ScalesFile() const {
+  return PrinterScales(QDir(m_fineOffsetFolder()).filePath(PrinterScales::FileName()));
+}
+
+QPointF PrintCommands::PrinterScale() const { return ScalesFile().Scale(FineOffsetQueue()); }
+
 std::unique_ptr<PrinterTarget> PrintCommands::JobTarget(const QString& documentName) {
   if (m_sessionPrinter == nullptr) {
     m_messenger.Inform(kNoPrinterMessage);
@@ -89,6 +96,7 @@ void PrintCommands::Print() {
   if (!target) return;
   target->UsePictures(m_pictures);
   target->SetFineOffsetMm(FineOffsetMm());
+  target->SetPrinterScale(PrinterScale());
   PrintSheet(m_sheet, m_messenger, *target, *m_progress);
 }
 
@@ -97,6 +105,7 @@ void PrintCommands::DryRun() {
       JobTarget(PrintJobName(m_sheet) + QStringLiteral(" 試し印刷"));
   if (!target) return;
   target->SetFineOffsetMm(FineOffsetMm());
+  target->SetPrinterScale(PrinterScale());
   PrintSheet(m_sheet, m_messenger, *target, *m_progress, PrintMode::DryRun, kDryRunQuestion);
 }
 
@@ -123,14 +132,16 @@ void PrintCommands::Calibrate() {
   const QString queue = FineOffsetQueue();
   CalibrationDialog dialog(CalibrationMarksFor(*paper), fine.Tenths(queue), m_window);
   const bool accepted = m_runDialog(dialog) == QDialog::Accepted;
-  if (dialog.StoredOffsetCleared() && !fine.Set(queue, {}))
+  // The scale goes with the offsets it was measured with.
+  if (dialog.StoredOffsetCleared() && (!fine.Set(queue, {}) || !ScalesFile().Set(queue, {1, 1})))
     m_messenger.Inform(kFineOffsetUnwritten);
   if (!accepted) return;
   const CalibrationProposal proposal = dialog.Proposal();
   if (!proposal.CanApply()) return;
   m_sheet.SetShiftText(0, QString::number(proposal.shiftX));
   m_sheet.SetShiftText(1, QString::number(proposal.shiftY));
-  if (!fine.Set(queue, QPoint(proposal.fineX, proposal.fineY)))
+  if (!fine.Set(queue, QPoint(proposal.fineX, proposal.fineY)) ||
+      !ScalesFile().Set(queue, QPointF(proposal.correctedScaleX, proposal.correctedScaleY)))
     m_messenger.Inform(kFineOffsetUnwritten);
 }
 
@@ -143,7 +154,7 @@ void PrintCommands::SavePdf() {
   if (!name || name->isEmpty()) return;
   QString path = *name;
   if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-  SaveSheetPdf(m_sheet, path, m_messenger, *m_progress, FineOffsetMm());
+  SaveSheetPdf(m_sheet, path, m_messenger, *m_progress, FineOffsetMm(), PrinterScale());
 }
 
 void PrintCommands::SetUpPrinter() {

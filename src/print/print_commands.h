@@ -14,6 +14,7 @@ class DerivedPictures;
 class FineOffsets;
 class Messenger;
 class PrinterDialog;
+class PrinterScales;
 class PrinterTarget;
 class ProgressWindow;
 class QDialog;
@@ -51,6 +52,9 @@ class PrintCommands {
   FineOffsets PrinterFineOffsets() const;
   QString FineOffsetQueue() const;
   QPointF FineOffsetMm() const;  // the session printer's, as every job is moved by it
+  // The session printer's measured scale, kept beside the fine offsets.
+  PrinterScales ScalesFile() const;
+  QPointF PrinterScale() const;
   // The session printer's target for a job of this name; null, once the user has
   // been told, without a printer, and when the user will not print on a paper
   // other than the sheet's.

@@ -73,6 +73,30 @@ void DrawSheet(const Sheet& sheet, const PrintGeometry& geometry, PrintTarget& t
   }
 }
 
+QString QuestionFor(const Sheet& sheet, const PrintGeometry& geometry, const QString& question) {
+  const QString soft = SoftPrintLine(sheet, geometry);
+  return soft.isEmpty() ? question : question + u'\n' + soft;
+}
+
+PrintResult GeometryPage(const Sheet& sheet, const PrintGeometry& geometry, PrintTarget& target,
+                         PrintProgress& progress, PrintMode mode, const QList<int>& leaveOut = {}) {
+  QList<int> undecoded;
+  // A page missing a photo is not sent: the user decides first.
+  struct Undecoded {};
+  try {
+    return PrintPage(target, progress, [&] {
+      DrawSheet(sheet, geometry, target, progress, mode, leaveOut, undecoded);
+      if (!undecoded.isEmpty()) throw Undecoded();
+    });
+  } catch (const Undecoded&) {
+    target.Abandon();
+    progress.Close();
+    PrintResult result{PrintOutcome::Failed, {}, {}};
+    result.undecoded = undecoded;
+    return result;
+  }
+}
+
 }  // namespace
 
 QString PrintJobName(const Sheet& sheet) {
@@ -148,42 +172,29 @@ PrintResult PrintSheetPage(const Sheet& sheet, PrintTarget& target, PrintProgres
                            PrintMode mode, const QList<int>& leaveOut) {
   const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
   if (!geometry) return {PrintOutcome::Failed, {}, {}};
-  QList<int> undecoded;
-  // A page missing a photo is not sent: the user decides first.
-  struct Undecoded {};
-  try {
-    PrintResult result = PrintPage(target, progress, [&] {
-      DrawSheet(sheet, *geometry, target, progress, mode, leaveOut, undecoded);
-      if (!undecoded.isEmpty()) throw Undecoded();
-    });
-    return result;
-  } catch (const Undecoded&) {
-    target.Abandon();
-    progress.Close();
-    PrintResult result{PrintOutcome::Failed, {}, {}};
-    result.undecoded = undecoded;
-    return result;
-  }
+  return GeometryPage(sheet, *geometry, target, progress, mode, leaveOut);
 }
 
 PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& target,
                         PrintProgress& progress, PrintMode mode, const QString& question) {
   spooler_silence::BeginPrint();
-  // A sheet out of range stops before the question.
-  if (!PrintLayout(sheet)) {
+  // Computed once: the question and the page take the same geometry. A sheet out of
+  // range stops before the question.
+  const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
+  if (!geometry) {
     messenger.Inform(kPrintFailedMessage);
     return PrintOutcome::Failed;
   }
   // The outline run draws no pixels: its question needs no word on their resolution.
   const QString asked = mode == PrintMode::Pictures && !question.isEmpty()
-                            ? PrintQuestion(sheet, question)
+                            ? QuestionFor(sheet, *geometry, question)
                             : question;
   if (!asked.isEmpty() && !messenger.AskOkCancel(asked)) return PrintOutcome::Cancelled;
-  PrintResult result = PrintSheetPage(sheet, target, progress, mode);
+  PrintResult result = GeometryPage(sheet, *geometry, target, progress, mode);
   if (!result.undecoded.isEmpty()) {
     if (!messenger.AskOkCancel(UndecodedQuestion(sheet, result.undecoded)))
       return PrintOutcome::Cancelled;
-    result = PrintSheetPage(sheet, target, progress, mode, result.undecoded);
+    result = GeometryPage(sheet, *geometry, target, progress, mode, result.undecoded);
   }
   if (const QString message = FailureMessage(result); !message.isEmpty()) messenger.Inform(message);
   if (!result.notice.isEmpty()) messenger.Inform(result.notice);

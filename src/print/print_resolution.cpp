@@ -11,14 +11,27 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+bool Filled(const Photo& photo) {
+  return !photo.IsNull() && photo.Key() != Sheet::BlankPhoto().Key();
+}
+
+}  // namespace
+
 std::optional<double> SlotPrintDpi(const Sheet& sheet, int slot) {
+  if (!Filled(sheet.SlotAt(slot).photo)) return {};
+  const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
+  if (!geometry) return {};
+  return SlotPrintDpi(sheet, *geometry, slot);
+}
+
+std::optional<double> SlotPrintDpi(const Sheet& sheet, const PrintGeometry& geometry, int slot) {
   // The photo's own pixels, not those of the smaller picture a slot may show.
   const Photo& photo = sheet.SlotAt(slot).photo;
-  if (photo.IsNull() || photo.Key() == Sheet::BlankPhoto().Key()) return {};
+  if (!Filled(photo) || !geometry.inLayout[size_t(slot)]) return {};
   const QSize picture = photo.Size();
-  const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
-  if (!geometry || !geometry->inLayout[size_t(slot)]) return {};
-  const Rect16& r = geometry->rects[size_t(slot)];
+  const Rect16& r = geometry.rects[size_t(slot)];
   if (r.width <= 0 || r.height <= 0) return {};
   return std::min(picture.width() * kTwipsPerInch / r.width,
                   picture.height() * kTwipsPerInch / r.height);
@@ -30,9 +43,14 @@ QString PrintDpiNote(double dpi) {
 }
 
 QString SoftPrintLine(const Sheet& sheet) {
+  const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
+  return geometry ? SoftPrintLine(sheet, *geometry) : QString();
+}
+
+QString SoftPrintLine(const Sheet& sheet, const PrintGeometry& geometry) {
   QStringList soft;
   for (int i = 0; i < kSlots; ++i) {
-    const std::optional<double> dpi = SlotPrintDpi(sheet, i);
+    const std::optional<double> dpi = SlotPrintDpi(sheet, geometry, i);
     if (dpi && *dpi < kSoftPrintDpi)
       soft << QStringLiteral("%1（約 %2 dpi）")
                   .arg(sheet.SlotAt(i).caption)

@@ -15,8 +15,12 @@ bool DetectPrinterPaper(const QtPrinter& printer, Sheet& sheet) {
 }
 
 bool SetUpPrinter(QtPrinter& printer, PrinterDialog& dialog, Sheet& sheet) {
+  printer.UseQueueColour();
+  const QString queueBefore = printer.Device().printerName();
   if (!dialog.Run(printer.Device())) return false;
+  printer.NoteDialogColour(queueBefore);
   printer.UsePrintResolution();
   printer.UseMinimumMargins();
+  printer.ForgetQueue();
   return DetectPrinterPaper(printer, sheet);
 }

@@ -29,6 +29,7 @@ PrintTarget::Result PrinterTarget::Begin() {
     }
   }
   m_printer.UsePrintResolution();
+  m_printer.UseQueueColour();
   QPrinter& device = m_printer.Device();
   if (!m_documentName.isEmpty()) device.setDocName(m_documentName);
   m_reason.clear();
@@ -39,6 +40,8 @@ PrintTarget::Result PrinterTarget::Begin() {
     return Result::Failed;
   }
   m_open = true;
+  // Scaled first: the fine offset is what the printer's scale leaves.
+  m_placement.UndoPrinterScale(m_printerScale);
   m_placement.MoveCorner(m_fineOffsetMm, device.logicalDpiX(), device.logicalDpiY());
   // A grey job is written without loss by the engine: it keeps its own way then.
   m_pdfJpegs = device.colorMode() == QPrinter::Color;

@@ -29,6 +29,8 @@ class PrinterTarget : public PrintTarget {
 
   // The printer's fine offset from its calibration, added to the printable corner.
   void SetFineOffsetMm(QPointF mm) { m_fineOffsetMm = mm; }
+  // The printer's measured scale, undone on the page (1, 1: none).
+  void SetPrinterScale(QPointF scale) { m_printerScale = scale; }
 
   // The name the print queue shows for the job; set before Begin.
   void SetDocumentName(const QString& name) { m_documentName = name; }
@@ -57,6 +59,7 @@ class PrinterTarget : public PrintTarget {
   bool m_open = false;          // between an output's Open and its end
   PagePlacement m_placement;
   QPointF m_fineOffsetMm;
+  QPointF m_printerScale{1, 1};
   std::unique_ptr<QPainter> m_painter = std::make_unique<QPainter>();
   DerivedPictures* m_pictures = nullptr;
   PdfPictures m_pdfPictures;

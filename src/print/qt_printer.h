@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/printer_caps.h"
+#include "print/ppd_media.h"
 
 #include <QPrinter>
 #include <QString>
@@ -32,6 +33,12 @@ class QtPrinter : public PrinterCaps {
   // The queue's name as the calibration's fine offsets know it: "PDF" for the PDF file.
   QString QueueName() const;
 
+  // Colour whenever the queue prints colour, unless the user chose grey in the set-up
+  // dialog: Qt keeps the grey of an earlier mono queue on the next one.
+  void UseQueueColour();
+  // After the set-up dialog: whether the grey it left was the user's choice.
+  void NoteDialogColour(const QString& queueBefore);
+
   bool Available() const override;
   int PaperCode() const override;
   int PhysicalOffsetX() const override;
@@ -40,10 +47,25 @@ class QtPrinter : public PrinterCaps {
   int LogPixelsY() const override;
   int HorzSizeMm() const override;
   int VertSizeMm() const override;
-  // A queue's corner for any of its papers, exactly as its PPD states it.
+  // A queue's corner for any of its papers, exactly as its PPD states it: the entry
+  // the printer is set to, or the paper's bordered entry when it is set to another.
   std::optional<QPointF> PrintableCornerMm(int paperCode) const override;
+  std::optional<QPointF> StatedCornerMm() const override;
+  // The PPD is read again at the next question: after the set-up, the queue or its
+  // settings may have changed.
+  void ForgetQueue();
 
  private:
   QPrinter& Made() const;
+  // The queue's PPD entry for that paper; empty for a PDF file or a paper it lacks.
+  std::optional<PpdMedia> QueueMedia(int paperCode) const;
+  const QByteArray& QueuePpd() const;
+
   mutable std::unique_ptr<QPrinter> m_printer;
+  // The PPD of the queue named, read once: the preview and the margin check ask for
+  // the corner often, and each question would otherwise go to the scheduler.
+  mutable QString m_ppdQueue;
+  mutable QByteArray m_ppd;
+  mutable bool m_ppdRead = false;
+  bool m_greyChosen = false;
 };

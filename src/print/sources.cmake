@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(zunela_model PRIVATE
   print/fine_offsets.cpp
+  print/printer_scales.cpp
   print/paper_detection.cpp
   print/ppd_media.cpp
   print/print_job.cpp

@@ -31,13 +31,13 @@ struct Fixture {
   Fixture(PaperKind paper, LayoutKind layout) {
     sheet.ApplyPaper(paper);
     sheet.ApplyLayout(layout);
-    QObject::connect(&dialog, &NewSheetDialog::PaperRequested, &sheet, [this](const QString& t) {
-      requests << u"paper "_s + t;
-      sheet.SetLabel4(0, t);
+    QObject::connect(&dialog, &NewSheetDialog::PaperRequested, &sheet, [this](PaperKind p) {
+      requests << u"paper "_s + PaperText(p);
+      sheet.RequestPaper(p);
     });
-    QObject::connect(&dialog, &NewSheetDialog::LayoutRequested, &sheet, [this](const QString& t) {
-      requests << u"layout "_s + t;
-      sheet.SetLabel4(1, t);
+    QObject::connect(&dialog, &NewSheetDialog::LayoutRequested, &sheet, [this](LayoutKind k) {
+      requests << u"layout "_s + QString::fromUtf8(Spelling(k).labelName);
+      sheet.RequestLayout(k);
     });
     dialog.Prepare(sheet.FrameCaption(), sheet.Layout());
     dialog.show();

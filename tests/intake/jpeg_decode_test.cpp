@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "intake/jpeg_decode.h"
+#include "colour_files.h"
 #include "intake_fixtures.h"
 
 #include <QBuffer>
@@ -77,13 +78,9 @@ class JpegDecodeTest : public QObject {
     QCOMPARE(other.size(), QSize(64, 48));
   }
 
-  // What the direct way cannot show as Qt would is left to Qt: a photo with a colour
-  // profile, and anything that is not a JPEG it can read.
+  // Anything that is not a JPEG it can read is left to Qt.
   void LeavesToQt_data() {
     QTest::addColumn<QByteArray>("data");
-    QImage profiled = fixtures::Pattern(40, 30);
-    profiled.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
-    QTest::newRow("colour profile") << Encode(profiled);
     QTest::newRow("not a JPEG") << QByteArray("GIF89a, not what it seems");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("header cut short") << Encode(fixtures::Pattern(40, 30)).left(40);
@@ -92,6 +89,92 @@ class JpegDecodeTest : public QObject {
     QFETCH(QByteArray, data);
     QImage image;
     QVERIFY(!DecodeJpegInto(data, 8, image));
+  }
+
+  // A photo with a colour profile, or of CMYK inks, comes out in sRGB at whatever scale
+  // it is decoded: each patch as LittleCMS itself converts its numbers.
+  void ProfiledPixelsInSrgb_data() {
+    QTest::addColumn<QString>("profile");  // empty: none
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("eighths");
+    const QString colord = QStringLiteral("/usr/share/color/icc/colord/");
+    const QString gs = QStringLiteral("/usr/share/color/icc/ghostscript/");
+    const int rgb = int(colour_files::Layout::Rgb), three = int(colour_files::Layout::Three),
+              cmyk = int(colour_files::Layout::Cmyk);
+    QTest::newRow("Adobe RGB, whole") << colord + QStringLiteral("AdobeRGB1998.icc") << rgb << 8;
+    QTest::newRow("ProPhoto, a quarter") << colord + QStringLiteral("ProPhotoRGB.icc") << rgb << 2;
+    QTest::newRow("RGB tables, an eighth") << QStringLiteral("table") << rgb << 1;
+    QTest::newRow("Lab, half") << QStringLiteral("/usr/share/color/icc/ITULab.icc") << three << 4;
+    QTest::newRow("grey, whole") << QStringLiteral("/usr/share/color/icc/Gray-CIE_L.icc") << -1
+                                 << 8;
+    QTest::newRow("CMYK, 3/8") << gs + QStringLiteral("default_cmyk.icc") << cmyk << 3;
+    QTest::newRow("CMYK without a profile, whole") << QString() << cmyk << 8;
+  }
+  void ProfiledPixelsInSrgb() {
+    QFETCH(QString, profile);
+    QFETCH(int, layout);
+    QFETCH(int, eighths);
+    const bool grey = layout < 0;
+    const auto kind = grey ? colour_files::Layout::Rgb : colour_files::Layout(layout);
+    const int channels = grey ? 1 : kind == colour_files::Layout::Cmyk ? 4 : 3;
+    QByteArray icc;
+    if (profile == QStringLiteral("table"))
+      icc = colour_files::TableProfileFrom(
+          colour_files::ReadFile(QStringLiteral("/usr/share/color/icc/colord/AdobeRGB1998.icc")));
+    else if (!profile.isEmpty())
+      icc = colour_files::ReadFile(profile);
+    const QByteArray reference =
+        profile.isEmpty() ? colour_files::ReadFile(
+                                QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"))
+                          : icc;
+    if (reference.isEmpty()) QSKIP("profile missing: install scripts/setup's packages");
+    std::vector<std::vector<quint8>> patches;
+    for (int i = 0; i < 8; ++i) {
+      std::vector<quint8> p;
+      for (int c = 0; c < channels; ++c) p.push_back(quint8((i * 67 + c * 101 + 30) % 256));
+      patches.push_back(p);
+    }
+    const auto samples = colour_files::PatchPhoto(QSize(640, 320), channels, patches);
+    const QByteArray data = colour_files::EncodeJpeg(samples, kind, icc);
+    QImage image;
+    QVERIFY(DecodeJpegInto(data, eighths, image));
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QCOMPARE(image.width(), 640 * eighths / 8);
+    const QRectF frame(QPointF(0, 0), QSizeF(image.size()));
+    double worst = 0;
+    for (size_t i = 0; i < patches.size(); ++i) {
+      const auto shown = colour_measure::Average(image, frame, colour_measure::PatchWindow(int(i)));
+      const auto want = colour_files::LcmsSrgb(reference, channels, patches[i]);
+      QVERIFY(want.r >= 0);
+      worst = std::max(worst, colour_measure::DeltaE00(shown, want));
+    }
+    QVERIFY2(worst <= 1.5, qPrintable(QString::number(worst)));
+  }
+
+  // The profile is found in the file's first bytes however many markers it spans, and
+  // only when all of it is there.
+  void ProfileFromTheHead_data() {
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<int>("keepBytes");  // 0: all of the file
+    QTest::addColumn<bool>("found");
+    QTest::newRow("one marker") << QStringLiteral("/usr/share/color/icc/colord/AdobeRGB1998.icc")
+                                << 0 << true;
+    QTest::newRow("seven markers")
+        << QStringLiteral("/usr/share/color/icc/ITULab.icc") << 0 << true;
+    QTest::newRow("cut inside the markers")
+        << QStringLiteral("/usr/share/color/icc/ITULab.icc") << 200000 << false;
+    QTest::newRow("none") << QString() << 0 << false;
+  }
+  void ProfileFromTheHead() {
+    QFETCH(QString, profile);
+    QFETCH(int, keepBytes);
+    QFETCH(bool, found);
+    const QByteArray icc = profile.isEmpty() ? QByteArray() : colour_files::ReadFile(profile);
+    if (!profile.isEmpty() && icc.isEmpty()) QSKIP("profile missing");
+    const auto samples = colour_files::PatchPhoto(QSize(64, 32), 3, {});
+    QByteArray data = colour_files::EncodeJpeg(samples, colour_files::Layout::Rgb, icc);
+    if (keepBytes > 0) data.truncate(keepBytes);
+    QCOMPARE(JpegColourProfile(data), found ? icc : QByteArray());
   }
 
   // A file cut inside its pixels still decodes as far as it goes, without a crash.

@@ -27,6 +27,7 @@ const QString kUnknown = QStringLiteral("原因不明のエラーで読み込み
 
 enum class Kind {
   HeifEnc,
+  HeifEnc10,
   HeifEncExif6,
   HeifIrot6,
   HeifIrot8,
@@ -106,6 +107,9 @@ class PictureFormatsTest : public QObject {
     switch (kind) {
       case Kind::HeifEnc:
         return format_photos::HeifEnc(photo, path);
+      case Kind::HeifEnc10:
+        return format_photos::HeifEncTenBits(photo, path) &&
+               format_photos::HeifLumaBits(path) == 10;
       case Kind::HeifEncExif6:
         return format_photos::HeifEnc(photo, path, 6);
       case Kind::HeifIrot6:
@@ -153,6 +157,8 @@ class PictureFormatsTest : public QObject {
     QTest::addColumn<double>("within");  // mean difference from the source, levels
     QTest::newRow("HEIC by heif-enc, kept compressed")
         << Kind::HeifEnc << u"phone.heic"_s << QSize(1280, 960) << 0 << 4.0;
+    QTest::newRow("HEIC of 10 bits, as a phone's HDR photo")
+        << Kind::HeifEnc10 << u"hdr.heic"_s << QSize(640, 400) << 0 << 4.0;
     // The format's own transforms govern; the EXIF tag only copies them for others.
     QTest::newRow("HEIC with EXIF orientation 6 alone: as stored")
         << Kind::HeifEncExif6 << u"tagged.HEIC"_s << QSize(640, 400) << 0 << 4.0;
@@ -181,7 +187,8 @@ class PictureFormatsTest : public QObject {
     QFETCH(double, within);
     const QImage photo = format_photos::RealPhoto(3, size);
     if (photo.isNull()) QSKIP("mate-backgrounds not installed");
-    const bool heif = kind == Kind::HeifEnc || kind == Kind::HeifEncExif6;
+    const bool heif =
+        kind == Kind::HeifEnc || kind == Kind::HeifEnc10 || kind == Kind::HeifEncExif6;
     if (heif && !format_photos::HeifEncAvailable()) QSKIP("heif-enc not installed");
     QVERIFY(Make(kind, Path(name), photo));
     QVERIFY(FileBrowser::IsPictureName(name));
@@ -251,6 +258,30 @@ class PictureFormatsTest : public QObject {
     QVERIFY(format_photos::MeanDifference(small, reference) <= 12);
     QTRY_VERIFY(m_intake->Decoded());
     QCOMPARE(m_messenger->shown, QStringList());
+  }
+
+  // What a picture leaves transparent is the paper: white, on screen and in print.
+  void TransparencyIsThePaper_data() {
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("PNG") << QByteArray("PNG");
+    QTest::newRow("WebP, lossless") << QByteArray("WEBP");
+  }
+  void TransparencyIsThePaper() {
+    QFETCH(QByteArray, format);
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 20; ++x) image.setPixel(x, y, qRgba(200, 30, 40, 255));
+    const QString name = u"cut-out."_s + QString::fromLatin1(format).toLower();
+    QImageWriter writer(Path(name), format);
+    writer.setQuality(100);  // lossless WebP
+    QVERIFY(writer.write(image));
+    Click(name);
+    QCOMPARE(m_messenger->shown, QStringList());
+    const QImage loaded = m_intake->LoadedPicture();
+    QCOMPARE(loaded.format(), QImage::Format_RGB32);
+    QCOMPARE(loaded.pixel(30, 15), qRgb(255, 255, 255));
+    QCOMPARE(loaded.pixel(5, 15), qRgb(200, 30, 40));
   }
 
   // 16-bit channels are reduced to the nearest 8-bit level, never cut down.

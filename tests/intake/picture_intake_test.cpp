@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+
+#include <lcms2.h>
 #include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -285,6 +287,76 @@ class PictureIntakeTest : public QObject {
     QTRY_VERIFY(m_intake->Decoded());
     const QColor decoded = m_intake->PreviewImage(SizeClass::Small).pixelColor(40, 30);
     QVERIFY2(decoded.blue() > 200 && decoded.red() < 60, qPrintable(decoded.name()));
+  }
+
+  // A PNG of 16-bit channels goes through its profile before the channels are reduced:
+  // a shade between two 8-bit levels comes out as the profile gives it, not as the
+  // nearest level would.
+  void DeepPngThroughItsProfile() {
+    QFile icc(u"/usr/share/color/icc/colord/ProPhotoRGB.icc"_s);
+    if (!icc.open(QIODevice::ReadOnly)) QSKIP("profile missing: install colord-data");
+    const QByteArray iccBytes = icc.readAll();
+    QImage photo(64, 48, QImage::Format_RGBX64);
+    // Dark red whose 16 bits lie between 8-bit levels: ProPhoto's curve is steep there.
+    const quint16 level = 0x0A80;  // 10.5 in 8 bits
+    photo.fill(QColor::fromRgba64(level, 0, 0));
+    photo.setColorSpace(QColorSpace::fromIccProfile(iccBytes));
+    QVERIFY(photo.save(Path(u"deep.png"_s), "PNG"));
+    Click(u"deep.png"_s);
+    AssignSlot(*m_sheet, *m_intake, 0);
+    const QImage& slot = m_sheet->SlotAt(0).picture;
+    QVERIFY(!slot.isNull());
+    const int shown = qRed(slot.pixel(32, 24));
+    // LittleCMS's own conversion of the 16-bit number, and of the two 8-bit ones beside it.
+    const auto expected = [&](quint16 red) {
+      cmsHPROFILE in =
+          cmsOpenProfileFromMem(iccBytes.constData(), cmsUInt32Number(iccBytes.size()));
+      cmsHPROFILE out = cmsCreate_sRGBProfile();
+      cmsHTRANSFORM t =
+          cmsCreateTransform(in, TYPE_RGB_16, out, TYPE_RGB_DBL, INTENT_PERCEPTUAL, 0);
+      const quint16 px[3] = {red, 0, 0};
+      double rgb[3] = {};
+      cmsDoTransform(t, px, rgb, 1);
+      cmsDeleteTransform(t);
+      cmsCloseProfile(in);
+      cmsCloseProfile(out);
+      return rgb[0] * 255;
+    };
+    qInfo("shown %d; from 16 bits %.2f, from 8 bits %.2f or %.2f", shown, expected(level),
+          expected(10 * 257), expected(11 * 257));
+    QVERIFY2(std::abs(shown - expected(level)) <= 0.5 + 1e-9, qPrintable(QString::number(shown)));
+  }
+
+  // The camera's thumbnail holds numbers of the photo's own colour space: it is shown
+  // through the photo's profile, as the decode that replaces it is.
+  void ThumbnailThroughThePhotosProfile_data() {
+    QTest::addColumn<bool>("profiled");
+    QTest::newRow("profile that swaps red and green") << true;
+    QTest::newRow("no profile") << false;
+  }
+  void ThumbnailThroughThePhotosProfile() {
+    QFETCH(bool, profiled);
+    QFile icc(u"/usr/share/color/icc/colord/SwappedRedAndGreen.icc"_s);
+    if (!icc.open(QIODevice::ReadOnly)) QSKIP("profile missing: install colord-data");
+    QImage thumb(160, 120, QImage::Format_RGB32);
+    thumb.fill(qRgb(230, 20, 20));
+    QByteArray thumbJpeg;
+    QBuffer buffer(&thumbJpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && thumb.save(&buffer, "JPEG", 95));
+    QImage photo(1600, 1200, QImage::Format_RGB32);  // over the size decoded within the click
+    photo.fill(qRgb(230, 20, 20));
+    if (profiled) photo.setColorSpace(QColorSpace::fromIccProfile(icc.readAll()));
+    QVERIFY(fixtures::SaveJpegWithExifOrientation(photo, Path(u"camera.jpg"_s), 1, thumbJpeg));
+    Click(u"camera.jpg"_s);
+    QVERIFY(m_intake->LoadedPicture().isNull());
+    const QColor first = m_intake->PreviewImage(SizeClass::Small).pixelColor(40, 30);
+    QTRY_VERIFY(m_intake->Decoded());
+    const QColor decoded = m_intake->PreviewImage(SizeClass::Small).pixelColor(40, 30);
+    for (const QColor& c : {first, decoded}) {
+      const bool red = c.red() > 180 && c.green() < 90;
+      const bool green = c.green() > 150 && c.red() < 90;
+      QVERIFY2(profiled ? green : red, qPrintable(c.name()));
+    }
   }
 
   // Whatever the file holds and whether or not it is turned, the picture is kept in

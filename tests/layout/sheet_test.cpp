@@ -482,22 +482,19 @@ void SheetTest::fillCrop_data() {
   QTest::newRow("one pixel high") << QSize(500, 1) << QSizeF(1000, 1000);
 }
 
-// The crop has the slot's proportions to a pixel, lies in the middle of the picture to
-// half a pixel, and keeps one whole side of it: the largest such part.
+// The crop has the slot's proportions exactly, lies exactly in the middle of the
+// picture, and keeps one whole side of it: the largest such part, not rounded to pixels.
 void SheetTest::fillCrop() {
   QFETCH(QSize, picture);
   QFETCH(QSizeF, slot);
-  const QRect crop = FillCrop(picture, slot);
-  QVERIFY(QRect(QPoint(0, 0), picture).contains(crop));
+  const QRectF crop = FillCrop(picture, slot);
+  const QRectF whole(QPointF(0, 0), QSizeF(picture));
+  QVERIFY(crop.left() >= 0 && crop.top() >= 0);
+  QVERIFY(crop.right() <= whole.right() + 1e-9 && crop.bottom() <= whole.bottom() + 1e-9);
   QVERIFY(crop.width() == picture.width() || crop.height() == picture.height());
-  const double ratio = slot.width() / slot.height();
-  if (crop.width() == picture.width()) {
-    QVERIFY(std::abs(crop.height() - crop.width() / ratio) <= 0.5 || crop.height() == 1);
-  } else {
-    QVERIFY(std::abs(crop.width() - crop.height() * ratio) <= 0.5);
-  }
-  QVERIFY(std::abs(crop.left() * 2 + crop.width() - picture.width()) <= 1);
-  QVERIFY(std::abs(crop.top() * 2 + crop.height() - picture.height()) <= 1);
+  QVERIFY(std::abs(crop.width() / crop.height() - slot.width() / slot.height()) < 1e-9);
+  QVERIFY(std::abs(crop.center().x() - picture.width() / 2.0) < 1e-9);
+  QVERIFY(std::abs(crop.center().y() - picture.height() / 2.0) < 1e-9);
 }
 
 void SheetTest::cropFollowsTheSlot_data() {
@@ -541,10 +538,33 @@ void SheetTest::cropFollowsTheSlot() {
     if (then != u"paper") QCOMPARE(slot.picture.size(), portrait.size());
     return;
   }
-  // The picture drawn is exactly the centre of the photo, cut to the slot's shape.
-  const QRect part = FillCrop(portrait.size(), QSizeF(slot.width, slot.height));
-  QCOMPARE(slot.picture.size(), part.size());
-  QCOMPARE(slot.picture.convertToFormat(QImage::Format_RGB32), portrait.copy(part));
+  // The picture drawn is exactly the centre of the photo, cut to the slot's shape: each
+  // of its pixels the average of the photo under it, fractions of pixels counted.
+  const QRectF part = FillCrop(portrait.size(), QSizeF(slot.width, slot.height));
+  QCOMPARE(slot.cropRect, part);
+  QCOMPARE(slot.picture.size(), part.size().toSize());
+  QCOMPARE(slot.photo.Size(), part.size().toSize());
+  const QImage shown = slot.picture.convertToFormat(QImage::Format_RGB32);
+  const double sx = part.width() / shown.width(), sy = part.height() / shown.height();
+  int worst = 0;
+  for (int y = 0; y < shown.height(); y += 7)
+    for (int x = 0; x < shown.width(); x += 5) {
+      const double x0 = part.left() + x * sx, x1 = x0 + sx;
+      const double y0 = part.top() + y * sy, y1 = y0 + sy;
+      double r = 0, g = 0, area = 0;
+      for (int py = int(y0); py < int(std::ceil(y1)); ++py)
+        for (int px = int(x0); px < int(std::ceil(x1)); ++px) {
+          const double w = (std::min(x1, px + 1.0) - std::max(x0, double(px))) *
+                           (std::min(y1, py + 1.0) - std::max(y0, double(py)));
+          r += w * qRed(portrait.pixel(px, py));
+          g += w * qGreen(portrait.pixel(px, py));
+          area += w;
+        }
+      const QRgb p = shown.pixel(x, y);
+      worst =
+          std::max({worst, int(std::abs(qRed(p) - r / area)), int(std::abs(qGreen(p) - g / area))});
+    }
+  QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
 }
 
 void SheetTest::paperTableAgreesWithQt_data() {

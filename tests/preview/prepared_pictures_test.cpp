@@ -601,7 +601,8 @@ void PreparedPicturesTest::CompressedPhotoCropsAndCountsLikeItsPixels() {
   whole.SetSlotCrop(0, true);
   QVERIFY(compressed.SlotAt(0).cropToFill);
   QCOMPARE(compressed.SlotAt(0).picture, whole.SlotAt(0).picture);
-  QCOMPARE(compressed.SlotAt(0).photo.Size(), whole.SlotAt(0).picture.size());
+  QCOMPARE(compressed.SlotAt(0).photo.Size(), whole.SlotAt(0).photo.Size());
+  QCOMPARE(SlotPrintDpi(compressed, 0), SlotPrintDpi(whole, 0));
 }
 
 void PreparedPicturesTest::SlotShowsItsPhotoOnceDecoded_data() {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "print/calibration_sheet.h"
+#include "print/printer_scales.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +20,9 @@ class CalibrationTest : public QObject {
   void proposal();
   void refusedReadings_data();
   void refusedReadings();
+  void printerScale_data();
+  void printerScale();
+  void scalesKeptPerQueue();
 };
 
 void CalibrationTest::marks_data() {
@@ -153,6 +158,71 @@ void CalibrationTest::refusedReadings() {
       ProposeCalibration(CalibrationMarksFor(PaperKind::A4), {left, top, spanX, spanY});
   QVERIFY(!p.CanApply());
   QCOMPARE(p.message, message);
+}
+
+void CalibrationTest::printerScale_data() {
+  QTest::addColumn<PaperKind>("paper");
+  QTest::addColumn<double>("left");
+  QTest::addColumn<double>("spanX");
+  QTest::addColumn<double>("spanY");
+  QTest::addColumn<QPointF>("corrected");
+  QTest::addColumn<int>("fineX");
+  QTest::addColumn<QString>("says");  // a line the message holds; empty: none about the scale
+  QTest::newRow("0.2 % on both axes is corrected")
+      << PaperKind::A4 << 20.0 << 150.3 << 250.5 << QPointF(1.002, 1.002) << 0
+      << u"このプリンタの倍率のずれ（横 +0.20 %、縦 +0.20 %）は、印刷・試し印刷・PDF保存で補正します。"_s;
+  QTest::newRow("0.03 % is the readings' own error")
+      << PaperKind::A4 << 20.0 << 150.05 << 250.0 << QPointF(1, 1) << 0 << QString();
+  QTest::newRow("one axis only, shrinking")
+      << PaperKind::B5 << 20.0 << 129.4 << 210.0 << QPointF(129.4 / 130, 1) << -1
+      << u"このプリンタの倍率のずれ（横 −0.46 %、縦 0.00 %）は、印刷・試し印刷・PDF保存で補正します。"_s;
+  // The cross at 20 mm reads 28 at a scale of 102.5 %: the printer's offset is 7.5 mm,
+  // and the page it scales again needs 7.5 / 1.025 of it.
+  QTest::newRow("the offset of a scaled printer is divided by its scale")
+      << PaperKind::Hagaki << 28.0 << 61.5 << 100.0 << QPointF(1.025, 1) << -73
+      << u"このプリンタの倍率のずれ（横 +2.50 %、縦 0.00 %）は、印刷・試し印刷・PDF保存で補正します。"_s;
+}
+
+// The readings give the printer's scale and offset per axis; a scale off by 0.05 % or
+// more is corrected, the offset at that scale, and the message says what was.
+void CalibrationTest::printerScale() {
+  QFETCH(PaperKind, paper);
+  QFETCH(double, left);
+  QFETCH(double, spanX);
+  QFETCH(double, spanY);
+  QFETCH(QPointF, corrected);
+  QFETCH(int, fineX);
+  QFETCH(QString, says);
+  const CalibrationMarks marks = CalibrationMarksFor(paper);
+  const CalibrationProposal p = ProposeCalibration(marks, {left, 20.0, spanX, spanY});
+  QVERIFY(p.CanApply());
+  QCOMPARE(QPointF(p.correctedScaleX, p.correctedScaleY), corrected);
+  QCOMPARE(p.fineX + p.shiftX * 10, fineX);
+  const QStringList lines = p.message.split(u'\n');
+  if (says.isEmpty()) {
+    for (const QString& line : lines) QVERIFY2(!line.contains(u"倍率のずれ"_s), qPrintable(line));
+  } else {
+    QVERIFY2(lines.contains(says), qPrintable(p.message));
+  }
+}
+
+// Kept per queue beside the fine offsets; a printer within the readings' error, or a
+// cleared one, leaves no line.
+void CalibrationTest::scalesKeptPerQueue() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(PrinterScales::FileName());
+  PrinterScales scales(path);
+  QCOMPARE(scales.Scale(u"laser"_s), QPointF(1, 1));
+  QVERIFY(scales.Set(u"laser"_s, {1.002, 0.9985}));
+  QVERIFY(scales.Set(u"inkjet"_s, {1, 1.0004}));
+  QCOMPARE(PrinterScales(path).Scale(u"laser"_s), QPointF(1.002, 0.9985));
+  QCOMPARE(PrinterScales(path).Scale(u"inkjet"_s), QPointF(1, 1));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), QByteArray("laser\t2000\t-1500\n"));
+  file.close();
+  QVERIFY(scales.Set(u"laser"_s, {1, 1}));
+  QCOMPARE(PrinterScales(path).Scale(u"laser"_s), QPointF(1, 1));
 }
 
 QTEST_APPLESS_MAIN(CalibrationTest)

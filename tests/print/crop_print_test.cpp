@@ -4,6 +4,7 @@
 #include "page_measure.h"
 #include "scripted_messenger.h"
 
+#include "intake/picture_loader.h"
 #include "layout/fill_crop.h"
 #include "layout/sheet.h"
 #include "page/derived_pictures.h"
@@ -86,6 +87,8 @@ class CropPrintTest : public QObject {
   void initTestCase() { QImageReader::setAllocationLimit(512); }  // an A4 page at 600 dpi
   void croppedSlotFillsWithoutDistortion_data();
   void croppedSlotFillsWithoutDistortion();
+  void cropKeepsCentreAndScale_data();
+  void cropKeepsCentreAndScale();
 };
 
 void CropPrintTest::croppedSlotFillsWithoutDistortion_data() {
@@ -181,6 +184,170 @@ void CropPrintTest::croppedSlotFillsWithoutDistortion() {
           kTwoEdges);
   QVERIFY(std::abs(stretchedSquare.height() -
                    kSquare.height() * slotPx.height() / kPhoto.height()) <= kTwoEdges);
+}
+
+void CropPrintTest::cropKeepsCentreAndScale_data() {
+  QTest::addColumn<QSize>("photo");
+  QTest::addColumn<QSizeF>("slotMm");
+  QTest::addColumn<bool>("compressed");  // kept as JPEG data, decoded for each use
+  QTest::addColumn<QString>("route");
+  const struct {
+    const char* name;
+    QSize photo;
+    QSizeF slot;
+    bool compressed;
+  } cases[] = {{"601x899 into 150x100 mm", QSize(601, 899), QSizeF(150, 100), false},
+               {"3000x4000 into 85x57 mm", QSize(3000, 4000), QSizeF(85, 57), false},
+               {"3000x4000 into 85x57 mm, compressed", QSize(3000, 4000), QSizeF(85, 57), true}};
+  for (const auto& c : cases)
+    for (const QString& route : {u"print"_s, u"pdf"_s, u"preview"_s})
+      QTest::addRow("%s, %s", c.name, qPrintable(route))
+          << c.photo << c.slot << c.compressed << route;
+}
+
+// Crops that do not fall on whole photo pixels: the photo's centre lands on the slot's
+// centre, and both directions keep one scale, measured on the page to a fraction of a
+// device pixel (the integral of the feature's coverage, not its edges).
+void CropPrintTest::cropKeepsCentreAndScale() {
+  QFETCH(QSize, photo);
+  QFETCH(QSizeF, slotMm);
+  QFETCH(bool, compressed);
+  QFETCH(QString, route);
+  if (route != u"preview" && QStandardPaths::findExecutable(u"gs"_s).isEmpty())
+    QSKIP("ghostscript not installed");
+  // A flat ground with a rectangle around the photo's exact centre, inside the crop.
+  const QColor ground(70, 70, 70), feature(190, 190, 190);
+  const QRectF crop = FillCrop(photo, slotMm);
+  const int left = int(std::floor(photo.width() / 2.0 - crop.width() * 0.3));
+  const int top = int(std::floor(photo.height() / 2.0 - crop.height() * 0.3));
+  const QRect inner(left, top, photo.width() - 2 * left, photo.height() - 2 * top);
+  QImage img(photo, QImage::Format_RGB32);
+  img.fill(ground);
+  for (int y = inner.top(); y <= inner.bottom(); ++y)
+    for (int x = inner.left(); x <= inner.right(); ++x) img.setPixelColor(x, y, feature);
+
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(u"sheet.pdf"_s);
+  QtPrinter printer;
+  printer.Device().setOutputFormat(QPrinter::PdfFormat);
+  printer.Device().setOutputFileName(pdf);
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(PaperKind::A4);
+  sheet.ApplyLayout(LayoutKind::Large2);
+  sheet.SetSizeText(4, QString::number(slotMm.width()));
+  sheet.SetSizeText(5, QString::number(slotMm.height()));
+  SlotPicturePreparer preparer(sheet, 2);
+  if (compressed) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && img.save(&buffer, "JPEG", 98));
+    sheet.SetSlotPhoto(kCropped, Photo(
+                                     photo,
+                                     [jpeg](QSize atLeast, QSize exact, QImage* small) {
+                                       return PictureLoader::DecodeJpeg(jpeg, atLeast, {}, exact,
+                                                                        small);
+                                     },
+                                     jpeg.size()));
+  } else {
+    sheet.SetSlotPicture(kCropped, img);
+  }
+  sheet.SetSlotCrop(kCropped, true);
+  QVERIFY(sheet.SlotAt(kCropped).cropToFill);
+  const QRectF kept = sheet.SlotAt(kCropped).cropRect;
+  QVERIFY2(
+      std::abs(kept.left() - crop.left()) < 1e-3 && std::abs(kept.top() - crop.top()) < 1e-3 &&
+          std::abs(kept.width() - crop.width()) < 1e-3 &&
+          std::abs(kept.height() - crop.height()) < 1e-3,
+      qPrintable(
+          u"%1,%2 %3x%4"_s.arg(kept.left()).arg(kept.top()).arg(kept.width()).arg(kept.height())));
+  preparer.Pictures().WaitForAll();
+
+  QImage page;
+  double pxPerMm = QtPrinter::kPrintDpi / 25.4;
+  if (route == u"preview") {
+    const auto geometry = PreviewLayout(sheet, &printer);
+    QVERIFY(geometry);
+    PreviewCanvas canvas;
+    PreviewRenderer renderer(canvas, sheet, *geometry, &preparer.Pictures());
+    renderer.DrawSheet();
+    QVERIFY(renderer.DrawSlots());
+    page = canvas.Image();
+    const QRectF slot = PreviewCanvas::ToPixels(PreviewRenderer::Twips(geometry->rects[kCropped]));
+    pxPerMm = slot.width() / slotMm.width();
+  } else {
+    QuietProgress progress;
+    ScriptedMessenger messenger;
+    if (route == u"print") {
+      QCOMPARE(AnsweredPrint<QuietProgress>(printer, &preparer.Pictures()).Run(sheet),
+               PrintOutcome::Printed);
+    } else {
+      QVERIFY(SaveSheetPdf(sheet, pdf, messenger, progress));
+    }
+    // The export places its pictures at exact millimetres, off the raster's grid:
+    // ghostscript would give each a whole pixel more or less, poppler spreads them.
+    page = page_measure::Rasterise(pdf, QtPrinter::kPrintDpi,
+                                   route == u"pdf" ? u"pdftoppm"_s : u"gs"_s, dir.path());
+    QVERIFY(!page.isNull());
+  }
+  page = page.convertToFormat(QImage::Format_RGB32);
+
+  // The slot: every pixel of the photo's ground or feature, edges on the device grid.
+  const Box slot = Pixels(page, page.rect(), ground);
+  QVERIFY(!slot.Empty());
+  // The feature's coverage of each pixel, from where its colour lies between the two.
+  const double dr = feature.red() - ground.red(), dg = feature.green() - ground.green(),
+               db = feature.blue() - ground.blue();
+  const double norm = dr * dr + dg * dg + db * db;
+  double sum = 0, sumX = 0, sumY = 0;
+  std::vector<double> rows(size_t(slot.bottom - slot.top)), columns(size_t(slot.right - slot.left));
+  for (int y = slot.top; y < slot.bottom; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+    for (int x = slot.left; x < slot.right; ++x) {
+      const QRgb p = line[x];
+      const double f = ((qRed(p) - ground.red()) * dr + (qGreen(p) - ground.green()) * dg +
+                        (qBlue(p) - ground.blue()) * db) /
+                       norm;
+      sum += f;
+      sumX += f * (x + 0.5);
+      sumY += f * (y + 0.5);
+      rows[size_t(y - slot.top)] += f;
+      columns[size_t(x - slot.left)] += f;
+    }
+  }
+  QVERIFY(sum > 0);
+  const QPointF centre(sumX / sum, sumY / sum);
+  const QPointF slotCentre((slot.left + slot.right) / 2.0, (slot.top + slot.bottom) / 2.0);
+  // Widths from the rows and heights from the columns well inside the feature.
+  const auto middle = [](const std::vector<double>& v) {
+    const double peak = *std::max_element(v.begin(), v.end());
+    double total = 0;
+    int n = 0;
+    for (double x : v)
+      if (x > peak * 0.9) total += x, ++n;
+    return n > 0 ? total / n : 0.0;
+  };
+  const double scaleX = middle(rows) / inner.width();
+  const double scaleY = middle(columns) / inner.height();
+  const double offX = (centre.x() - slotCentre.x()) / pxPerMm;
+  const double offY = (centre.y() - slotCentre.y()) / pxPerMm;
+  qInfo("%s: slot %dx%d px, centre off by %.4f, %.4f mm, scales %.6f / %.6f (%.4f %%)",
+        qPrintable(route), slot.right - slot.left, slot.bottom - slot.top, offX, offY, scaleX,
+        scaleY, (scaleX / scaleY - 1) * 100);
+  // On the screen a device pixel is a quarter of a millimetre: half a pixel there.
+  const double centreMm = route == u"preview" ? 0.5 / pxPerMm : 0.02;
+  QVERIFY2(std::abs(offX) <= centreMm && std::abs(offY) <= centreMm,
+           qPrintable(u"%1 %2"_s.arg(offX).arg(offY)));
+  // The page's pictures are cut to the shape of their own pixels, which the print puts
+  // on the device grid; the export puts them at exact millimetres, a fraction of a pixel
+  // off that shape (up to half a pixel on each side); the screen's pixels are coarse.
+  const double shortSide = std::min(inner.width() * scaleX, inner.height() * scaleY);
+  const double scales = route == u"print" ? 1e-4
+                        : route == u"pdf" ? 1.0 / shortSide
+                                          : 0.5 / shortSide;
+  QVERIFY2(std::abs(scaleX / scaleY - 1) <= scales, qPrintable(QString::number(scaleX / scaleY)));
+  // One scale, and it is the one that makes the crop fill the slot.
+  const double fill = (slot.right - slot.left) / crop.width();
+  QVERIFY2(std::abs(scaleX / fill - 1) <= 2e-3, qPrintable(QString::number(scaleX / fill)));
 }
 
 QTEST_MAIN(CropPrintTest)

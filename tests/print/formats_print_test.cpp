@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "answered_print.h"
 #include "colour_measure.h"
 #include "format_photos.h"
 #include "page_measure.h"
@@ -33,13 +34,6 @@ constexpr int kDpi = 150;
 const std::vector<QRgb> kPatches{qRgb(220, 0, 30),   qRgb(210, 10, 110),  qRgb(190, 10, 60),
                                  qRgb(210, 120, 0),  qRgb(120, 240, 160), qRgb(110, 230, 130),
                                  qRgb(20, 100, 220), qRgb(40, 170, 200)};
-
-class NoProgress : public PrintProgress {
- public:
-  void Show() override {}
-  void Step(const QColor&) override {}
-  void Close() override {}
-};
 
 }  // namespace
 
@@ -111,13 +105,10 @@ void FormatsPrintTest::printedAndExportedInTheProfilesColours() {
   QTRY_VERIFY(intake.Decoded());
   QCOMPARE(messenger.shown, QStringList());
 
-  PrinterTarget target(printer);
-  target.UsePictures(&preparer.Pictures());
-  NoProgress progress;
-  messenger.answers = {Messenger::Answer::Ok};
-  QCOMPARE(PrintSheet(sheet, messenger, target, progress), PrintOutcome::Printed);
+  AnsweredPrint<QuietProgress> job(printer, &preparer.Pictures());
+  QCOMPARE(job.Run(sheet), PrintOutcome::Printed);
   const QString exported = dir.filePath(u"exported.pdf"_s);
-  QVERIFY(SaveSheetPdf(sheet, exported, messenger, progress));
+  QVERIFY(SaveSheetPdf(sheet, exported, messenger, job.progress));
 
   const QPointF origin = printer.Device().pageLayout().paintRect(QPageLayout::Millimeter).topLeft();
   for (const QString& pdf : {printed, exported}) {

@@ -21,6 +21,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +62,7 @@ class PdfExportTest : public QObject {
   void usersFilesBesideTheTargetStay_data();
   void usersFilesBesideTheTargetStay();
   void folderAsTheNameIsRefusedByName();
+  void pdfWrittenOnce();
 };
 
 void PdfExportTest::pdfAtOneToOne_data() {
@@ -280,6 +284,36 @@ void PdfExportTest::folderAsTheNameIsRefusedByName() {
            QStringList{kPdfFailedMessage + u"\n「"_s + QDir::toNativeSeparators(target) +
                        u"」はフォルダのため、書き込みません。"_s});
   QVERIFY(QFileInfo(target).isDir());
+}
+
+// The engine's file is completed in memory and the PDF written once: in the folder the
+// engine's file is made and written, the finished one written, and only it put in place.
+void PdfExportTest::pdfWrittenOnce() {
+  Fixture f;
+  f.FillSlots();
+  const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  QVERIFY(watch >= 0);
+  QVERIFY(::inotify_add_watch(watch, QFile::encodeName(f.pictures.path()).constData(),
+                              IN_CLOSE_WRITE | IN_MOVED_TO) >= 0);
+  f.pdfDialog->answer = f.pictures.filePath(u"シート.pdf"_s);
+  f.Item(u"ID_PdfSave"_s)->trigger();
+  QVERIFY(f.messenger.shown.isEmpty());
+  QVERIFY(QFile::exists(f.pictures.filePath(u"シート.pdf"_s)));
+  int written = 0;
+  QStringList movedTo;
+  alignas(inotify_event) char events[16384];
+  for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      at += ssize_t(sizeof(inotify_event) + event->len);
+      if (event->mask & IN_CLOSE_WRITE) ++written;
+      if (event->mask & IN_MOVED_TO) movedTo << QFile::decodeName(event->name);
+    }
+  }
+  ::close(watch);
+  qInfo("files written %d, put in place %lld", written, qint64(movedTo.size()));
+  QCOMPARE(written, 3);
+  QCOMPARE(movedTo, QStringList{u"シート.pdf"_s});
 }
 
 QTEST_MAIN(PdfExportTest)

@@ -29,7 +29,9 @@ const QByteArray kPpd =
     "*ImageableArea PostcardDouble/Double: \"12 12 555 407\"\n"
     "*PaperDimension Letter/Letter: \"612 792\"\n"
     "*ImageableArea Letter/Letter: \"12 12 six 780\"\n"
-    "*PaperDimension Hagaki/Hagaki: \"284 420\"\n";
+    "*PaperDimension Hagaki/Hagaki: \"284 420\"\n"
+    "*ImageableArea A4.Borderless/A4 (Borderless): \"0 0 595.275590551181 841.889763779528\"\n"
+    "*PaperDimension A4.Borderless/A4 (Borderless): \"595.275590551181 841.889763779528\"\n";
 
 }  // namespace
 
@@ -38,17 +40,26 @@ void PpdMediaTest::media_data() {
   QTest::addColumn<bool>("found");
   QTest::addColumn<QSizeF>("paper");
   QTest::addColumn<QPointF>("corner");
-  QTest::newRow("whole points") << u"A4"_s << true << QSizeF(595, 842) << QPointF(12, 10);
+  QTest::addColumn<QSizeF>("area");
+  QTest::addColumn<bool>("borderless");
+  QTest::newRow("whole points") << u"A4"_s << true << QSizeF(595, 842) << QPointF(12, 10)
+                                << QSizeF(571, 822) << false;
   QTest::newRow("single-precision sizes")
       << u"B5"_s << true << QSizeF(516.239990234375, 728.640014648438)
-      << QPointF(12, 728.640014648438 - 716);
+      << QPointF(12, 728.640014648438 - 716) << QSizeF(494, 704) << false;
   QTest::newRow("no translation, CRLF, doubled spaces")
-      << u"Postcard"_s << true << QSizeF(283.46, 419.53) << QPointF(15.12, 419.53 - 406.92);
+      << u"Postcard"_s << true << QSizeF(283.46, 419.53) << QPointF(15.12, 419.53 - 406.92)
+      << QSizeF(270.88 - 15.12, 406.92 - 12) << false;
+  QTest::newRow("borderless entry after its bordered one")
+      << u"A4.Borderless"_s << true << QSizeF(595.275590551181, 841.889763779528) << QPointF()
+      << QSizeF(595.275590551181, 841.889763779528) << true;
   QTest::newRow("a key that only starts another")
-      << u"PostcardDou"_s << false << QSizeF() << QPointF();
-  QTest::newRow("unreadable area") << u"Letter"_s << false << QSizeF() << QPointF();
-  QTest::newRow("no printable area") << u"Hagaki"_s << false << QSizeF() << QPointF();
-  QTest::newRow("unknown paper") << u"A3"_s << false << QSizeF() << QPointF();
+      << u"PostcardDou"_s << false << QSizeF() << QPointF() << QSizeF() << false;
+  QTest::newRow("unreadable area")
+      << u"Letter"_s << false << QSizeF() << QPointF() << QSizeF() << false;
+  QTest::newRow("no printable area")
+      << u"Hagaki"_s << false << QSizeF() << QPointF() << QSizeF() << false;
+  QTest::newRow("unknown paper") << u"A3"_s << false << QSizeF() << QPointF() << QSizeF() << false;
 }
 
 // The queue's paper and printable corner, from the top-left, in the PPD's own points.
@@ -57,9 +68,13 @@ void PpdMediaTest::media() {
   QFETCH(bool, found);
   QFETCH(QSizeF, paper);
   QFETCH(QPointF, corner);
+  QFETCH(QSizeF, area);
+  QFETCH(bool, borderless);
   const std::optional<PpdMedia> media = PpdMediaFor(kPpd, key);
   QCOMPARE(media.has_value(), found);
-  if (found) QCOMPARE(*media, (PpdMedia{paper, corner}));
+  if (!found) return;
+  QCOMPARE(*media, (PpdMedia{paper, corner, area}));
+  QCOMPARE(media->Borderless(), borderless);
 }
 
 QTEST_APPLESS_MAIN(PpdMediaTest)

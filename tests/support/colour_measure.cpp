@@ -276,6 +276,15 @@ void ProfiledPair::Fill(Sheet& sheet) const {
 
 ProfiledPair::Figures ProfiledPair::Measure(const QImage& page, int dpi, const Sheet& sheet,
                                             QPointF originMm, int patchCount) const {
+  const QRectF whole(QPointF(0, 0), QSizeF(stored.size()));
+  std::vector<Rgb> expected;
+  for (int i = 0; i < patchCount; ++i)
+    expected.push_back(profile->ToSrgb(Average(stored, whole, PatchWindow(i))));
+  return MeasurePatches(page, dpi, sheet, originMm, expected);
+}
+
+ProfiledPair::Figures MeasurePatches(const QImage& page, int dpi, const Sheet& sheet,
+                                     QPointF originMm, const std::vector<Rgb>& expected) {
   const auto geometry = PrintLayout(sheet);
   if (!geometry) return {};
   auto slotPx = [&](int slot) {
@@ -284,20 +293,20 @@ ProfiledPair::Figures ProfiledPair::Measure(const QImage& page, int dpi, const S
     return QRectF(originMm.x() / 25.4 * dpi + px(r.x), originMm.y() / 25.4 * dpi + px(r.y),
                   px(r.width), px(r.height));
   };
-  const QRectF whole(QPointF(0, 0), QSizeF(stored.size()));
-  Figures f;
+  const int patchCount = int(expected.size());
+  ProfiledPair::Figures f;
   for (int i = 0; i < patchCount; ++i) {
     const QRectF window = PatchWindow(i);
-    const Rgb expected = profile->ToSrgb(Average(stored, whole, window));
-    const Rgb converted = Average(page, slotPx(kProfiledSlot), window);
-    const Rgb unconverted = Average(page, slotPx(kBareSlot), window);
-    const double de = DeltaE00(converted, expected);
-    const double deBare = DeltaE00(unconverted, expected);
+    const Rgb converted = Average(page, slotPx(ProfiledPair::kProfiledSlot), window);
+    const Rgb unconverted = Average(page, slotPx(ProfiledPair::kBareSlot), window);
+    const Rgb& want = expected[size_t(i)];
+    const double de = DeltaE00(converted, want);
+    const double deBare = DeltaE00(unconverted, want);
     qInfo(
         "patch %d: expected %.1f %.1f %.1f, printed %.1f %.1f %.1f (dE00 %.2f), "
         "unconverted %.1f %.1f %.1f (dE00 %.2f)",
-        i, expected.r, expected.g, expected.b, converted.r, converted.g, converted.b, de,
-        unconverted.r, unconverted.g, unconverted.b, deBare);
+        i, want.r, want.g, want.b, converted.r, converted.g, converted.b, de, unconverted.r,
+        unconverted.g, unconverted.b, deBare);
     f.worstConverted = std::max(f.worstConverted, de);
     f.worstUnconverted = std::max(f.worstUnconverted, deBare);
     f.meanUnconverted += deBare / patchCount;

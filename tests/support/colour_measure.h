@@ -83,4 +83,9 @@ struct ProfiledPair {
                   int patchCount) const;
 };
 
+// The patches of the pair's two slots on a page rasterised at `dpi` whose printable
+// area's corner is at `originMm`, against the colours given.
+ProfiledPair::Figures MeasurePatches(const QImage& page, int dpi, const Sheet& sheet,
+                                     QPointF originMm, const std::vector<Rgb>& expected);
+
 }  // namespace colour_measure

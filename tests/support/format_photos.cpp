@@ -64,6 +64,33 @@ bool HeifEnc(const QImage& image, const QString& path, quint16 exifOrientation, 
          encoder.exitCode() == 0 && QFile::exists(path);
 }
 
+bool HeifEncTenBits(const QImage& image, const QString& path) {
+  if (!HeifEncAvailable()) return false;
+  QTemporaryDir work;
+  const QString png = work.filePath(QStringLiteral("source.png"));
+  if (!image.convertToFormat(QImage::Format_RGBX64).save(png, "PNG")) return false;
+  QProcess encoder;
+  encoder.start(QStringLiteral("heif-enc"),
+                {QStringLiteral("-b"), QStringLiteral("10"), QStringLiteral("-q"),
+                 QStringLiteral("90"), png, QStringLiteral("-o"), path});
+  return encoder.waitForFinished(120000) && encoder.exitStatus() == QProcess::NormalExit &&
+         encoder.exitCode() == 0 && QFile::exists(path);
+}
+
+int HeifLumaBits(const QString& path) {
+  heif_context* context = heif_context_alloc();
+  int bits = 0;
+  heif_image_handle* handle = nullptr;
+  if (heif_context_read_from_file(context, QFile::encodeName(path).constData(), nullptr).code ==
+          heif_error_Ok &&
+      heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
+    bits = heif_image_handle_get_luma_bits_per_pixel(handle);
+    heif_image_handle_release(handle);
+  }
+  heif_context_free(context);
+  return bits;
+}
+
 bool HeifWithTransform(const QImage& stored, const QString& path, int transform,
                        quint16 exifOrientation) {
   const QImage rgb = stored.convertToFormat(QImage::Format_RGB888);

@@ -24,6 +24,10 @@ QByteArray Jpeg(const QImage& image, quint16 orientation = 0, int quality = 95);
 bool HeifEnc(const QImage& image, const QString& path, quint16 exifOrientation = 0,
              int thumbnail = 0, int quality = 90);
 bool HeifEncAvailable();
+// The same from a 16-bit PNG of `image`, encoded at 10 bits, as a phone's HDR photo is.
+bool HeifEncTenBits(const QImage& image, const QString& path);
+// The bits of the primary image's luma as the file stores them; 0 when unreadable.
+int HeifLumaBits(const QString& path);
 
 // Writes `path` through libheif's own encoder, stored as `stored` with the irot/imir
 // of EXIF orientation `transform`, and an EXIF block saying `exifOrientation`: the

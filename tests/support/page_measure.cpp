@@ -76,7 +76,7 @@ QString MediaQueuePpd(const QList<QueuePaper>& papers) {
 }
 
 QImage Rasterise(const QString& pdf, int dpi, const QString& tool, const QString& workFolder,
-                 QPointF moveMm) {
+                 QPointF moveMm, QPointF scale, double paperHeightPt) {
   const QString prefix = QDir(workFolder).filePath(QStringLiteral("raster"));
   QProcess p;
   QString out;
@@ -90,13 +90,19 @@ QImage Rasterise(const QString& pdf, int dpi, const QString& tool, const QString
                      QStringLiteral("-dLastPage=1"),
                      QStringLiteral("-o"),
                      out};
-    if (!moveMm.isNull()) {
+    if (!moveMm.isNull() || scale != QPointF(1, 1)) {
       // Ghostscript's page offset is in points and moves the image right and down the
-      // raster.
-      args << QStringLiteral("-c")
-           << QStringLiteral("<</PageOffset [%1 %2]>> setpagedevice")
-                  .arg(MmToPt(moveMm.x()), 0, 'f', 4)
-                  .arg(MmToPt(moveMm.y()), 0, 'f', 4)
+      // raster; the install procedure scales every page about its top edge's corner.
+      QString device = QStringLiteral("/PageOffset [%1 %2]")
+                           .arg(MmToPt(moveMm.x()), 0, 'f', 4)
+                           .arg(MmToPt(moveMm.y()), 0, 'f', 4);
+      if (scale != QPointF(1, 1)) {
+        device += QStringLiteral(" /Install {0 %3 translate %1 %2 scale 0 %3 neg translate}")
+                      .arg(scale.x(), 0, 'f', 6)
+                      .arg(scale.y(), 0, 'f', 6)
+                      .arg(paperHeightPt, 0, 'f', 4);
+      }
+      args << QStringLiteral("-c") << QStringLiteral("<<%1>> setpagedevice").arg(device)
            << QStringLiteral("-f");
     }
     p.start(QStringLiteral("gs"), args << pdf);

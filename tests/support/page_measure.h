@@ -44,9 +44,10 @@ QString MarginQueuePpd(double leftPt, double bottomPt, double rightPt, double to
 // Rasterises page 1 of a PDF at the resolution: "gs" (which paints an image over
 // exactly the pixels it covers) or "pdftoppm". Null image on failure. With "gs" the
 // page image can be moved on the paper (millimetres, + right, + down), as a printer's
-// paper feed moves it.
+// paper feed moves it, and scaled about the paper's top-left corner (paperHeightPt
+// tells where that is), as a printer that feeds a little fast or slow scales it.
 QImage Rasterise(const QString& pdf, int dpi, const QString& tool, const QString& workFolder,
-                 QPointF moveMm = {});
+                 QPointF moveMm = {}, QPointF scale = {1, 1}, double paperHeightPt = 0);
 
 inline double PxToMm(double px, int dpi) { return px * 25.4 / dpi; }
 inline double MmToPx(double mm, int dpi) { return mm * dpi / 25.4; }

@@ -2,6 +2,8 @@
 
 #include "private_cups_server.h"
 
+#include "print/cups_spooler.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -155,6 +157,25 @@ bool PrivateCupsServer::AddQueue(const QString& name, const QString& ppdText,
     return false;
   }
   return true;
+}
+
+bool PrivateCupsServer::AddEverywhereQueue(const QString& name, const QString& uri, QString* why) {
+  QString out;
+  if (!Run(FindTool(QStringLiteral("lpadmin")),
+           {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), uri,
+            QStringLiteral("-m"), QStringLiteral("everywhere")},
+           &out)) {
+    *why = QStringLiteral("lpadmin failed: ") + out;
+    return false;
+  }
+  // The scheduler asks the printer and writes the PPD after lpadmin has returned.
+  const QDeadlineTimer deadline(15000);
+  while (!deadline.hasExpired()) {
+    if (CupsSpooler(name).Ppd().contains("*PageSize")) return true;
+    QTest::qWait(50);
+  }
+  *why = QStringLiteral("the scheduler wrote no PPD for ") + uri;
+  return false;
 }
 
 bool PrivateCupsServer::JobsPending() const {

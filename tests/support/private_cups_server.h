@@ -24,6 +24,10 @@ class PrivateCupsServer {
   // A queue writing each job into outputFile through the file: device.
   bool AddQueue(const QString& name, const QString& ppdText, const QString& outputFile,
                 QString* why);
+  // A driverless queue for a network printer: the scheduler writes its PPD from the
+  // printer's own IPP attributes, as `lpadmin -m everywhere` does on a user's machine.
+  // Waits (bounded) until the PPD is there.
+  bool AddEverywhereQueue(const QString& name, const QString& uri, QString* why);
   // Runs one of the scheduler's tools (lpadmin, cupsreject, ...) against it.
   bool Tool(const QString& name, const QStringList& args, QString* output = nullptr) const;
   // Sends a signal to the scheduler (SIGSTOP freezes it, SIGKILL ends it).

@@ -19,6 +19,7 @@ class ScriptedPrinterDialog : public PrinterDialog {
   QString printerName;  // empty: the printer stays
   std::vector<QPageSize::PageSizeId> picksBefore;
   std::optional<QPageSize::PageSizeId> paper;
+  std::optional<QPrinter::ColorMode> colour;  // the user's choice in the dialog
   int runs = 0;
 
   bool Run(QPrinter& printer) override {
@@ -27,6 +28,7 @@ class ScriptedPrinterDialog : public PrinterDialog {
     if (!printerName.isEmpty()) printer.setPrinterName(printerName);
     for (QPageSize::PageSizeId pick : picksBefore) printer.setPageSize(QPageSize(pick));
     if (paper) printer.setPageSize(QPageSize(*paper));
+    if (colour) printer.setColorMode(*colour);
     return true;
   }
 };

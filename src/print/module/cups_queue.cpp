@@ -260,16 +260,29 @@ QByteArray CupsQueue::Ppd(QString* silentWhy) {
 QString CupsQueue::Submit(const QList<QByteArray>& pdf, const QString& title,
                           const JobOptions& options, QString* notice) {
   auto held = std::make_shared<QString>();
-  const QString why =
-      Watched([queue = CupsQueue(m_queue), pdf, title, options, held](SpoolerWatch& watch) mutable {
-        return queue.SubmitOn(watch, pdf, title, options, held.get());
+  auto job = std::make_shared<int>(0);
+  const QString why = Watched(
+      [queue = CupsQueue(m_queue), pdf, title, options, held, job](SpoolerWatch& watch) mutable {
+        return queue.SubmitOn(watch, pdf, title, options, held.get(), job.get());
       });
-  if (why.isEmpty() && notice) *notice = *held;
-  return why;
+  if (!why.isEmpty()) return why;
+  if (!held->isEmpty()) {
+    if (notice) *notice = *held;
+    return {};
+  }
+  // The scheduler has the job; a scheduler that stops answering now costs the job
+  // nothing, so its silence is not a failure.
+  auto supplies = std::make_shared<QString>();
+  QString fault = Watched([queue = CupsQueue(m_queue), job = *job, supplies](SpoolerWatch& watch) {
+    return queue.FollowOn(watch, job, supplies.get());
+  });
+  if (fault == kSpoolerSilent) fault.clear();
+  if (fault.isEmpty() && notice) *notice = *supplies;
+  return fault;
 }
 
 QString CupsQueue::SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, const QString& title,
-                            const JobOptions& options, QString* held) {
+                            const JobOptions& options, QString* held, int* accepted) {
   QElapsedTimer clock;
   clock.start();
   const WatchedHttp http = Connect(watch);
@@ -314,6 +327,7 @@ QString CupsQueue::SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, c
   if (sent && finished) {
     watch.Moved();
     *held = HeldJob(http.get(), job);
+    *accepted = job;
     return {};
   }
   const QString why = refused();
@@ -323,6 +337,203 @@ QString CupsQueue::SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, c
     cupsCancelJob2(http.get(), queue.constData(), job, 0);
   }
   return why;
+}
+
+namespace {
+
+// A printer-state-reasons keyword without its severity ("media-empty-warning").
+QString Reason(const QString& keyword) {
+  for (const char* suffix : {"-error", "-warning", "-report"}) {
+    const QString s = QString::fromLatin1(suffix);
+    if (keyword.endsWith(s)) return keyword.left(keyword.size() - s.size());
+  }
+  return keyword;
+}
+
+// What keeps the printer from printing, in the interface's words; empty for a reason
+// that does not.
+QString FaultWords(const QString& reason) {
+  static const QList<QPair<const char*, const char*>> kFaults{
+      {"media-empty", "用紙がありません。"},
+      {"media-needed", "用紙がありません。"},
+      {"media-jam", "紙が詰まっています。"},
+      {"door-open", "カバーが開いています。"},
+      {"cover-open", "カバーが開いています。"},
+      {"interlock-open", "カバーが開いています。"},
+      {"input-tray-missing", "給紙トレイがありません。"},
+      {"output-area-full", "排紙トレイがいっぱいです。"},
+      {"marker-supply-empty", "インクまたはトナーがありません。"},
+      {"toner-empty", "トナーがありません。"},
+      {"offline", "プリンタがオフラインです。"},
+      {"shutdown", "プリンタの電源が切れています。"},
+      {"connecting-to-device", "プリンタに接続できません。"},
+      {"printer-unreachable", "プリンタに接続できません。"},
+  };
+  for (const auto& [keyword, words] : kFaults)
+    if (reason == QLatin1String(keyword)) return QString::fromUtf8(words);
+  return {};
+}
+
+// A supply running out soon: told after the print, never in its way.
+bool SupplyLow(const QString& reason) {
+  return reason.endsWith(u"-low") || reason.endsWith(u"-almost-full") ||
+         reason == u"marker-supply-low";
+}
+
+QStringList Keywords(ipp_t* response, const char* name) {
+  QStringList values;
+  ipp_attribute_t* attr = response ? ippFindAttribute(response, name, IPP_TAG_ZERO) : nullptr;
+  for (int i = 0; attr != nullptr && i < ippGetCount(attr); ++i)
+    values << QString::fromUtf8(ippGetString(attr, i, nullptr));
+  return values;
+}
+
+int Enum(ipp_t* response, const char* name) {
+  ipp_attribute_t* attr = response ? ippFindAttribute(response, name, IPP_TAG_ENUM) : nullptr;
+  return attr ? ippGetInteger(attr, 0) : 0;
+}
+
+}  // namespace
+
+QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice) const {
+  const WatchedHttp http = Connect(watch);
+  if (!http) return {};
+  const QByteArray queue = m_queue.section(u'/', 0, 0).toUtf8();
+  char jobUri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, jobUri, sizeof jobUri, "ipp", nullptr, "localhost", 0,
+                   "/jobs/%d", job);
+  char printerUri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, printerUri, sizeof printerUri, "ipp", nullptr, "localhost",
+                   0, "/printers/%s", queue.constData());
+  const QString jobName = QStringLiteral("%1-%2").arg(QString::fromUtf8(queue)).arg(job);
+  // The network printer behind the queue, asked directly when the scheduler only
+  // reports that it keeps trying.
+  QByteArray deviceHost;
+  int devicePort = 0;
+  if (cups_dest_t* dest = cupsGetNamedDest(http.get(), queue.constData(), nullptr)) {
+    const char* device = cupsGetOption("device-uri", dest->num_options, dest->options);
+    char scheme[32], user[256], host[256], resource[1024];
+    if (device != nullptr &&
+        httpSeparateURI(HTTP_URI_CODING_ALL, device, scheme, sizeof scheme, user, sizeof user, host,
+                        sizeof host, &devicePort, resource,
+                        sizeof resource) >= HTTP_URI_STATUS_OK &&
+        (qstrcmp(scheme, "ipp") == 0 || qstrcmp(scheme, "ipps") == 0) &&
+        !QByteArray(host).endsWith(".local")) {
+      deviceHost = host;
+    }
+    cupsFreeDests(1, dest);
+  }
+  watch.Moved();
+  const auto deviceAnswers = [&] {
+    http_t* device = httpConnect2(deviceHost.constData(), devicePort, nullptr, AF_UNSPEC,
+                                  HTTP_ENCRYPTION_IF_REQUESTED, 1, 1000, nullptr);
+    if (device == nullptr) return false;
+    httpClose(device);
+    return true;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  // A printer being connected to says so for a moment with every job; only one that
+  // stays unreachable is a fault.
+  constexpr int kUnreachableMs = 1500;
+  qint64 unreachableSince = -1;
+  for (;;) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri);
+    static const char* const kJobWanted[] = {"job-state", "job-state-reasons",
+                                             "job-printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(kJobWanted)), nullptr, kJobWanted);
+    const Ipp jobState(cupsDoRequest(http.get(), request, "/"));
+    if (!jobState) return {};
+    watch.Moved();
+    request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri);
+    static const char* const kPrinterWanted[] = {"printer-state", "printer-state-reasons",
+                                                 "printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(kPrinterWanted)), nullptr, kPrinterWanted);
+    const Ipp printer(cupsDoRequest(http.get(), request, "/"));
+    if (!printer) return {};
+    watch.Moved();
+
+    const int state = Enum(jobState.get(), "job-state");
+    QString message = Text(jobState.get(), "job-printer-state-message");
+    const QString printerMessage = Text(printer.get(), "printer-state-message");
+    if (message.isEmpty()) message = printerMessage;
+    QStringList faults;
+    QStringList low;
+    bool unreachable = false;
+    for (const QString& keyword : Keywords(printer.get(), "printer-state-reasons")) {
+      const QString reason = Reason(keyword);
+      const QString words = FaultWords(reason);
+      if (reason == u"connecting-to-device" || reason == u"printer-unreachable") {
+        unreachable = true;
+      } else if (!words.isEmpty() && !faults.contains(words)) {
+        faults << words;
+      } else if (SupplyLow(reason)) {
+        low << reason;
+      }
+    }
+    // The scheduler's backend retrying a printer that does not answer says so only in
+    // words; the printer itself is asked.
+    const bool waiting = state == IPP_JSTATE_PENDING || state == IPP_JSTATE_PROCESSING;
+    if (!unreachable && waiting && !message.isEmpty() && !deviceHost.isEmpty() &&
+        clock.elapsed() >= kJobPollMs) {
+      unreachable = !deviceAnswers();
+      watch.Moved();
+    }
+    if (unreachable) {
+      if (unreachableSince < 0) unreachableSince = clock.elapsed();
+      if (clock.elapsed() - unreachableSince >= kUnreachableMs)
+        faults << FaultWords(QStringLiteral("connecting-to-device"));
+    } else {
+      unreachableSince = -1;
+    }
+
+    const auto told = [&](const QString& what, bool left) {
+      QString text = QStringLiteral("プリンタ「%1」で印刷できません。%2").arg(m_queue, what);
+      if (!message.isEmpty()) text += QStringLiteral("\nプリンタの表示：%1").arg(message);
+      if (left) {
+        text += QStringLiteral(
+                    "\nジョブ「%1」は印刷待ちのまま残っています。プリンタを直すと印刷されます。"
+                    "取り消すには「cancel %1」を実行するか、http://localhost:631/jobs/ "
+                    "で取り消してください。")
+                    .arg(jobName);
+      }
+      return text;
+    };
+    // The printer's own keywords: its status line speaks of the job, not the supply.
+    const auto supplyNotice = [&] {
+      if (low.isEmpty()) return QString();
+      return QStringLiteral("プリンタ「%1」の消耗品が残り少なくなっています（%2）。")
+          .arg(m_queue, low.join(QStringLiteral(", ")));
+    };
+    switch (state) {
+      case IPP_JSTATE_COMPLETED:
+        *notice = supplyNotice();
+        return {};
+      case IPP_JSTATE_CANCELED:
+      case IPP_JSTATE_ABORTED:
+        return told(faults.isEmpty() ? QStringLiteral("ジョブはプリンタで取り消されました。")
+                                     : faults.join(QString()),
+                    false);
+      case IPP_JSTATE_STOPPED:
+        return told(
+            faults.isEmpty() ? QStringLiteral("ジョブは止まっています。") : faults.join(QString()),
+            true);
+      default:
+        break;
+    }
+    if (!faults.isEmpty()) return told(faults.join(QString()), true);
+    if (clock.elapsed() >= kJobFollowMs) {
+      // Still printing, nothing wrong so far: a slow printer; what it says of its
+      // supplies is told all the same.
+      *notice = supplyNotice();
+      return {};
+    }
+    QThread::msleep(kJobPollMs);
+  }
 }
 
 // A queue that is stopped, or one that holds its jobs, takes a job without printing it.

@@ -10,24 +10,31 @@
 #include <QString>
 
 class SpoolerWatch;
+
+// How long a job is followed once the scheduler has it, and how often it is asked.
+constexpr int kJobFollowMs = 5000;
+constexpr int kJobPollMs = 200;
 typedef struct _http_s http_t;
 
-// A CUPS queue asked through libcups, inside the printing module: what CupsSpooler
-// does once the module is loaded.
-class CupsQueue {
+// A CUPS queue asked through libcups, inside the printing module.
+class CupsQueue final : public QueueSpooler {
  public:
   explicit CupsQueue(QString queue) : m_queue(std::move(queue)) {}
 
-  QString Refusal();
-  QByteArray Ppd(QString* silent = nullptr);
+  QString Refusal() override;
+  QByteArray Ppd(QString* silent = nullptr) override;
   QString Submit(const QList<QByteArray>& pdf, const QString& title, const JobOptions& options,
-                 QString* notice = nullptr);
+                 QString* notice = nullptr) override;
 
  private:
   QString RefusalOn(SpoolerWatch& watch);
   QString SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, const QString& title,
-                   const JobOptions& options, QString* held);
+                   const JobOptions& options, QString* held, int* accepted);
   QString HeldJob(http_t* http, int job) const;
+  // After the scheduler took the job: what the job and its printer say for a few
+  // seconds. Empty while all is well; otherwise why the job does not print. A
+  // supply running low goes to `notice`.
+  QString FollowOn(SpoolerWatch& watch, int job, QString* notice) const;
 
   QString m_queue;
 };

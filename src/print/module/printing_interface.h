@@ -9,6 +9,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
+
 // The queue options a job is sent with, as name and value.
 using JobOptions = QList<QPair<QByteArray, QByteArray>>;
 
@@ -21,32 +23,47 @@ inline const QString kQueueStoppedMessage =
 inline const QString kJobHeldMessage =
     QStringLiteral("プリンタ「%1」はジョブを保留しています。印刷はまだ始まりません。");
 
+// A CUPS queue as the program asks it. Each question runs on a connection and a
+// thread of its own, so that a stopped or frozen scheduler costs a few seconds and
+// never the window: the caller's events go on meanwhile.
+class QueueSpooler {
+ public:
+  virtual ~QueueSpooler() = default;
+
+  // Before a job: empty when the queue is there and takes jobs, otherwise why not.
+  virtual QString Refusal() = 0;
+  // The queue's PPD as the scheduler keeps it; empty when it has none or does not
+  // answer, and then `silent` says so: nothing else it is asked will be answered.
+  virtual QByteArray Ppd(QString* silent = nullptr) = 0;
+  // Hands the PDF (its pieces in order) to the queue as one job: empty once the
+  // scheduler holds it, otherwise the spooler's reason. A job the queue keeps
+  // without printing (stopped, or holding jobs) is accepted; `notice` then says so.
+  virtual QString Submit(const QList<QByteArray>& pdf, const QString& title,
+                         const JobOptions& options, QString* notice = nullptr) = 0;
+};
+
 // What libcups and qpdf do for the program. They live in a module of their own,
 // loaded the first time a job or an export needs them, so that start-up maps neither
 // them nor the libraries they bring.
 class PrintingLibraries {
  public:
   // Raised whenever a function changes, so that a stale module is refused.
-  static constexpr int kVersion = 2;
+  static constexpr int kVersion = 3;
   static constexpr char kModuleFile[] = "libzunela_printing.so";
   static constexpr char kEntry[] = "ZunelaPrintingLibraries";
   using Entry = PrintingLibraries* (*)(int version);
 
-  virtual QString QueueRefusal(const QString& queue) = 0;
-  // The queue's PPD; empty without one. `silent` is set when the scheduler stopped
-  // answering while it was sent: then nothing else it is asked will be answered.
-  virtual QByteArray QueuePpd(const QString& queue, QString* silent) = 0;
-  virtual QString SubmitJob(const QString& queue, const QList<QByteArray>& pdf,
-                            const QString& title, const JobOptions& options, QString* notice) = 0;
+  virtual std::unique_ptr<QueueSpooler> Queue(const QString& queue) = 0;
   // The engine's PDF `base` with an update appended that gives each picture stand-in
   // its JPEG data and, for a page size in points, every page that size.
   virtual bool AppendPictures(const QByteArray& base, const QString& name,
                               const QList<QByteArray>& jpegs, const QList<QSize>& sizes,
                               QSizeF pagePt, QList<QByteArray>* pdf, QString* why) = 0;
-  // The PDF file rewritten with every page of exactly that paper and viewers asked not
-  // to scale it.
-  virtual bool ExactPaperPdf(const QString& source, QSizeF paperMm, QByteArray* bytes,
-                             QString* why) = 0;
+  // The PDF (its pieces in order, `name` for messages) rewritten with every page of
+  // exactly that paper, keeping the top edge the content was laid out from, and
+  // viewers asked not to scale it.
+  virtual bool ExactPaperPdf(const QList<QByteArray>& pdf, const QString& name, QSizeF paperMm,
+                             QByteArray* bytes, QString* why) = 0;
 
  protected:
   ~PrintingLibraries() = default;

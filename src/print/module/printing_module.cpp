@@ -8,22 +8,17 @@ namespace {
 
 class PrintingModule final : public PrintingLibraries {
  public:
-  QString QueueRefusal(const QString& queue) override { return CupsQueue(queue).Refusal(); }
-  QByteArray QueuePpd(const QString& queue, QString* silent) override {
-    return CupsQueue(queue).Ppd(silent);
-  }
-  QString SubmitJob(const QString& queue, const QList<QByteArray>& pdf, const QString& title,
-                    const JobOptions& options, QString* notice) override {
-    return CupsQueue(queue).Submit(pdf, title, options, notice);
+  std::unique_ptr<QueueSpooler> Queue(const QString& queue) override {
+    return std::make_unique<CupsQueue>(queue);
   }
   bool AppendPictures(const QByteArray& base, const QString& name, const QList<QByteArray>& jpegs,
                       const QList<QSize>& sizes, QSizeF pagePt, QList<QByteArray>* pdf,
                       QString* why) override {
     return AppendPictureData(base, name, jpegs, sizes, pagePt, pdf, why);
   }
-  bool ExactPaperPdf(const QString& source, QSizeF paperMm, QByteArray* bytes,
-                     QString* why) override {
-    return ::ExactPaperPdf(source, paperMm, bytes, why);
+  bool ExactPaperPdf(const QList<QByteArray>& pdf, const QString& name, QSizeF paperMm,
+                     QByteArray* bytes, QString* why) override {
+    return ::ExactPaperPdf(pdf, name, paperMm, bytes, why);
   }
 };
 

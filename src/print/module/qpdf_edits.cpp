@@ -142,10 +142,13 @@ bool AppendPictureData(const QByteArray& base, const QString& name, const QList<
   }
 }
 
-bool ExactPaperPdf(const QString& source, QSizeF paperMm, QByteArray* bytes, QString* why) {
+bool ExactPaperPdf(const QList<QByteArray>& pieces, const QString& name, QSizeF paperMm,
+                   QByteArray* bytes, QString* why) {
   try {
+    const QByteArray whole = pieces.join();
     QPDF pdf;
-    pdf.processFile(QFile::encodeName(source).constData());
+    pdf.processMemoryFile(QFile::encodeName(name).constData(), whole.constData(),
+                          size_t(whole.size()));
     const double width = paperMm.width() * kPointsPerMm;
     const double height = paperMm.height() * kPointsPerMm;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {

@@ -10,8 +10,9 @@
 class QString;
 
 // The edits made with qpdf, inside the printing module: what PdfPictures::Complete
-// and FinishPdf do once the module is loaded. False with a reason on failure.
+// and the PDF export do once the module is loaded. False with a reason on failure.
 bool AppendPictureData(const QByteArray& base, const QString& name, const QList<QByteArray>& jpegs,
                        const QList<QSize>& sizes, QSizeF pagePt, QList<QByteArray>* pdf,
                        QString* why);
-bool ExactPaperPdf(const QString& source, QSizeF paperMm, QByteArray* bytes, QString* why);
+bool ExactPaperPdf(const QList<QByteArray>& pdf, const QString& name, QSizeF paperMm,
+                   QByteArray* bytes, QString* why);
