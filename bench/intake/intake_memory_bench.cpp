@@ -31,15 +31,22 @@ double PeakMb() {
 // Eight slots, each given a different real photograph through the ordinary click
 // path, with the pictures prepared at their preview and print sizes as they come.
 // The peak is the process's own: run one argument per process
-// (--benchmark_filter=/turned:1).
+// (--benchmark_filter=/turned:1/MP:24).
 void EightSlotsOfDifferentPhotos(benchmark::State& state) {
   std::vector<QFileInfo> files;
   // 0 as the camera stored them, 1 loaded with the turn, 2 turned by their EXIF tag.
   const int orientation = state.range(0) == 2 ? 6 : 1;
+  // The camera: 24, 48 or 96 megapixels, all 3:2.
+  const int megapixels = int(state.range(1));
+  const int w = megapixels == 96 ? 12000 : megapixels == 48 ? 8484 : kW;
+  const int h = w * 2 / 3;
   const QString folder = QDir::temp().filePath(QStringLiteral("zunela-memory-bench"));
   for (int i = 0; i < kSlots; ++i) {
-    files.emplace_back(GrainyPhotoFile(
-        folder, QStringLiteral("p%1-o%2.jpg").arg(i).arg(orientation), i, kW, kH, orientation));
+    const QString name =
+        megapixels == 24
+            ? QStringLiteral("p%1-o%2.jpg").arg(i).arg(orientation)
+            : QStringLiteral("p%1-o%2-%3mp.jpg").arg(i).arg(orientation).arg(megapixels);
+    files.emplace_back(GrainyPhotoFile(folder, name, i, w, h, orientation));
   }
   if (!files.back().exists()) return state.SkipWithError("no photographs: run bench/setup");
   const double before = PeakMb();
@@ -74,10 +81,8 @@ void EightSlotsOfDifferentPhotos(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(EightSlotsOfDifferentPhotos)
-    ->ArgName("turned")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"turned", "MP"})
+    ->ArgsProduct({{0, 1, 2}, {24, 48, 96}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -575,6 +575,7 @@ void MainWindow::Form_Load() {
   style.fontName = QStringLiteral("ＭＳ Ｐゴシック");
   m_sheet.SetCurrentStyle(style);
   // The load buffer is the file browser's own image: nothing to prepare here.
+  m_print->RestorePrinterChoice();
   if (const auto paper = DetectPaper(m_printer)) m_sheet.SetPrinterPaperText(*paper);
   // The reader fills the ratio labels once it reaches the end of the file.
   ReadSettingsFile();

@@ -3,6 +3,7 @@
 #include "intake/jpeg_decode.h"
 
 #include "intake/picture_colour.h"
+#include "layout/fill_crop.h"
 
 #include <QElapsedTimer>
 
@@ -128,8 +129,22 @@ void NaiveCmyk(const JSAMPLE* in, QRgb* out, int count, bool inverted) {
 
 }  // namespace
 
-bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image,
-                    std::shared_ptr<const SrgbConversion>* later) {
+namespace {
+
+// Where the decoded rows go: the whole picture, or a resampler that takes them a strip
+// at a time.
+class Rows {
+ public:
+  virtual ~Rows() = default;
+  virtual bool Begin(QSize size) = 0;
+  virtual QRgb* Row(int y) = 0;  // within the strip being decoded
+  virtual void Done(int y, int count) = 0;
+  virtual void Cut(int from) = 0;  // the decoder gave no more
+  virtual void Failed() {}
+};
+
+bool Decode(const QByteArray& data, int eighths, Rows& out,
+            std::shared_ptr<const SrgbConversion>* later) {
   if (later != nullptr) later->reset();
   if (data.isEmpty() || eighths < 1 || eighths > 8) return false;
   jpeg_decompress_struct info{};
@@ -141,7 +156,7 @@ bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image,
   // Nothing with a destructor is made between here and the end of the decode.
   if (setjmp(errors.jump) != 0) {
     jpeg_destroy_decompress(&info);
-    image = QImage();
+    out.Failed();
     return false;
   }
   jpeg_create_decompress(&info);
@@ -161,15 +176,10 @@ bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image,
   info.scale_denom = 8;
   jpeg_calc_output_dimensions(&info);
   const QSize size(int(info.output_width), int(info.output_height));
-  if (image.size() != size || image.format() != QImage::Format_RGB32 || !image.isDetached()) {
-    // The old buffer goes before the new one is made.
-    image = QImage();
-    image = QImage(size, QImage::Format_RGB32);
-  }
   const bool direct = info.out_color_space == JCS_EXT_BGRA;
   if (direct && later != nullptr) *later = std::move(work->conversion);
   if (!direct) work->strip.resize(size_t(size.width()) * size_t(work->channels) * kStripRows);
-  if (image.isNull()) {
+  if (!out.Begin(size)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -180,27 +190,91 @@ bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image,
     const int y = int(info.output_scanline);
     const int count = std::min<int>(kStripRows, size.height() - y);
     for (int i = 0; i < count; ++i)
-      rows[size_t(i)] = direct ? image.scanLine(y + i) : work->strip.data() + stripLine * size_t(i);
+      rows[size_t(i)] = direct ? reinterpret_cast<JSAMPROW>(out.Row(y + i))
+                               : work->strip.data() + stripLine * size_t(i);
     const int got = int(jpeg_read_scanlines(&info, rows.data(), JDIMENSION(count)));
     if (got == 0) break;
     for (int i = 0; i < got; ++i) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y + i));
       if (work->naiveCmyk)
-        NaiveCmyk(rows[size_t(i)], line, size.width(), work->inverted);
-      else if (work->conversion)
-        work->conversion->Convert(rows[size_t(i)], line, size.width());
+        NaiveCmyk(rows[size_t(i)], out.Row(y + i), size.width(), work->inverted);
+      else if (!direct || work->conversion)
+        work->conversion->Convert(rows[size_t(i)], out.Row(y + i), size.width());
     }
+    out.Done(y, got);
   }
   if (info.output_scanline < info.output_height) {
-    // What the decoder could not give stays as it was: cleared, as Qt leaves it.
-    for (int y = int(info.output_scanline); y < size.height(); ++y)
-      std::memset(image.scanLine(y), 0, size_t(image.bytesPerLine()));
+    out.Cut(int(info.output_scanline));
     jpeg_abort_decompress(&info);
   } else {
     jpeg_finish_decompress(&info);
   }
   jpeg_destroy_decompress(&info);
   return true;
+}
+
+class WholeRows : public Rows {
+ public:
+  explicit WholeRows(QImage& image) : m_image(image) {}
+  bool Begin(QSize size) override {
+    if (m_image.size() != size || m_image.format() != QImage::Format_RGB32 ||
+        !m_image.isDetached()) {
+      // The old buffer goes before the new one is made.
+      m_image = QImage();
+      m_image = QImage(size, QImage::Format_RGB32);
+    }
+    return !m_image.isNull();
+  }
+  QRgb* Row(int y) override { return reinterpret_cast<QRgb*>(m_image.scanLine(y)); }
+  void Done(int, int) override {}
+  void Failed() override { m_image = QImage(); }
+  void Cut(int from) override {
+    // What the decoder could not give stays as it was: cleared, as Qt leaves it.
+    for (int y = from; y < m_image.height(); ++y)
+      std::memset(m_image.scanLine(y), 0, size_t(m_image.bytesPerLine()));
+  }
+
+ private:
+  QImage& m_image;
+};
+
+class ResampledRows : public Rows {
+ public:
+  explicit ResampledRows(QSize size) : m_size(size) {}
+  bool Begin(QSize size) override {
+    m_width = size.width();
+    m_strip.resize(size_t(size.width()) * kStripRows);
+    m_resampler =
+        std::make_unique<RegionResampler>(size, QRectF(QPointF(0, 0), QSizeF(size)), m_size);
+    return m_resampler->Ready();
+  }
+  QRgb* Row(int y) override { return m_strip.data() + size_t(y % kStripRows) * size_t(m_width); }
+  void Done(int y, int count) override {
+    for (int i = 0; i < count; ++i) m_resampler->AddRow(y + i, Row(y + i));
+  }
+  void Cut(int) override {}
+  QImage Take() { return m_resampler ? m_resampler->Take() : QImage(); }
+
+ private:
+  QSize m_size;
+  int m_width = 0;
+  std::vector<QRgb> m_strip;
+  std::unique_ptr<RegionResampler> m_resampler;
+};
+
+}  // namespace
+
+bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image,
+                    std::shared_ptr<const SrgbConversion>* later) {
+  WholeRows rows(image);
+  return Decode(data, eighths, rows, later);
+}
+
+QImage DecodeJpegResampled(const QByteArray& data, int eighths, QSize size,
+                           std::shared_ptr<const SrgbConversion>* later) {
+  if (size.isEmpty()) return {};
+  ResampledRows rows(size);
+  if (!Decode(data, eighths, rows, later)) return {};
+  return rows.Take();
 }
 
 int JpegScanCount(const QByteArray& data, int stopAfter) {

@@ -26,6 +26,12 @@ class SrgbConversion;
 bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image,
                     std::shared_ptr<const SrgbConversion>* later = nullptr);
 
+// The same decode at eighths/8 resampled to exactly `size` as it goes, a strip at a time
+// (each pixel the average of the decoded pixels it covers): the decode itself is never
+// held, only the result. Null when it cannot be decoded.
+QImage DecodeJpegResampled(const QByteArray& data, int eighths, QSize size,
+                           std::shared_ptr<const SrgbConversion>* later = nullptr);
+
 // The colour profile a JPEG carries in its APP2 markers, from the file's first bytes;
 // empty when it has none, or not all of it lies in `head`.
 QByteArray JpegColourProfile(QByteArrayView head);

@@ -383,9 +383,20 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
       }
     }
   }
-  // A picture for printing is resampled from a decode of most or all of the photo,
-  // which is then dropped: its buffer goes on to the next such decode.
+  // A picture for printing is resampled from a decode of most or all of the photo
+  // strip by strip as libjpeg writes them, so that the decode is never held whole:
+  // a 100-megapixel photo takes no more room than the picture made of it.
   const bool reuse = exact.isValid() && !exact.isEmpty();
+  if (reuse) {
+    std::shared_ptr<const SrgbConversion> later;
+    QImage resampled = DecodeJpegResampled(data, eighths, Turned(exact, turn), &later);
+    if (!resampled.isNull()) {
+      if (later) ConvertToSrgb(resampled, *later);
+      return Finish(std::move(resampled), stored, turn, small);
+    }
+  }
+  // Otherwise through Qt's reader: the decode is dropped once resampled, and its buffer
+  // goes on to the next such decode.
   QImage image = reuse ? reusable_picture::Take() : QImage();
   // A picture resampled to a print size converts only the pixels it keeps: the
   // resampling comes first, and the conversion touches a fraction of the decode.

@@ -67,26 +67,20 @@ void AxisTaps(double start, double length, int sourcePixels, int outputPixels,
 
 }  // namespace
 
-QImage ResampleRegion(const QImage& picture, const QRectF& region, QSize size) {
-  if (picture.isNull() || size.isEmpty() || region.isEmpty()) return {};
-  const QImage source =
-      picture.depth() == 32 && picture.format() != QImage::Format_ARGB32_Premultiplied
-          ? picture
-          : picture.convertToFormat(QImage::Format_RGB32);
-  QImage out(size, source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (out.isNull() || source.isNull()) return {};
+struct RegionResampler::State {
+  QSize source;
+  QSize size;
+  QImage out;
   std::vector<Taps> columns, rows;
   std::vector<float> columnWeights, rowWeights;
-  AxisTaps(region.left(), region.width(), source.width(), size.width(), columns, columnWeights);
-  AxisTaps(region.top(), region.height(), source.height(), size.height(), rows, rowWeights);
-  // Each source row is filtered across once, when first needed, and kept while the
-  // rows below still take from it.
-  const size_t line = size_t(size.width()) * 4;
-  std::vector<float> across;  // filtered rows from `firstKept` on
+  size_t line = 0;
+  std::vector<float> across;  // rows filtered across, from `firstKept` on
   int firstKept = 0, kept = 0;
-  std::vector<float> sum(line);
-  const auto filter = [&](int y, float* into) {
-    const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+  int next = 0;      // the output row to make next
+  int received = 0;  // source rows taken so far
+  std::vector<float> sum;
+
+  void Filter(const QRgb* row, float* into) const {
     for (int x = 0; x < size.width(); ++x) {
       const Taps& t = columns[size_t(x)];
       float b = 0, g = 0, r = 0, a = 0;
@@ -99,36 +93,91 @@ QImage ResampleRegion(const QImage& picture, const QRectF& region, QSize size) {
       float* o = into + size_t(x) * 4;
       o[0] = b, o[1] = g, o[2] = r, o[3] = a;
     }
-  };
-  for (int y = 0; y < size.height(); ++y) {
-    const Taps& t = rows[size_t(y)];
-    if (t.first > firstKept) {
-      // Rows above this output row's first are done with.
-      const int drop = std::min(kept, t.first - firstKept);
-      across.erase(across.begin(), across.begin() + ptrdiff_t(size_t(drop) * line));
-      kept -= drop;
-      firstKept = t.first;
-    }
-    while (firstKept + kept < t.first + t.count) {
-      across.resize(size_t(kept + 1) * line);
-      filter(firstKept + kept, across.data() + size_t(kept) * line);
-      ++kept;
-    }
+  }
+
+  void Emit() {
+    const Taps& t = rows[size_t(next)];
     std::fill(sum.begin(), sum.end(), 0.0f);
     for (int k = 0; k < t.count; ++k) {
       const float w = rowWeights[t.at + size_t(k)];
       const float* from = across.data() + size_t(t.first + k - firstKept) * line;
       for (size_t i = 0; i < line; ++i) sum[i] += w * from[i];
     }
-    auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+    auto* o = reinterpret_cast<QRgb*>(out.scanLine(next));
     const bool alpha = out.hasAlphaChannel();
+    const auto c = [](float v) { return std::clamp(int(v + 0.5f), 0, 255); };
     for (int x = 0; x < size.width(); ++x) {
-      const float* s = &sum[size_t(x) * 4];
-      const auto c = [](float v) { return std::clamp(int(v + 0.5f), 0, 255); };
-      o[x] = qRgba(c(s[2]), c(s[1]), c(s[0]), alpha ? c(s[3]) : 255);
+      const float* p = &sum[size_t(x) * 4];
+      o[x] = qRgba(c(p[2]), c(p[1]), c(p[0]), alpha ? c(p[3]) : 255);
+    }
+    ++next;
+  }
+};
+
+RegionResampler::RegionResampler(QSize source, const QRectF& region, QSize size, bool alpha)
+    : m_state(new State) {
+  State& s = *m_state;
+  if (source.isEmpty() || size.isEmpty() || region.isEmpty()) return;
+  s.out = QImage(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (s.out.isNull()) return;
+  s.source = source;
+  s.size = size;
+  AxisTaps(region.left(), region.width(), source.width(), size.width(), s.columns, s.columnWeights);
+  AxisTaps(region.top(), region.height(), source.height(), size.height(), s.rows, s.rowWeights);
+  s.line = size_t(size.width()) * 4;
+  s.sum.resize(s.line);
+}
+
+RegionResampler::~RegionResampler() { delete m_state; }
+
+bool RegionResampler::Ready() const { return !m_state->out.isNull(); }
+
+void RegionResampler::AddRow(int y, const QRgb* row) {
+  State& s = *m_state;
+  if (s.out.isNull() || y != s.received || s.next >= s.size.height()) return;
+  ++s.received;
+  const Taps& wanted = s.rows[size_t(s.next)];
+  if (y < wanted.first) return;  // above every row still to be made
+  if (s.kept == 0) s.firstKept = y;
+  s.across.resize(size_t(s.kept + 1) * s.line);
+  s.Filter(row, s.across.data() + size_t(s.kept) * s.line);
+  ++s.kept;
+  while (s.next < s.size.height()) {
+    const Taps& t = s.rows[size_t(s.next)];
+    if (t.first + t.count - 1 > y) break;
+    s.Emit();
+    if (s.next >= s.size.height()) break;
+    // Rows above the next output row's first are done with.
+    const int drop = std::min(s.kept, s.rows[size_t(s.next)].first - s.firstKept);
+    if (drop > 0) {
+      s.across.erase(s.across.begin(), s.across.begin() + ptrdiff_t(size_t(drop) * s.line));
+      s.kept -= drop;
+      s.firstKept += drop;
     }
   }
-  return out;
+}
+
+QImage RegionResampler::Take() {
+  State& s = *m_state;
+  if (s.out.isNull()) return {};
+  const std::vector<QRgb> black(size_t(s.source.width()), qRgb(0, 0, 0));
+  while (s.next < s.size.height() && s.received < s.source.height())
+    AddRow(s.received, black.data());
+  return std::move(s.out);
+}
+
+QImage ResampleRegion(const QImage& picture, const QRectF& region, QSize size) {
+  if (picture.isNull() || size.isEmpty() || region.isEmpty()) return {};
+  const QImage source =
+      picture.depth() == 32 && picture.format() != QImage::Format_ARGB32_Premultiplied
+          ? picture
+          : picture.convertToFormat(QImage::Format_RGB32);
+  if (source.isNull()) return {};
+  RegionResampler resampler(source.size(), region, size, source.hasAlphaChannel());
+  if (!resampler.Ready()) return {};
+  for (int y = 0; y < source.height(); ++y)
+    resampler.AddRow(y, reinterpret_cast<const QRgb*>(source.constScanLine(y)));
+  return resampler.Take();
 }
 
 QImage FillCropPicture(const QImage& picture, QSize size) {

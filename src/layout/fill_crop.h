@@ -16,6 +16,26 @@ QRectF FillCrop(QSize picture, QSizeF slot);
 // interpolated between the nearest four when enlarging. Null when it cannot be made.
 QImage ResampleRegion(const QImage& picture, const QRectF& region, QSize size);
 
+// The same for a picture whose rows arrive one after another, as a decoder gives them,
+// so that the picture itself is never held: only the rows still to be taken from.
+class RegionResampler {
+ public:
+  RegionResampler(QSize source, const QRectF& region, QSize size, bool alpha = false);
+  ~RegionResampler();
+  RegionResampler(const RegionResampler&) = delete;
+  RegionResampler& operator=(const RegionResampler&) = delete;
+  // False when the result cannot be made (no memory, nothing to make).
+  bool Ready() const;
+  // Source row `y` (32-bit pixels), every row from 0 in order.
+  void AddRow(int y, const QRgb* row);
+  // The result; rows that never came are taken as black, as a cut-off decode leaves them.
+  QImage Take();
+
+ private:
+  struct State;
+  State* m_state;
+};
+
 // The crop to fill of `picture` for a place of exactly `size` pixels, made at that
 // size: cut to the place's own proportions, so that both directions keep one scale
 // whatever rounding made the place.

@@ -56,6 +56,8 @@ struct PaperFacts {
   // The preview's right column lies this many preview twips further right (on A4
   // alone: 20, 50 printer twips).
   double previewColumnExtra;
+  // The paper's PWG self-describing name, as a network printer reports what it holds.
+  const char* pwgName;
 };
 
 inline constexpr std::array<PaperFacts, 3> kPaperTable{{
@@ -78,7 +80,8 @@ inline constexpr std::array<PaperFacts, 3> kPaperTable{{
      1,
      1,
      1,
-     20},
+     20,
+     "iso_a4_210x297mm"},
     {PaperKind::B5,
      "B5",
      "B5用紙",
@@ -98,7 +101,8 @@ inline constexpr std::array<PaperFacts, 3> kPaperTable{{
      1.153,
      1.153,
      1,
-     0},
+     0,
+     "jis_b5_182x257mm"},
     {PaperKind::Hagaki,
      "はがき",
      "はがき",
@@ -118,7 +122,8 @@ inline constexpr std::array<PaperFacts, 3> kPaperTable{{
      2.1,
      1,
      2,
-     0},
+     0,
+     "jpn_hagaki_100x148mm"},
 }};
 
 inline constexpr const PaperFacts& Facts(PaperKind paper) {

@@ -178,32 +178,61 @@ void Sheet::Notify() {
 // A slot whose shape changed (a size typed, a layout applied) is cut again to it.
 void Sheet::KeepCropsToShape() {
   for (Slot& s : m_page.slots) {
-    if (!s.cropToFill) continue;
-    const QRectF part = FillCrop(s.uncropped.size(), QSizeF(s.width, s.height));
+    if (!s.cropToFill || s.placed.IsNull()) continue;
+    const QRectF part = FillCrop(s.placed.Size(), QSizeF(s.width, s.height));
     if (part == s.cropRect) continue;
     s.cropRect = part;
-    s.photo = CropPhoto(s.uncropped, part);
+    s.photo = CropPhoto(s.placed, part, s.uncropped);
     s.picture = s.photo.Held();
   }
 }
 
+namespace {
+
+// The crop for a place of exactly `size` pixels, from a picture of the whole photo at
+// any scale (`whole` is the photo's own size).
+QImage CropOf(const QImage& picture, QSize whole, QSize size) {
+  if (picture.isNull() || size.isEmpty() || whole.isEmpty()) return {};
+  const QRectF part = FillCrop(whole, QSizeF(size));
+  const double sx = double(picture.width()) / whole.width();
+  const double sy = double(picture.height()) / whole.height();
+  return ResampleRegion(
+      picture, QRectF(part.left() * sx, part.top() * sy, part.width() * sx, part.height() * sy),
+      size);
+}
+
+}  // namespace
+
 // A photo of the crop, whose every picture (slot, preview, print, export) is resampled
-// from the whole picture's pixels under the crop, fractions of a pixel and all, cut to
-// the proportions of the place it is made for.
-Photo Sheet::CropPhoto(const QImage& whole, const QRectF& part) {
+// from the photo's pixels under the crop, fractions of a pixel and all, cut to the
+// proportions of the place it is made for. A compressed photo stays compressed: each
+// picture comes from a decode with the margin a stretched one has, not kept, so that
+// the slot holds what it holds uncropped. `whole`, when given, draws the button's.
+Photo Sheet::CropPhoto(const Photo& placed, const QRectF& part, const QImage& whole) {
   const QSize size = part.size().toSize().expandedTo(QSize(1, 1));
+  const QSize full = placed.Size();
   Photo photo(
       size,
-      [whole, size](QSize atLeast, QSize exact, QImage*) {
-        if (exact.isValid()) return FillCropPicture(whole, exact);
-        return FillCropPicture(whole, atLeast.isEmpty() ? size : atLeast);
+      [placed, full, size](QSize atLeast, QSize exact, QImage*) {
+        const QSize target = exact.isValid() ? exact : atLeast.isEmpty() ? size : atLeast;
+        if (target.isEmpty()) return QImage();
+        const QRectF region = FillCrop(full, QSizeF(target));
+        // The whole photo at a scale where the crop has the margin's share of pixels.
+        const double k =
+            (exact.isValid() ? Photo::kDecodeMargin : 1) *
+            std::max(target.width() / region.width(), target.height() / region.height());
+        const QSize need =
+            QSize(int(std::ceil(full.width() * k)), int(std::ceil(full.height() * k)))
+                .boundedTo(full);
+        return CropOf(placed.AtLeast(need), full, target);
       },
-      whole.sizeInBytes(), true);
+      placed.HeldBytes(), true);
   // What the slot's button shows: the slot's screen size is far below this.
   constexpr int kShown = 1024;
-  photo.Offer(FillCropPicture(whole, size.width() > kShown || size.height() > kShown
-                                         ? size.scaled(kShown, kShown, Qt::KeepAspectRatio)
-                                         : size));
+  const QSize shown = size.width() > kShown || size.height() > kShown
+                          ? size.scaled(kShown, kShown, Qt::KeepAspectRatio)
+                          : size;
+  photo.Offer(CropOf(whole.isNull() ? placed.Held() : whole, full, shown));
   return photo;
 }
 
@@ -566,19 +595,18 @@ void Sheet::SetSlotCrop(int i, bool crop) {
   Slot& s = m_page.slots[size_t(i)];
   if (crop == s.cropToFill || !Filled(i)) return;
   if (crop) {
-    // The crop is cut from the whole picture: a photo kept compressed is decoded
-    // whole for it, and the slot holds its pixels while it is cropped.
-    if (s.photo.HasDecoder()) {
-      const QImage whole = s.photo.Whole();
-      if (whole.isNull()) return;
-      s.picture = whole;
-    }
+    // The button's picture is cut from the whole pixels, decoded once for it and
+    // dropped: a compressed photo stays compressed while cropped.
+    const QImage whole = s.photo.HasDecoder() ? s.photo.Whole() : s.picture;
+    if (whole.isNull()) return;
     s.placed = s.photo;
-    s.uncropped = s.picture;
+    if (!s.photo.HasDecoder()) s.uncropped = whole;
     s.cropToFill = true;
-    s.cropRect = QRectF();  // cut below, to the slot's present shape
+    s.cropRect = FillCrop(s.placed.Size(), QSizeF(s.width, s.height));
+    s.photo = CropPhoto(s.placed, s.cropRect, whole);
+    s.picture = s.photo.Held();
   } else {
-    // Back to the photo as placed: a compressed one drops the whole pixels again.
+    // Back to the photo as placed.
     s.photo = s.placed.IsNull() ? Photo(s.uncropped) : s.placed;
     const QImage held = s.photo.Held();
     s.picture = held.isNull() ? BlankPicture() : held;

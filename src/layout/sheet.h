@@ -36,12 +36,12 @@ struct Slot {
   // or for a large JPEG its compressed data (then `picture` is the scale decoded at
   // the click, the blank placeholder while that decode runs).
   Photo photo;
-  // Crop to fill: `photo` is then the centre of `uncropped` cut to the slot's shape, and
+  // Crop to fill: `photo` is then the centre of `placed` cut to the slot's shape, and
   // `picture` the smallest picture made of it, so that everything drawn from the slot
   // shows the crop.
   bool cropToFill = false;
-  QImage uncropped;  // null while the picture is stretched
-  QRectF cropRect;   // the part of `uncropped` shown, in its pixels, not rounded
+  QImage uncropped;  // a photo placed as whole pixels, while cropped; null otherwise
+  QRectF cropRect;   // the part of the photo shown, in its pixels, not rounded
   Photo placed;      // the photo as placed, while cropped: crop off goes back to it
 
   // Comment record, used on slots 0..5 in the comment layout.
@@ -273,7 +273,7 @@ class Sheet : public QObject {
   double OffsetMm(bool horizontal) const;
   void Notify();
   void KeepCropsToShape();
-  static Photo CropPhoto(const QImage& whole, const QRectF& part);
+  static Photo CropPhoto(const Photo& placed, const QRectF& part, const QImage& whole);
   static void EmptySlot(Slot& slot);
   void Restore(const SheetPage& snapshot);
   // Drops the undo step once the sheet is no longer the one it left.

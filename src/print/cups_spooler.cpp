@@ -49,6 +49,11 @@ QByteArray CupsSpooler::Ppd(QString* silent) {
   return ppd;
 }
 
+QStringList CupsSpooler::LoadedMedia() {
+  QueueSpooler* queue = Module(nullptr);
+  return queue ? queue->LoadedMedia() : QStringList();
+}
+
 QString CupsSpooler::Submit(const QList<QByteArray>& pdf, const QString& title,
                             const JobOptions& options, QString* notice) {
   QString why;

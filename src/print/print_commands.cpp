@@ -5,14 +5,17 @@
 #include "core/messenger.h"
 #include "core/save_file_dialog.h"
 #include "core/save_folder.h"
+#include "layout/paper_table.h"
 #include "layout/sheet.h"
 #include "page/derived_pictures.h"
 #include "print/calibration_dialog.h"
 #include "print/calibration_sheet.h"
+#include "print/cups_spooler.h"
 #include "print/fine_offsets.h"
 #include "print/paper_detection.h"
 #include "print/pdf_export.h"
 #include "print/print_job.h"
+#include "print/printer_choice.h"
 #include "print/printer_dialog.h"
 #include "print/printer_scales.h"
 #include "print/printer_setup.h"
@@ -23,6 +26,9 @@
 #include "widgets/wait_with_window_disabled.h"
 
 #include <QDir>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QStandardPaths>
 
 PrintCommands::PrintCommands(Sheet& sheet, Messenger& messenger, QWidget* window,
@@ -78,9 +84,30 @@ std::unique_ptr<PrinterTarget> PrintCommands::JobTarget(const QString& documentN
       !m_messenger.AskYesNo(PaperMismatchQuestion(*printerPaper, sheetPaper))) {
     return nullptr;
   }
+  if (!LoadedPaperAgrees()) return nullptr;
   auto target = std::make_unique<PrinterTarget>(*m_sessionPrinter);
   target->SetDocumentName(documentName);
   return target;
+}
+
+// A network printer says what paper it holds; a sheet on a paper it does not hold is
+// asked about, naming what it does.
+bool PrintCommands::LoadedPaperAgrees() {
+  const auto paper = m_sheet.Paper();
+  if (!paper || m_sessionPrinter->Device().outputFormat() != QPrinter::NativeFormat) return true;
+  const QStringList loaded = CupsSpooler(m_sessionPrinter->Device().printerName()).LoadedMedia();
+  const QString wanted = QString::fromLatin1(Facts(*paper).pwgName);
+  if (loaded.isEmpty() || loaded.contains(wanted)) return true;
+  QStringList names;
+  for (const QString& name : loaded) {
+    QString text = name;
+    for (const PaperFacts& facts : kPaperTable)
+      if (name == QLatin1String(facts.pwgName)) text = QString::fromUtf8(facts.caption);
+    names << text;
+  }
+  return m_messenger.AskYesNo(LoadedPaperQuestion(m_sessionPrinter->Device().printerName(),
+                                                  names.join(QStringLiteral("、")),
+                                                  m_sheet.FrameCaption()));
 }
 
 // Pictures still being decoded are waited for with the event loop running, so that
@@ -158,5 +185,34 @@ void PrintCommands::SavePdf() {
 }
 
 void PrintCommands::SetUpPrinter() {
-  if (m_sessionPrinter != nullptr) ::SetUpPrinter(*m_sessionPrinter, *m_printerDialog, m_sheet);
+  if (m_sessionPrinter == nullptr) return;
+  if (!::SetUpPrinter(*m_sessionPrinter, *m_printerDialog, m_sheet)) return;
+  const QPrinter& device = m_sessionPrinter->Device();
+  // A PDF file is chosen for the one session.
+  if (device.outputFormat() != QPrinter::NativeFormat || device.printerName().isEmpty()) return;
+  if (!ChoiceFile().Set(device.printerName(), device.pageLayout().pageSize().key()))
+    m_messenger.Inform(kPrinterChoiceUnwritten);
+}
+
+PrinterChoice PrintCommands::ChoiceFile() const {
+  return PrinterChoice(QDir(m_fineOffsetFolder()).filePath(PrinterChoice::FileName()));
+}
+
+void PrintCommands::RestorePrinterChoice() {
+  if (m_sessionPrinter == nullptr) return;
+  const PrinterChoice choice = ChoiceFile();
+  const QString queue = choice.Queue();
+  if (queue.isEmpty() || QPrinterInfo::printerInfo(queue).isNull()) return;
+  QPrinter& device = m_sessionPrinter->Device();
+  if (device.printerName() != queue) device.setPrinterName(queue);
+  const QString key = choice.Paper(queue);
+  for (const QPageSize& size : QPrinterInfo(device).supportedPageSizes()) {
+    if (size.key() == key) {
+      device.setPageSize(size);
+      break;
+    }
+  }
+  m_sessionPrinter->UsePrintResolution();
+  m_sessionPrinter->UseMinimumMargins();
+  m_sessionPrinter->ForgetQueue();
 }

@@ -13,6 +13,7 @@
 class DerivedPictures;
 class FineOffsets;
 class Messenger;
+class PrinterChoice;
 class PrinterDialog;
 class PrinterScales;
 class PrinterTarget;
@@ -21,6 +22,18 @@ class QDialog;
 class QtPrinter;
 class SaveFileDialog;
 class Sheet;
+
+inline const QString kPrinterChoiceUnwritten =
+    QStringLiteral("選んだプリンタと用紙を保存できませんでした。");
+
+// The question of a job for a paper the printer says it does not hold.
+inline QString LoadedPaperQuestion(const QString& queue, const QString& loaded,
+                                   const QString& sheetPaper) {
+  return QStringLiteral(
+             "プリンタ「%1」には %2 の用紙が入っています。%3 の用紙に合わせたこのシートを"
+             "印刷しますか？")
+      .arg(queue, loaded, sheetPaper);
+}
 
 // The print commands of the main window and the windows they show: 印刷開始, 試し印刷,
 // the calibration sheet, PDF保存 and the printer set-up. Each asks its questions, takes
@@ -46,6 +59,9 @@ class PrintCommands {
   void Calibrate();     // 調整シート
   void SavePdf();       // PDF保存
   void SetUpPrinter();  // プリンタを設定
+  // At start-up: the printer and paper the last set-up chose, where that queue is
+  // still there.
+  void RestorePrinterChoice();
 
  private:
   // The calibration's fine offsets, and the session printer's queue among them.
@@ -54,12 +70,15 @@ class PrintCommands {
   QPointF FineOffsetMm() const;  // the session printer's, as every job is moved by it
   // The session printer's measured scale, kept beside the fine offsets.
   PrinterScales ScalesFile() const;
+  PrinterChoice ChoiceFile() const;
   QPointF PrinterScale() const;
   // The session printer's target for a job of this name; null, once the user has
   // been told, without a printer, and when the user will not print on a paper
   // other than the sheet's.
   std::unique_ptr<PrinterTarget> JobTarget(const QString& documentName);
   void WaitForSlotPictures();
+  // False when the printer holds another paper and the user will not print on it.
+  bool LoadedPaperAgrees();
 
   Sheet& m_sheet;
   Messenger& m_messenger;

@@ -2,6 +2,7 @@
 target_sources(zunela_model PRIVATE
   print/fine_offsets.cpp
   print/printer_scales.cpp
+  print/printer_choice.cpp
   print/paper_detection.cpp
   print/ppd_media.cpp
   print/print_job.cpp

@@ -274,7 +274,8 @@ void CameraPhotosTest::openPhotosLeavesAPlacedCameraPhoto() {
   QVERIFY(f.window->Page().SlotAt(2).caption.endsWith(u"plain.bmp"_s));
 }
 
-// Crop on holds the whole pixels while the slot is cropped; crop off goes back to
+// Crop on keeps the photo compressed (its pictures are decoded for each use, as a
+// stretched one's are), so the slot holds no more while cropped; crop off goes back to
 // the compressed photo and its small picture.
 void CameraPhotosTest::cropOnAndOffEndsCompressed() {
   Window f;
@@ -287,7 +288,10 @@ void CameraPhotosTest::cropOnAndOffEndsCompressed() {
   QVERIFY(compressed < 24'000'000);
   sheet.SetSlotCrop(0, true);
   QVERIFY(sheet.SlotAt(0).cropToFill);
-  QCOMPARE(sheet.SlotAt(0).uncropped.size(), QSize(6000, 4000));
+  QVERIFY(sheet.SlotAt(0).uncropped.isNull());
+  QVERIFY(sheet.SlotAt(0).photo.HasDecoder());
+  QVERIFY2(sheet.SlotAt(0).photo.HeldBytes() < 24'000'000,
+           qPrintable(QString::number(sheet.SlotAt(0).photo.HeldBytes())));
   sheet.SetSlotCrop(0, false);
   QVERIFY(!sheet.SlotAt(0).cropToFill);
   QVERIFY(sheet.SlotAt(0).uncropped.isNull());

@@ -347,7 +347,8 @@ void CropPrintTest::cropKeepsCentreAndScale() {
   QVERIFY2(std::abs(scaleX / scaleY - 1) <= scales, qPrintable(QString::number(scaleX / scaleY)));
   // One scale, and it is the one that makes the crop fill the slot.
   const double fill = (slot.right - slot.left) / crop.width();
-  QVERIFY2(std::abs(scaleX / fill - 1) <= 2e-3, qPrintable(QString::number(scaleX / fill)));
+  QVERIFY2(std::abs(scaleX / fill - 1) <= std::max(2e-3, route == u"preview" ? 0.5 / shortSide : 0),
+           qPrintable(QString::number(scaleX / fill)));
 }
 
 QTEST_MAIN(CropPrintTest)

@@ -15,10 +15,12 @@
 #include "print/calibration_dialog.h"
 #include "print/calibration_sheet.h"
 #include "print/cups_spooler.h"
+#include "print/paper_detection.h"
 #include "print/pdf_export.h"
 #include "print/ppd_media.h"
 #include "print/print_commands.h"
 #include "print/print_job.h"
+#include "print/printer_choice.h"
 #include "print/printer_setup.h"
 #include "print/printer_target.h"
 #include "print/progress_window.h"
@@ -101,7 +103,7 @@ QString Attributes(const QList<MediaEntry>& media, bool colour, int unprintableW
          u"ATTR integer media-top-margin-supported %4\n"
          u"ATTR keyword media-supported iso_a4_210x297mm,jis_b5_182x257mm,jpn_hagaki_100x148mm\n"
          u"ATTR keyword media-default iso_a4_210x297mm\n"
-         u"ATTR keyword media-ready iso_a4_210x297mm\n"
+         u"ATTR keyword media-ready iso_a4_210x297mm,jis_b5_182x257mm,jpn_hagaki_100x148mm\n"
          u"ATTR collection media-col-database %5\n"
          u"ATTR collection media-size-supported %6\n"
          u"ATTR keyword sides-supported one-sided\n"
@@ -214,6 +216,10 @@ class DriverlessTest : public QObject {
   void colourWheneverTheQueuePrintsIt();
   void calibratedPrinterLandsEveryEdge_data();
   void calibratedPrinterLandsEveryEdge();
+  void loadedPaperIsAsked_data();
+  void loadedPaperIsAsked();
+  void setUpKeptBetweenSessions_data();
+  void setUpKeptBetweenSessions();
   void faultsAreTold_data();
   void faultsAreTold();
 
@@ -582,6 +588,95 @@ void DriverlessTest::calibratedPrinterLandsEveryEdge() {
   }
   qInfo("worst edge after one round: %.3f mm", worst);
   QVERIFY(worst <= 0.05);
+}
+
+void DriverlessTest::loadedPaperIsAsked_data() {
+  QTest::addColumn<QString>("loaded");  // the printer's tray, as its page sets it
+  QTest::addColumn<bool>("asked");
+  QTest::newRow("A4 sheet, A4 loaded") << u"iso_a4_210x297mm"_s << false;
+  QTest::newRow("A4 sheet, はがき loaded") << u"jpn_hagaki_100x148mm"_s << true;
+}
+
+// The paper the printer says it holds is checked against the sheet's, whatever the
+// queue is set to; a paper it does not hold is asked about, naming what it holds.
+void DriverlessTest::loadedPaperIsAsked() {
+  QFETCH(QString, loaded);
+  QFETCH(bool, asked);
+  const QDeadlineTimer idle(10000);
+  while (PrivateScheduler()->JobsPending() && !idle.hasExpired()) QTest::qWait(50);
+  QVERIFY(
+      m_printers.Get(kFaultPrinter, u"/media?size0=%1&type0=stationery&level0=250"_s.arg(loaded)));
+  QtPrinter printer;
+  printer.Device().setPrinterName(kFaultPrinter);
+  QVERIFY(printer.Device().setPageSize(QPageSize(QPageSize::A4)));
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(PaperKind::A4);
+  sheet.SetPrinterPaperText(u"A4"_s);
+  QTemporaryDir folder;
+  ScriptedMessenger messenger;
+  PrintCommands commands(
+      sheet, messenger, nullptr, [&] { return folder.path(); },
+      [](QDialog&) { return int(QDialog::Rejected); });
+  commands.SetSessionPrinter(&printer);
+  m_printers.ForgetJobs(kFaultPrinter);
+  // No to the paper, OK to the print.
+  messenger.answers = {asked ? Messenger::Answer::No : Messenger::Answer::Ok};
+  commands.Print();
+  m_printers.Get(kFaultPrinter, kFullTray);
+  const QString question = LoadedPaperQuestion(kFaultPrinter, u"はがき"_s, u"A4"_s);
+  QCOMPARE(messenger.shown.contains(question), asked);
+  QCOMPARE(PrintedJob(kFaultPrinter).isEmpty(), asked);
+}
+
+void DriverlessTest::setUpKeptBetweenSessions_data() {
+  QTest::addColumn<QString>("chosen");  // in the set-up dialog; else written as gone
+  QTest::addColumn<QString>("queueNextSession");
+  QTest::addColumn<QString>("paperNextSession");
+  QTest::newRow("inkjet on はがき") << u"zunela-inkjet"_s << u"zunela-inkjet"_s << u"はがき"_s;
+  QTest::newRow("a queue that is gone since") << u"zunela-gone"_s << u"zunela-laser"_s << u"A4"_s;
+}
+
+// The printer and its paper chosen in the set-up are the next session's, per queue,
+// in a file beside the settings; a queue that is gone leaves the default printer.
+void DriverlessTest::setUpKeptBetweenSessions() {
+  QFETCH(QString, chosen);
+  QFETCH(QString, queueNextSession);
+  QFETCH(QString, paperNextSession);
+  QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-d"_s, u"zunela-laser"_s}));
+  QTemporaryDir folder;
+  ScriptedMessenger messenger;
+  const auto noDialog = [](QDialog&) { return int(QDialog::Rejected); };
+  {
+    QtPrinter printer;
+    Sheet sheet(&printer);
+    PrintCommands commands(
+        sheet, messenger, nullptr, [&] { return folder.path(); }, noDialog);
+    commands.SetSessionPrinter(&printer);
+    if (chosen == u"zunela-gone") {
+      QVERIFY(PrinterChoice(folder.filePath(PrinterChoice::FileName())).Set(chosen, u"A4"_s));
+    } else {
+      auto dialog = std::make_unique<ScriptedPrinterDialog>();
+      dialog->accept = true;
+      dialog->printerName = chosen;
+      dialog->paper = QPageSize::Postcard;
+      commands.SetPrinterDialog(std::move(dialog));
+      commands.SetUpPrinter();
+      QCOMPARE(printer.Device().printerName(), chosen);
+    }
+  }
+  QVERIFY(QFile::exists(folder.filePath(PrinterChoice::FileName())));
+  QVERIFY(!QFile::exists(folder.filePath(u"zunela.set"_s)));
+  // The next session starts on the default queue.
+  QtPrinter printer;
+  QCOMPARE(printer.Device().printerName(), u"zunela-laser"_s);
+  Sheet sheet(&printer);
+  PrintCommands commands(
+      sheet, messenger, nullptr, [&] { return folder.path(); }, noDialog);
+  commands.SetSessionPrinter(&printer);
+  commands.RestorePrinterChoice();
+  QCOMPARE(printer.Device().printerName(), queueNextSession);
+  QCOMPARE(DetectPaper(&printer).value_or(QString()), paperNextSession);
+  QVERIFY(messenger.shown.isEmpty());
 }
 
 void DriverlessTest::faultsAreTold_data() {

@@ -235,7 +235,8 @@ void PlainPaperSheetsSpoolerTest::dryRunOverThePrint() {
   m_main->messenger.shown.clear();
   m_main->messenger.answers = {Messenger::Answer::Ok};
   m_main->window->Item(u"ID_DryRun"_s)->trigger();
-  QCOMPARE(m_main->messenger.shown, QStringList{kDryRunQuestion});
+  QVERIFY2(m_main->messenger.shown == QStringList{kDryRunQuestion},
+           qPrintable(m_main->messenger.shown.join(u" | ")));
   const QImage dry = SpooledPage();
   QVERIFY(!dry.isNull());
   if (paper == PaperKind::A4 && layoutItem == u"IDSmall6t")
@@ -369,7 +370,8 @@ void PlainPaperSheetsSpoolerTest::calibrationSheet() {
   });
   m_main->messenger.answers = {Messenger::Answer::Yes};
   m_main->window->Item(u"ID_Calibrate"_s)->trigger();
-  QCOMPARE(m_main->messenger.shown, QStringList{kCalibrationQuestion});
+  QVERIFY2(m_main->messenger.shown == QStringList{kCalibrationQuestion},
+           qPrintable(m_main->messenger.shown.join(u" | ")));
   QVERIFY(!page.isNull());
   if (paper == PaperKind::A4) KeepForDocs(page, u"calibration_sheet.png"_s);
   QCOMPARE(page.width(), qRound(pm::MmToPx(m.paperWidth, kDpi)));
@@ -593,7 +595,8 @@ void PlainPaperSheetsSpoolerTest::calibratedPrintLandsWhereItBelongs() {
   });
   m_main->messenger.answers = {Messenger::Answer::Yes};
   window.Item(u"ID_Calibrate"_s)->trigger();
-  QCOMPARE(m_main->messenger.shown, QStringList{kCalibrationQuestion});
+  QVERIFY2(m_main->messenger.shown == QStringList{kCalibrationQuestion},
+           qPrintable(m_main->messenger.shown.join(u" | ")));
   QVERIFY(!sheet.isNull());
   QCOMPARE(shown, heldShown);
   // The printer moved the sheet as the row says, and nothing else did.

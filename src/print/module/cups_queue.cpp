@@ -395,6 +395,88 @@ int Enum(ipp_t* response, const char* name) {
 
 }  // namespace
 
+namespace {
+
+// An IPP printer's address as the queue's device URI gives it.
+struct NetworkPrinter {
+  QByteArray host;  // empty: not one the program can ask itself
+  int port = 0;
+  QByteArray resource;
+  bool secure = false;
+};
+
+NetworkPrinter NetworkPrinterOf(http_t* http, const QByteArray& queue) {
+  NetworkPrinter printer;
+  cups_dest_t* dest = cupsGetNamedDest(http, queue.constData(), nullptr);
+  if (dest == nullptr) return printer;
+  const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options);
+  char scheme[32], user[256], host[256], resource[1024];
+  int port = 0;
+  // A printer found by service discovery (".local", "dnssd://") is left to the
+  // scheduler, which resolves it.
+  if (uri != nullptr &&
+      httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host,
+                      sizeof host, &port, resource, sizeof resource) >= HTTP_URI_STATUS_OK &&
+      (qstrcmp(scheme, "ipp") == 0 || qstrcmp(scheme, "ipps") == 0) &&
+      !QByteArray(host).endsWith(".local")) {
+    printer.host = host;
+    printer.port = port;
+    printer.resource = resource;
+    printer.secure = qstrcmp(scheme, "ipps") == 0;
+  }
+  cupsFreeDests(1, dest);
+  return printer;
+}
+
+// A connection to the printer itself, given a second to answer.
+http_t* ConnectTo(const NetworkPrinter& printer) {
+  if (printer.host.isEmpty()) return nullptr;
+  http_t* http = httpConnect2(
+      printer.host.constData(), printer.port, nullptr, AF_UNSPEC,
+      printer.secure ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED, 1, 1000, nullptr);
+  if (http != nullptr) httpSetTimeout(http, 2.0, nullptr, nullptr);
+  return http;
+}
+
+}  // namespace
+
+QStringList CupsQueue::LoadedMedia() {
+  QStringList loaded;
+  Watched([&](SpoolerWatch& watch) {
+    const WatchedHttp http = Connect(watch);
+    if (!http) return QString();
+    const NetworkPrinter printer =
+        NetworkPrinterOf(http.get(), m_queue.section(u'/', 0, 0).toUtf8());
+    watch.Moved();
+    http_t* device = ConnectTo(printer);
+    if (device == nullptr) return QString();
+    char uri[HTTP_MAX_URI];
+    httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, printer.secure ? "ipps" : "ipp", nullptr,
+                    printer.host.constData(), printer.port, printer.resource.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const kWanted[] = {"media-ready", "media-col-ready"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(kWanted)), nullptr, kWanted);
+    const Ipp response(cupsDoRequest(device, request, printer.resource.constData()));
+    watch.Moved();
+    for (const QString& name : Keywords(response.get(), "media-ready"))
+      if (!name.isEmpty() && !loaded.contains(name)) loaded << name;
+    ipp_attribute_t* cols =
+        response ? ippFindAttribute(response.get(), "media-col-ready", IPP_TAG_BEGIN_COLLECTION)
+                 : nullptr;
+    for (int i = 0; cols != nullptr && i < ippGetCount(cols); ++i) {
+      ipp_t* col = ippGetCollection(cols, i);
+      ipp_attribute_t* name = ippFindAttribute(col, "media-size-name", IPP_TAG_ZERO);
+      const QString value = name ? QString::fromUtf8(ippGetString(name, 0, nullptr)) : QString();
+      if (!value.isEmpty() && !loaded.contains(value)) loaded << value;
+    }
+    httpClose(device);
+    return QString();
+  });
+  return loaded;
+}
+
 QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice) const {
   const WatchedHttp http = Connect(watch);
   if (!http) return {};
@@ -408,27 +490,12 @@ QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice) const
   const QString jobName = QStringLiteral("%1-%2").arg(QString::fromUtf8(queue)).arg(job);
   // The network printer behind the queue, asked directly when the scheduler only
   // reports that it keeps trying.
-  QByteArray deviceHost;
-  int devicePort = 0;
-  if (cups_dest_t* dest = cupsGetNamedDest(http.get(), queue.constData(), nullptr)) {
-    const char* device = cupsGetOption("device-uri", dest->num_options, dest->options);
-    char scheme[32], user[256], host[256], resource[1024];
-    if (device != nullptr &&
-        httpSeparateURI(HTTP_URI_CODING_ALL, device, scheme, sizeof scheme, user, sizeof user, host,
-                        sizeof host, &devicePort, resource,
-                        sizeof resource) >= HTTP_URI_STATUS_OK &&
-        (qstrcmp(scheme, "ipp") == 0 || qstrcmp(scheme, "ipps") == 0) &&
-        !QByteArray(host).endsWith(".local")) {
-      deviceHost = host;
-    }
-    cupsFreeDests(1, dest);
-  }
+  const NetworkPrinter device = NetworkPrinterOf(http.get(), queue);
   watch.Moved();
   const auto deviceAnswers = [&] {
-    http_t* device = httpConnect2(deviceHost.constData(), devicePort, nullptr, AF_UNSPEC,
-                                  HTTP_ENCRYPTION_IF_REQUESTED, 1, 1000, nullptr);
-    if (device == nullptr) return false;
-    httpClose(device);
+    http_t* connection = ConnectTo(device);
+    if (connection == nullptr) return false;
+    httpClose(connection);
     return true;
   };
   QElapsedTimer clock;
@@ -478,7 +545,7 @@ QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice) const
     // The scheduler's backend retrying a printer that does not answer says so only in
     // words; the printer itself is asked.
     const bool waiting = state == IPP_JSTATE_PENDING || state == IPP_JSTATE_PROCESSING;
-    if (!unreachable && waiting && !message.isEmpty() && !deviceHost.isEmpty() &&
+    if (!unreachable && waiting && !message.isEmpty() && !device.host.isEmpty() &&
         clock.elapsed() >= kJobPollMs) {
       unreachable = !deviceAnswers();
       watch.Moved();

@@ -23,6 +23,7 @@ class CupsQueue final : public QueueSpooler {
 
   QString Refusal() override;
   QByteArray Ppd(QString* silent = nullptr) override;
+  QStringList LoadedMedia() override;
   QString Submit(const QList<QByteArray>& pdf, const QString& title, const JobOptions& options,
                  QString* notice = nullptr) override;
 

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -40,6 +41,10 @@ class QueueSpooler {
   // without printing (stopped, or holding jobs) is accepted; `notice` then says so.
   virtual QString Submit(const QList<QByteArray>& pdf, const QString& title,
                          const JobOptions& options, QString* notice = nullptr) = 0;
+  // The papers loaded in the network printer behind the queue, as it says over IPP
+  // (media-ready and media-col-ready, PWG names such as "iso_a4_210x297mm"); empty
+  // when the queue's printer is no IPP printer, does not answer or does not say.
+  virtual QStringList LoadedMedia() = 0;
 };
 
 // What libcups and qpdf do for the program. They live in a module of their own,
@@ -48,7 +53,7 @@ class QueueSpooler {
 class PrintingLibraries {
  public:
   // Raised whenever a function changes, so that a stale module is refused.
-  static constexpr int kVersion = 3;
+  static constexpr int kVersion = 4;
   static constexpr char kModuleFile[] = "libzunela_printing.so";
   static constexpr char kEntry[] = "ZunelaPrintingLibraries";
   using Entry = PrintingLibraries* (*)(int version);
