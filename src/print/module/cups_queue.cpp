@@ -237,6 +237,9 @@ QByteArray CupsQueue::Ppd(QString* silentWhy) {
     if (httpGet(http.get(), resource.constData()) != 0) return QString();
     http_status_t status = HTTP_STATUS_CONTINUE;
     while (status == HTTP_STATUS_CONTINUE) status = httpUpdate(http.get());
+    // No answer within the library's own time-out (the same deadline): flushing the
+    // response would wait that long again.
+    if (status == HTTP_STATUS_ERROR) return kSpoolerSilent;
     watch.Moved();
     if (status != HTTP_STATUS_OK) {
       httpFlush(http.get());
