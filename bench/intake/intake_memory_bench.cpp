@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,8 @@ void EightSlotsOfDifferentPhotos(benchmark::State& state) {
   const int w = megapixels == 96 ? 12000 : megapixels == 48 ? 8484 : kW;
   const int h = w * 2 / 3;
   const QString folder = QDir::temp().filePath(QStringLiteral("zunela-memory-bench"));
+  // Making the large cameras' files reads and writes pictures past Qt's default limit.
+  QImageReader::setAllocationLimit(1024);
   for (int i = 0; i < kSlots; ++i) {
     const QString name =
         megapixels == 24

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What the program was started with: `zunela [--program-folder DIR] [DIR] [PHOTO…]`.
 // A folder stays the program folder; files are photos to open, as a file manager's
 // "Open with" passes them. Read from the raw arguments before Qt starts, so that a
@@ -26,4 +28,9 @@ struct CommandLine {
   static CommandLine Parse(int argc, char** argv);
   static QString Usage();
   static QString Version();
+  // What stops the window from opening: empty when the platform Qt will use (-platform,
+  // else QT_QPA_PLATFORM, else the session's) finds the display it needs; `env` reads
+  // the environment. Asked before Qt, which would abort the program instead.
+  static QString MissingDisplay(const QList<QByteArray>& arguments,
+                                const std::function<QString(const char*)>& env);
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/main_window.h"
+#include "core/translated.h"
 
 #include "app/help.h"
 #include "app/main_window_design.h"
@@ -23,6 +24,7 @@
 #include "print/paper_detection.h"
 #include "print/print_commands.h"
 #include "print/printer_dialog.h"
+#include "widgets/accessible_controls.h"
 #include "widgets/legible_while_disabled.h"
 #include "widgets/qt_save_file_dialog.h"
 #include "widgets/up_down.h"
@@ -50,7 +52,10 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <span>
@@ -61,6 +66,8 @@ using namespace design;
 namespace {
 
 constexpr int kShiftDigits = 2;
+constexpr int kStatusLineMs = 30000;  // long enough to be read after a long print
+constexpr int kMaxShift = 99;         // what two digits hold, as the spinner keeps to
 // What each menu item and command button runs; docs/commands.md lists them by caption.
 // The toolbar's pictograms carry their own handler in their design row.
 struct CommandItem {
@@ -109,6 +116,31 @@ void ShowBoxText(QLineEdit* box, const QString& text, int limit) {
   const int length = std::max<int>(limit, int(text.size()));
   if (box->maxLength() != length) box->setMaxLength(length);
   if (box->text() != text) box->setText(text);
+}
+
+// The box's range for a screen reader, and its maximum in its tooltip, where the user
+// looks when a digit is refused.
+void ShowBoxRange(QLineEdit* box, const QString& tip, SpinRange range) {
+  SayAsSpinBox(*box, range.minimum, range.maximum);
+  const QString full = tip + u'\n' + Translated("zunela", "最大 %1 mm").arg(range.maximum);
+  if (box->toolTip() != full) box->setToolTip(full);
+}
+
+// The sheet keeps its paper and class marks in Japanese, as the settings file and the
+// menus' dispatch read them; they are put in the user's language only where shown.
+QString ShownPaper(const QString& paper) {
+  const QByteArray source = paper.toUtf8();
+  return paper.isEmpty() ? paper : Translated("zunela", source.constData());
+}
+
+QString ShownSlotCaption(const QString& caption) {
+  for (const char* mark : {QT_TRANSLATE_NOOP("zunela", "小"), QT_TRANSLATE_NOOP("zunela", "中"),
+                           QT_TRANSLATE_NOOP("zunela", "大")}) {
+    const QString japanese = QString::fromUtf8(mark);
+    if (caption.startsWith(japanese))
+      return Translated("zunela", mark) + caption.mid(japanese.size());
+  }
+  return caption;
 }
 
 }  // namespace
@@ -196,6 +228,8 @@ void MainWindow::CreateCommands() {
       [this] { return QFileInfo(SettingsFile::Where(m_place).save).path(); },
       [this](QDialog& dialog) { return m_runDialog(dialog); });
   m_print->UsePictures(&m_prepared->Pictures());
+  m_print->SetDoneLine(
+      [this](const QString& line) { statusBar()->showMessage(line, kStatusLineMs); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -209,6 +243,11 @@ void MainWindow::CreateClientArea() {
   m_area->setObjectName(QStringLiteral("ClientArea"));
   m_area->setFixedSize(TwipsRect(0, 0, 9180, 7065).size());
   setCentralWidget(m_area);
+  // One line below the form says what became of a print or an export; the form itself
+  // has no place for it.
+  statusBar()->setObjectName(QStringLiteral("StatusLine"));
+  statusBar()->setSizeGripEnabled(false);
+  statusBar()->setAccessibleName(Translated("zunela", "状態"));
   // Every control has a designed place: the window does not stretch.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -219,15 +258,15 @@ void MainWindow::CreateMenus() {
     const QString name = Utf8(row.name);
     QAction* action = nullptr;
     if (row.kind == MenuRow::Menu) {
-      QMenu* menu = row.depth == 0 ? menuBar()->addMenu(Utf8(row.caption))
-                                   : open[size_t(row.depth - 1)]->addMenu(Utf8(row.caption));
+      QMenu* menu = row.depth == 0 ? menuBar()->addMenu(Text(row.caption))
+                                   : open[size_t(row.depth - 1)]->addMenu(Text(row.caption));
       menu->setObjectName(name);
       open[size_t(row.depth)] = menu;
       action = menu->menuAction();
     } else if (row.kind == MenuRow::Separator) {
       action = open[size_t(row.depth - 1)]->addSeparator();
     } else {
-      action = open[size_t(row.depth - 1)]->addAction(Utf8(row.caption));
+      action = open[size_t(row.depth - 1)]->addAction(Text(row.caption));
     }
     action->setObjectName(name);
     action->setVisible(row.shown);
@@ -265,7 +304,7 @@ void MainWindow::CreateToolbar() {
     // The toolbar is disabled only with the whole window, which keeps its look then.
     QAction* action = toolbar->addAction(ToolIcon(key), QString());
     action->setObjectName(key);
-    action->setToolTip(Utf8(tool.tooltip));
+    action->setToolTip(Text(tool.tooltip));
     connect(action, &QAction::triggered, this, [this, run = tool.run] { (this->*run)(); });
   }
 }
@@ -277,6 +316,7 @@ void MainWindow::CreateSizeGroup() {
     edit->setAlignment(Qt::AlignCenter);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);  // digits are typed, not composed
     edit->installEventFilter(this);
+    m_boxTip[size_t(box)] = edit->toolTip();
     connect(edit, &QLineEdit::textChanged, this, [this, box, edit](const QString& text) {
       const Sheet::EditVerdict kept =
           Sheet::KeepInsertedDigits(m_sheet.SizeText(box), text, m_sheet.SizeMaxLength(box));
@@ -303,7 +343,7 @@ void MainWindow::CreateSheetFrame() {
   for (int i = 0; i < kSlots; ++i) {
     auto* button = new SheetSlotButton(m_frame1);
     button->setObjectName(Indexed("Command2_", i));
-    button->setToolTip(Utf8(kSheetTip));
+    button->setToolTip(Text(kSheetTip));
     button->installEventFilter(this);
     connect(button, &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     m_slot[size_t(i)] = button;
@@ -324,6 +364,7 @@ void MainWindow::CreateShiftGroup() {
   for (int axis = 0; axis < 2; ++axis) {
     QLineEdit* edit = Child<QLineEdit>(frame, Indexed("Text", 7 + axis));
     edit->setMaxLength(kShiftDigits);
+    m_boxTip[size_t(kSizeBoxes + axis)] = edit->toolTip();
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textChanged, this, [this, axis, edit](const QString& text) {
@@ -390,13 +431,13 @@ QAction* MainWindow::Item(const QString& name) const { return findChild<QAction*
 
 void MainWindow::ShowSheet() {
   const Sheet& s = m_sheet;
-  m_frame1->setTitle(s.FrameCaption());
+  m_frame1->setTitle(ShownPaper(s.FrameCaption()));
   m_frame1->resize(TwipsToPixels(s.FrameWidth()), TwipsToPixels(s.FrameHeight()));
   for (int i = 0; i < kSlots; ++i) {
     const Slot& slot = s.SlotAt(i);
     SheetSlotButton* button = m_slot[size_t(i)];
     button->setGeometry(TwipsRect(slot.left, slot.top, slot.width, slot.height));
-    button->SetCaption(slot.caption);
+    button->SetCaption(ShownSlotCaption(slot.caption));
     button->setVisible(slot.visible);
   }
   ShowSlotPictures();
@@ -404,6 +445,7 @@ void MainWindow::ShowSheet() {
 
   for (int box = 0; box < kSizeBoxes; ++box) {
     ShowBoxText(m_sizeBox[size_t(box)], s.SizeText(box), s.SizeMaxLength(box));
+    ShowBoxRange(m_sizeBox[size_t(box)], m_boxTip[size_t(box)], s.SizeSpinRange(box));
   }
   for (int cls = 0; cls < 3; ++cls) {
     m_ratio[size_t(cls)]->setText(s.RatioText(ClassFromIndex(cls)));
@@ -412,6 +454,7 @@ void MainWindow::ShowSheet() {
   }
   for (int axis = 0; axis < 2; ++axis) {
     ShowBoxText(m_shiftBox[size_t(axis)], s.ShiftText(axis), kShiftDigits);
+    ShowBoxRange(m_shiftBox[size_t(axis)], m_boxTip[size_t(kSizeBoxes + axis)], {0, kMaxShift});
   }
   m_frame5->setTitle(s.MarginFrameCaption());
   for (int i = 0; i < 4; ++i) {
@@ -419,7 +462,8 @@ void MainWindow::ShowSheet() {
     if (box->text() != s.MarginText(i)) box->setText(s.MarginText(i));
     box->setEnabled(s.MarginsEnabled());
   }
-  if (m_text10->text() != s.PrinterPaperText()) m_text10->setText(s.PrinterPaperText());
+  if (const QString paper = ShownPaper(s.PrinterPaperText()); m_text10->text() != paper)
+    m_text10->setText(paper);
 
   m_label4[0]->setText(s.PaperLabel());
   m_label4[1]->setText(s.LayoutLabel());
@@ -439,8 +483,8 @@ void MainWindow::ShowSheet() {
   QAction* undo = Item(QStringLiteral("ID_Undo"));
   undo->setEnabled(s.CanUndo());
   // The item says what it would undo: a step is dropped by any later edit.
-  undo->setText(s.CanUndo() ? QStringLiteral("元に戻す（%1）(&U)").arg(s.UndoName())
-                            : QStringLiteral("元に戻す(&U)"));
+  undo->setText(s.CanUndo() ? Translated("zunela", "元に戻す（%1）(&U)").arg(s.UndoName())
+                            : Translated("zunela", "元に戻す(&U)"));
   if (!isEnabled()) KeepLegibleWhileDisabled(*this, m_designPalette);
 }
 
@@ -471,7 +515,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       // limit before the change handling takes the letters out: "a12" would leave 1.
       // The box takes it all for the moment; the change handling keeps the digits
       // that fit, and the limit is put back.
+      // Widening the limit rewrites the text: the selection the paste replaces is kept.
+      const int start = box->selectionStart();
+      const int length = int(box->selectedText().size());
+      const int cursor = box->cursorPosition();
       box->setMaxLength(32767);
+      if (start >= 0) {
+        box->setSelection(start, length);
+      } else {
+        box->setCursorPosition(cursor);
+      }
       const bool menu = event->type() == QEvent::ContextMenu;
       static_cast<QObject*>(box)->event(event);
       // The box's menu pastes after this returns, once the user chooses: the menu
@@ -544,7 +597,19 @@ bool MainWindow::FilterKey(QObject* watched, QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete) return false;
   // Ctrl+Z reaches a box only when it has its own edit to undo: the box undoes it.
-  if (event->matches(QKeySequence::Undo)) return false;
+  // The other editing keys are the box's own too; a paste is filtered as it inserts.
+  for (const auto standard : {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll,
+                              QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste}) {
+    if (event->matches(standard)) return false;
+  }
+  if (QLineEdit* box = DigitBox(watched); box && text.size() == 1 && text[0] >= u'0' &&
+                                          text[0] <= u'9' && !box->hasSelectedText() &&
+                                          box->text().size() >= box->maxLength()) {
+    // Full: the box would drop the digit without a word.
+    if (m_beep) m_beep();
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), box->toolTip(), box);
+    return true;
+  }
   const auto size = std::find(m_sizeBox.begin(), m_sizeBox.end(), watched);
   if (size != m_sizeBox.end()) {
     const int box = int(size - m_sizeBox.begin());
@@ -627,7 +692,7 @@ void MainWindow::Form_Unload() {
 void MainWindow::IDMExit_Click() { close(); }
 
 void MainWindow::ID_Load_Click() {
-  const Sheet::ClearingGroup undoStep(m_sheet, QStringLiteral("設定読込"));
+  const Sheet::ClearingGroup undoStep(m_sheet, Translated("zunela", "設定読込"));
   Form_Load();
 }
 
@@ -707,7 +772,7 @@ void MainWindow::ID_New_Click() {
   connect(&dialog, &NewSheetDialog::LayoutRequested, this,
           [this](LayoutKind layout) { m_sheet.RequestLayout(layout); });
   // Every choice made while the dialog is open is undone as one.
-  const Sheet::ClearingGroup undoStep(m_sheet, QStringLiteral("新規作成"));
+  const Sheet::ClearingGroup undoStep(m_sheet, Translated("zunela", "新規作成"));
   dialog.Prepare(m_sheet.FrameCaption(), m_sheet.Layout());
   m_runDialog(dialog);
 }

@@ -101,6 +101,9 @@ class MainWindow : public QMainWindow {
   // loaded are told in one message, after the `refused` ones the caller already knows.
   void OpenPhotos(const QList<QByteArray>& photos, const QStringList& refused = {},
                   int firstSlot = -1);
+  // Photos a later start of the program handed over: placed as OpenPhotos places them,
+  // and the window comes to the front.
+  void TakeHandedPhotos(const QList<QByteArray>& photos, const QStringList& refused);
   // The mount table the place list follows, and lists the volumes of; the kernel's
   // table and the system's volumes unless a test gives a table of its own.
   void SetMountTable(const QString& path);
@@ -198,6 +201,7 @@ class MainWindow : public QMainWindow {
   std::array<QLabel*, 3> m_ratio{};
   std::array<PicturePreviewBox*, 3> m_sample{};
   std::array<QLineEdit*, 2> m_shiftBox{};
+  std::array<QString, kSizeBoxes + 2> m_boxTip;  // the designed tooltips, size then shift
   std::array<QLineEdit*, 4> m_marginBox{};
   QLineEdit* m_text10 = nullptr;
   std::array<QLabel*, 2> m_label4{};

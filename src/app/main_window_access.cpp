@@ -5,9 +5,13 @@
 #include "app/main_window.h"
 
 #include "app/sheet_slot_button.h"
+#include "core/translated.h"
+#include "widgets/control_design.h"
 #include "widgets/up_down.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,47 +30,54 @@ struct AccessibleName {
   const char* description;  // null: the control's tooltip says it
 };
 
-constexpr const char* kMillimetres = "ミリメートル。上下キーとホイールで 1 ずつ変わります。";
+constexpr const char* kMillimetres =
+    QT_TRANSLATE_NOOP("zunela", "ミリメートル。上下キーとホイールで 1 ずつ変わります。");
 
 constexpr AccessibleName kAccessibleNames[] = {
-    {"Toolbar1", "ツールバー", nullptr},
-    {"Drive1", "場所", "写真を探すディスクやカード"},
-    {"Dir1", "フォルダ", "ダブルクリックで開きます。"},
-    {"File1", "写真ファイル", nullptr},
-    {"Text1", "小・横サイズ", kMillimetres},
-    {"Text2", "小・縦サイズ", kMillimetres},
-    {"Text3", "中・横サイズ", kMillimetres},
-    {"Text4", "中・縦サイズ", kMillimetres},
-    {"Text5", "大・横サイズ", kMillimetres},
-    {"Text6", "大・縦サイズ", kMillimetres},
-    {"UpDown1_0", "小・横サイズ", nullptr},
-    {"UpDown1_1", "小・縦サイズ", nullptr},
-    {"UpDown1_2", "中・横サイズ", nullptr},
-    {"UpDown1_3", "中・縦サイズ", nullptr},
-    {"UpDown1_4", "大・横サイズ", nullptr},
-    {"UpDown1_5", "大・縦サイズ", nullptr},
-    {"Label10_0", "小・縦横比", nullptr},
-    {"Label10_1", "中・縦横比", nullptr},
-    {"Label10_2", "大・縦横比", nullptr},
-    {"Command7_0", "小・FIT", nullptr},
-    {"Command7_1", "中・FIT", nullptr},
-    {"Command7_2", "大・FIT", nullptr},
-    {"Picture1", "小プレビュー", nullptr},
-    {"Picture3", "中プレビュー", nullptr},
-    {"Picture4", "大プレビュー", nullptr},
-    {"Text7", "印刷調整・右へ (+X)", kMillimetres},
-    {"Text8", "印刷調整・下へ (+Y)", kMillimetres},
-    {"UpDown2_0", "印刷調整・右へ (+X)", nullptr},
-    {"UpDown2_1", "印刷調整・下へ (+Y)", nullptr},
-    {"Text9_0", "余白・上", "ミリメートル"},
-    {"Text9_1", "余白・左", "ミリメートル"},
-    {"Text9_2", "余白・下", "ミリメートル"},
-    {"Text9_3", "余白・右", "ミリメートル"},
-    {"Text10", "プリンタの用紙", nullptr},
-    {"Command1", "印刷", nullptr},
-    {"Command4", "余白確認", nullptr},
-    {"Command5", "プレビュー", nullptr},
-    {"Command6", "設定保存", nullptr},
+    {"Toolbar1", QT_TRANSLATE_NOOP("zunela", "ツールバー"), nullptr},
+    {"Drive1", QT_TRANSLATE_NOOP("zunela", "場所"),
+     QT_TRANSLATE_NOOP("zunela", "写真を探すディスクやカード")},
+    {"Dir1", QT_TRANSLATE_NOOP("zunela", "フォルダ"),
+     QT_TRANSLATE_NOOP("zunela", "ダブルクリック、Enter またはスペースで開きます。")},
+    {"File1", QT_TRANSLATE_NOOP("zunela", "写真ファイル"), nullptr},
+    {"Text1", QT_TRANSLATE_NOOP("zunela", "小・横サイズ"), kMillimetres},
+    {"Text2", QT_TRANSLATE_NOOP("zunela", "小・縦サイズ"), kMillimetres},
+    {"Text3", QT_TRANSLATE_NOOP("zunela", "中・横サイズ"), kMillimetres},
+    {"Text4", QT_TRANSLATE_NOOP("zunela", "中・縦サイズ"), kMillimetres},
+    {"Text5", QT_TRANSLATE_NOOP("zunela", "大・横サイズ"), kMillimetres},
+    {"Text6", QT_TRANSLATE_NOOP("zunela", "大・縦サイズ"), kMillimetres},
+    {"UpDown1_0", QT_TRANSLATE_NOOP("zunela", "小・横サイズ"), nullptr},
+    {"UpDown1_1", QT_TRANSLATE_NOOP("zunela", "小・縦サイズ"), nullptr},
+    {"UpDown1_2", QT_TRANSLATE_NOOP("zunela", "中・横サイズ"), nullptr},
+    {"UpDown1_3", QT_TRANSLATE_NOOP("zunela", "中・縦サイズ"), nullptr},
+    {"UpDown1_4", QT_TRANSLATE_NOOP("zunela", "大・横サイズ"), nullptr},
+    {"UpDown1_5", QT_TRANSLATE_NOOP("zunela", "大・縦サイズ"), nullptr},
+    {"Label10_0", QT_TRANSLATE_NOOP("zunela", "小・縦横比"), nullptr},
+    {"Label10_1", QT_TRANSLATE_NOOP("zunela", "中・縦横比"), nullptr},
+    {"Label10_2", QT_TRANSLATE_NOOP("zunela", "大・縦横比"), nullptr},
+    {"Command7_0", QT_TRANSLATE_NOOP("zunela", "小・FIT"), nullptr},
+    {"Command7_1", QT_TRANSLATE_NOOP("zunela", "中・FIT"), nullptr},
+    {"Command7_2", QT_TRANSLATE_NOOP("zunela", "大・FIT"), nullptr},
+    {"Picture1", QT_TRANSLATE_NOOP("zunela", "小プレビュー"), nullptr},
+    {"Picture3", QT_TRANSLATE_NOOP("zunela", "中プレビュー"), nullptr},
+    {"Picture4", QT_TRANSLATE_NOOP("zunela", "大プレビュー"), nullptr},
+    {"Text7", QT_TRANSLATE_NOOP("zunela", "印刷調整・右へ (+X)"), kMillimetres},
+    {"Text8", QT_TRANSLATE_NOOP("zunela", "印刷調整・下へ (+Y)"), kMillimetres},
+    {"UpDown2_0", QT_TRANSLATE_NOOP("zunela", "印刷調整・右へ (+X)"), nullptr},
+    {"UpDown2_1", QT_TRANSLATE_NOOP("zunela", "印刷調整・下へ (+Y)"), nullptr},
+    {"Text9_0", QT_TRANSLATE_NOOP("zunela", "余白・上"),
+     QT_TRANSLATE_NOOP("zunela", "ミリメートル")},
+    {"Text9_1", QT_TRANSLATE_NOOP("zunela", "余白・左"),
+     QT_TRANSLATE_NOOP("zunela", "ミリメートル")},
+    {"Text9_2", QT_TRANSLATE_NOOP("zunela", "余白・下"),
+     QT_TRANSLATE_NOOP("zunela", "ミリメートル")},
+    {"Text9_3", QT_TRANSLATE_NOOP("zunela", "余白・右"),
+     QT_TRANSLATE_NOOP("zunela", "ミリメートル")},
+    {"Text10", QT_TRANSLATE_NOOP("zunela", "プリンタの用紙"), nullptr},
+    {"Command1", QT_TRANSLATE_NOOP("zunela", "印刷"), nullptr},
+    {"Command4", QT_TRANSLATE_NOOP("zunela", "余白確認"), nullptr},
+    {"Command5", QT_TRANSLATE_NOOP("zunela", "プレビュー"), nullptr},
+    {"Command6", QT_TRANSLATE_NOOP("zunela", "設定保存"), nullptr},
 };
 
 // The toolbar's buttons show only a picture; their names are said instead.
@@ -74,8 +85,11 @@ constexpr struct {
   const char* key;
   const char* name;
 } kToolNames[] = {
-    {"new", "新規作成"},        {"yohaku", "余白確認"}, {"print", "プリンタ設定"},
-    {"prev", "印刷プレビュー"}, {"save", "設定保存"},
+    {"new", QT_TRANSLATE_NOOP("zunela", "新規作成")},
+    {"yohaku", QT_TRANSLATE_NOOP("zunela", "余白確認")},
+    {"print", QT_TRANSLATE_NOOP("zunela", "プリンタ設定")},
+    {"prev", QT_TRANSLATE_NOOP("zunela", "印刷プレビュー")},
+    {"save", QT_TRANSLATE_NOOP("zunela", "設定保存")},
 };
 
 // Colours as on the classic grey form, for every state, so that no theme's text
@@ -124,33 +138,38 @@ void MainWindow::CreateAccessibility() {
   for (const AccessibleName& row : kAccessibleNames) {
     QWidget* control = Control(QString::fromUtf8(row.control));
     if (control == nullptr) continue;
-    const QString name = QString::fromUtf8(row.name);
+    const QString name = design::Text(row.name);
     control->setAccessibleName(name);
-    if (row.description) control->setAccessibleDescription(QString::fromUtf8(row.description));
+    if (row.description) control->setAccessibleDescription(design::Text(row.description));
     if (auto* spinner = qobject_cast<UpDown*>(control)) {
-      spinner->UpButton()->setAccessibleName(name + QStringLiteral("を増やす"));
-      spinner->DownButton()->setAccessibleName(name + QStringLiteral("を減らす"));
+      spinner->UpButton()->setAccessibleName(Translated("zunela", "%1を増やす").arg(name));
+      spinner->DownButton()->setAccessibleName(Translated("zunela", "%1を減らす").arg(name));
     }
   }
   auto* toolbar = findChild<QToolBar*>(QStringLiteral("Toolbar1"));
   for (const auto& tool : kToolNames) {
     QAction* action = toolbar->findChild<QAction*>(QString::fromLatin1(tool.key));
     if (QWidget* button = action ? toolbar->widgetForAction(action) : nullptr) {
-      button->setAccessibleName(QString::fromUtf8(tool.name));
+      button->setAccessibleName(design::Text(tool.name));
     }
   }
   for (int i = 0; i < kSlots; ++i) {
-    m_slot[size_t(i)]->setAccessibleName(QStringLiteral("スロット %1").arg(i + 1));
+    m_slot[size_t(i)]->setAccessibleName(Translated("zunela", "スロット %1").arg(i + 1));
   }
-  // Menus open as windows of their own and would take the theme's colours.
+  // Menus and drop-down lists open as windows of their own and would take the theme's
+  // colours: a theme's pale selection under white text is unreadable.
   for (QMenu* menu : findChildren<QMenu*>()) menu->setPalette(m_designPalette);
+  for (QComboBox* list : findChildren<QComboBox*>()) {
+    list->view()->setPalette(m_designPalette);
+    list->view()->window()->setPalette(m_designPalette);
+  }
 }
 
 // What a slot holds, said after its name.
 void MainWindow::DescribeSlots() {
   for (int i = 0; i < kSlots; ++i) {
     const QString caption = m_slot[size_t(i)]->Caption();
-    m_slot[size_t(i)]->setAccessibleDescription(caption.isEmpty() ? QStringLiteral("空き")
+    m_slot[size_t(i)]->setAccessibleDescription(caption.isEmpty() ? Translated("zunela", "空き")
                                                                   : caption);
   }
 }

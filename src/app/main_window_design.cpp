@@ -20,48 +20,54 @@ namespace {
 
 // clang-format off
 constexpr const char* kSaveTip =
-    "印刷サイズ・レイアウト・位置調整・フォルダ・フォント情報が保存され、起動時の既定値となります。";
+    QT_TRANSLATE_NOOP("zunela", "印刷サイズ・レイアウト・位置調整・フォルダ・フォント情報が保存され、起動時の既定値となります。");
 // clang-format on
 
-constexpr const char* kSheetTipText = "ファイル選択後、希望の位置をクリックして下さい。";
+constexpr const char* kSheetTipText =
+    QT_TRANSLATE_NOOP("zunela", "ファイル選択後、希望の位置をクリックして下さい。");
 
 // Client area rectangles kept for the file browser's three lists.
 constexpr ControlDesign kBrowserControlsRows[] = {
     {"Drive1", 120, 480, 2295, 315, nullptr, nullptr},
     {"Dir1", 120, 840, 2295, 1665, nullptr, nullptr},
-    {"File1", 2520, 480, 2535, 2040, nullptr, "ファイルを選択します。"},
+    {"File1", 2520, 480, 2535, 2040, nullptr,
+     QT_TRANSLATE_NOOP("zunela", "ファイルを選択します。")},
 };
 
 // In each group table the first row is the frame on the client area; the other
 // rows are placed inside it.
 constexpr ControlDesign kSizeGroupRows[] = {
-    {"Frame2", 5160, 480, 3855, 2415, "印刷サイズ", "印刷サイズを指定できます。"},
-    {"Label5_2", 240, 390, 300, 255, "小", nullptr},
-    {"Text1", 600, 360, 450, 285, "85", "小・横サイズ"},
+    {"Frame2", 5160, 480, 3855, 2415, QT_TRANSLATE_NOOP("zunela", "印刷サイズ"),
+     QT_TRANSLATE_NOOP("zunela", "印刷サイズを指定できます。")},
+    {"Label5_2", 240, 390, 300, 255, QT_TRANSLATE_NOOP("zunela", "小"), nullptr},
+    {"Text1", 600, 360, 450, 285, "85", QT_TRANSLATE_NOOP("zunela", "小・横サイズ")},
     {"UpDown1_0", 1050, 360, 240, 285, nullptr, nullptr},
-    {"Label1_3", 1380, 390, 240, 255, "×", nullptr},
-    {"Text2", 1680, 360, 450, 285, "64", "小・縦サイズ"},
+    {"Label1_3", 1380, 390, 240, 255, QT_TRANSLATE_NOOP("zunela", "×"), nullptr},
+    {"Text2", 1680, 360, 450, 285, "64", QT_TRANSLATE_NOOP("zunela", "小・縦サイズ")},
     {"UpDown1_1", 2130, 360, 240, 285, nullptr, nullptr},
-    {"Label10_0", 2520, 390, 615, 255, "", "小サイズの Y/X"},
-    {"Command7_0", 3240, 360, 495, 285, "FIT", "画像の縦横比と印刷サイズを合わせます。"},
-    {"Label5_1", 240, 870, 300, 255, "中", nullptr},
-    {"Text3", 600, 840, 450, 285, "90", "中・横サイズ"},
+    {"Label10_0", 2520, 390, 615, 255, "", QT_TRANSLATE_NOOP("zunela", "小サイズの Y/X")},
+    {"Command7_0", 3240, 360, 495, 285, "FIT",
+     QT_TRANSLATE_NOOP("zunela", "画像の縦横比と印刷サイズを合わせます。")},
+    {"Label5_1", 240, 870, 300, 255, QT_TRANSLATE_NOOP("zunela", "中"), nullptr},
+    {"Text3", 600, 840, 450, 285, "90", QT_TRANSLATE_NOOP("zunela", "中・横サイズ")},
     {"UpDown1_2", 1050, 840, 240, 285, nullptr, nullptr},
-    {"Label1_4", 1380, 870, 240, 255, "×", nullptr},
-    {"Text4", 1680, 840, 450, 285, "127", "中・縦サイズ"},
+    {"Label1_4", 1380, 870, 240, 255, QT_TRANSLATE_NOOP("zunela", "×"), nullptr},
+    {"Text4", 1680, 840, 450, 285, "127", QT_TRANSLATE_NOOP("zunela", "中・縦サイズ")},
     {"UpDown1_3", 2130, 840, 240, 285, nullptr, nullptr},
-    {"Label10_1", 2520, 870, 615, 255, "", "中サイズの Y/X"},
-    {"Command7_1", 3240, 840, 495, 285, "FIT", "画像の縦横比と印刷サイズを合わせます。"},
-    {"Label5_0", 240, 1350, 300, 255, "大", nullptr},
-    {"Text5", 600, 1320, 450, 285, "169", "大・横サイズ"},
+    {"Label10_1", 2520, 870, 615, 255, "", QT_TRANSLATE_NOOP("zunela", "中サイズの Y/X")},
+    {"Command7_1", 3240, 840, 495, 285, "FIT",
+     QT_TRANSLATE_NOOP("zunela", "画像の縦横比と印刷サイズを合わせます。")},
+    {"Label5_0", 240, 1350, 300, 255, QT_TRANSLATE_NOOP("zunela", "大"), nullptr},
+    {"Text5", 600, 1320, 450, 285, "169", QT_TRANSLATE_NOOP("zunela", "大・横サイズ")},
     {"UpDown1_4", 1050, 1320, 240, 285, nullptr, nullptr},
-    {"Label1_5", 1380, 1350, 240, 255, "×", nullptr},
-    {"Text6", 1680, 1320, 450, 285, "127", "大・縦サイズ"},
+    {"Label1_5", 1380, 1350, 240, 255, QT_TRANSLATE_NOOP("zunela", "×"), nullptr},
+    {"Text6", 1680, 1320, 450, 285, "127", QT_TRANSLATE_NOOP("zunela", "大・縦サイズ")},
     {"UpDown1_5", 2130, 1320, 240, 285, nullptr, nullptr},
-    {"Label10_2", 2520, 1350, 615, 255, "", "大サイズの Y/X"},
-    {"Command7_2", 3240, 1320, 495, 285, "FIT", "画像の縦横比と印刷サイズを合わせます。"},
-    {"Check2", 240, 1920, 2535, 255, "90度回転して読み込む",
-     "大きなファイルの回転は時間がかかります。"},
+    {"Label10_2", 2520, 1350, 615, 255, "", QT_TRANSLATE_NOOP("zunela", "大サイズの Y/X")},
+    {"Command7_2", 3240, 1320, 495, 285, "FIT",
+     QT_TRANSLATE_NOOP("zunela", "画像の縦横比と印刷サイズを合わせます。")},
+    {"Check2", 240, 1920, 2535, 255, QT_TRANSLATE_NOOP("zunela", "90度回転して読み込む"),
+     QT_TRANSLATE_NOOP("zunela", "大きなファイルの回転は時間がかかります。")},
 };
 
 // The slot buttons inside it follow the sheet; only the frame is designed.
@@ -71,45 +77,53 @@ constexpr ControlDesign kSheetFrameRows[] = {
 
 // The three sample boxes take their size from the sheet; their corners are fixed.
 constexpr ControlDesign kPreviewGroupRows[] = {
-    {"Frame7", 3240, 3000, 4335, 3135, "画像プレビュー", nullptr},
-    {"Picture1", 3000, 240, 1200, 900, nullptr, "小プレビュー"},
-    {"Picture3", 120, 1200, 1515, 1800, nullptr, "中プレビュー"},
-    {"Picture4", 1800, 1200, 2400, 1800, nullptr, "大プレビュー"},
+    {"Frame7", 3240, 3000, 4335, 3135, QT_TRANSLATE_NOOP("zunela", "画像プレビュー"), nullptr},
+    {"Picture1", 3000, 240, 1200, 900, nullptr, QT_TRANSLATE_NOOP("zunela", "小プレビュー")},
+    {"Picture3", 120, 1200, 1515, 1800, nullptr, QT_TRANSLATE_NOOP("zunela", "中プレビュー")},
+    {"Picture4", 1800, 1200, 2400, 1800, nullptr, QT_TRANSLATE_NOOP("zunela", "大プレビュー")},
     {"Label3", 360, 360, 2415, 255, "", nullptr},
     {"Label8", 120, 840, 2415, 255, "", nullptr},
 };
 
 constexpr ControlDesign kShiftGroupRows[] = {
-    {"Frame4", 7680, 3120, 1335, 1815, "印刷調整", "数値の分だけ全体の印刷がシフトします。"},
-    {"Label9_0", 240, 360, 495, 255, "+X", "数値の分だけ印刷がシフトします。"},
-    {"Text7", 240, 600, 495, 285, "0", "右へシフト"},
+    {"Frame4", 7680, 3120, 1335, 1815, QT_TRANSLATE_NOOP("zunela", "印刷調整"),
+     QT_TRANSLATE_NOOP("zunela", "数値の分だけ全体の印刷がシフトします。")},
+    {"Label9_0", 240, 360, 495, 255, "+X",
+     QT_TRANSLATE_NOOP("zunela", "数値の分だけ印刷がシフトします。")},
+    {"Text7", 240, 600, 495, 285, "0", QT_TRANSLATE_NOOP("zunela", "右へシフト")},
     {"UpDown2_0", 840, 600, 240, 285, nullptr, nullptr},
-    {"Label9_1", 240, 1080, 495, 255, "+Y", "数値の分だけ印刷がシフトします。"},
-    {"Text8", 240, 1320, 495, 285, "0", "下へシフト"},
+    {"Label9_1", 240, 1080, 495, 255, "+Y",
+     QT_TRANSLATE_NOOP("zunela", "数値の分だけ印刷がシフトします。")},
+    {"Text8", 240, 1320, 495, 285, "0", QT_TRANSLATE_NOOP("zunela", "下へシフト")},
     {"UpDown2_1", 840, 1320, 240, 285, nullptr, nullptr},
 };
 
 constexpr ControlDesign kMarginGroupRows[] = {
-    {"Frame5", 7680, 5160, 1335, 1455, "余白情報",
-     "用紙サイズがプリンタの設定と合っていないと、正常に表示されません。"},
-    {"Text9_0", 480, 240, 495, 285, "0", "上余白"},
-    {"Text9_1", 120, 600, 495, 285, "0", "左余白"},
-    {"Text9_2", 480, 960, 495, 285, "0", "下余白"},
-    {"Text9_3", 720, 600, 495, 285, "0", "右余白"},
+    {"Frame5", 7680, 5160, 1335, 1455, QT_TRANSLATE_NOOP("zunela", "余白情報"),
+     QT_TRANSLATE_NOOP("zunela",
+                       "用紙サイズがプリンタの設定と合っていないと、正常に表示されません。")},
+    {"Text9_0", 480, 240, 495, 285, "0", QT_TRANSLATE_NOOP("zunela", "上余白")},
+    {"Text9_1", 120, 600, 495, 285, "0", QT_TRANSLATE_NOOP("zunela", "左余白")},
+    {"Text9_2", 480, 960, 495, 285, "0", QT_TRANSLATE_NOOP("zunela", "下余白")},
+    {"Text9_3", 720, 600, 495, 285, "0", QT_TRANSLATE_NOOP("zunela", "右余白")},
 };
 
 constexpr ControlDesign kPaperGroupRows[] = {
-    {"Frame6", 6000, 6120, 1095, 615, "用紙", nullptr},
+    {"Frame6", 6000, 6120, 1095, 615, QT_TRANSLATE_NOOP("zunela", "用紙"), nullptr},
     {"Text10", 120, 240, 855, 285, "",
-     "現在プリンタで設定されている用紙が表示されます。特殊な用紙は表示されません。"},
+     QT_TRANSLATE_NOOP(
+         "zunela", "現在プリンタで設定されている用紙が表示されます。特殊な用紙は表示されません。")},
 };
 
 // Command4..6 lie below the client area: the toolbar and the menu reach them.
 constexpr ControlDesign kCommandButtonsRows[] = {
-    {"Command1", 4200, 6240, 1095, 615, " 印 刷", "印刷を開始します。"},
-    {"Command6", 120, 7080, 1095, 375, "設定保存", kSaveTip},
-    {"Command5", 1320, 7080, 1095, 375, "プレビュー", "印刷プレビューを表示します。"},
-    {"Command4", 2520, 7080, 1095, 375, "余白確認", "印刷がはみ出ないかチェックします。"},
+    {"Command1", 4200, 6240, 1095, 615, QT_TRANSLATE_NOOP("zunela", " 印 刷"),
+     QT_TRANSLATE_NOOP("zunela", "印刷を開始します。")},
+    {"Command6", 120, 7080, 1095, 375, QT_TRANSLATE_NOOP("zunela", "設定保存"), kSaveTip},
+    {"Command5", 1320, 7080, 1095, 375, QT_TRANSLATE_NOOP("zunela", "プレビュー"),
+     QT_TRANSLATE_NOOP("zunela", "印刷プレビューを表示します。")},
+    {"Command4", 2520, 7080, 1095, 375, QT_TRANSLATE_NOOP("zunela", "余白確認"),
+     QT_TRANSLATE_NOOP("zunela", "印刷がはみ出ないかチェックします。")},
 };
 
 // Labels that only hold state; never shown.
@@ -124,44 +138,45 @@ constexpr ControlDesign kHiddenControlsRows[] = {
 
 constexpr MenuEntry kMenuTreeRows[] = {
     {0, MenuRow::Menu, "IDMenu", "MENU(&M)", true},
-    {1, MenuRow::Item, "ID_New", "新規作成(&N)", true},
-    {1, MenuRow::Item, "ID_Undo", "元に戻す(&U)", true},
+    {1, MenuRow::Item, "ID_New", QT_TRANSLATE_NOOP("zunela", "新規作成(&N)"), true},
+    {1, MenuRow::Item, "ID_Undo", QT_TRANSLATE_NOOP("zunela", "元に戻す(&U)"), true},
     {1, MenuRow::Separator, "ID_Separator1", nullptr, true},
     {1, MenuRow::Item, "IDA4", "A4", false},
     {1, MenuRow::Item, "IDB5", "B5", false},
-    {1, MenuRow::Item, "IDHagaki", "はがき", false},
-    {1, MenuRow::Item, "IDSmall8", "8枚（小8）", false},
-    {1, MenuRow::Item, "IDs4m2", "6枚（小4、中2）", false},
-    {1, MenuRow::Item, "IDs4l1", "5枚（小4、大1）", false},
-    {1, MenuRow::Item, "IDl1m1s2", "4枚(小2、中1、大1)", false},
-    {1, MenuRow::Item, "IDMiddle4", "4枚（中4）", false},
-    {1, MenuRow::Item, "IDm2l1", "3枚（中2、大1）", false},
-    {1, MenuRow::Item, "IDLarge2", "2枚（大2）", false},
+    {1, MenuRow::Item, "IDHagaki", QT_TRANSLATE_NOOP("zunela", "はがき"), false},
+    {1, MenuRow::Item, "IDSmall8", QT_TRANSLATE_NOOP("zunela", "8枚（小8）"), false},
+    {1, MenuRow::Item, "IDs4m2", QT_TRANSLATE_NOOP("zunela", "6枚（小4、中2）"), false},
+    {1, MenuRow::Item, "IDs4l1", QT_TRANSLATE_NOOP("zunela", "5枚（小4、大1）"), false},
+    {1, MenuRow::Item, "IDl1m1s2", QT_TRANSLATE_NOOP("zunela", "4枚(小2、中1、大1)"), false},
+    {1, MenuRow::Item, "IDMiddle4", QT_TRANSLATE_NOOP("zunela", "4枚（中4）"), false},
+    {1, MenuRow::Item, "IDm2l1", QT_TRANSLATE_NOOP("zunela", "3枚（中2、大1）"), false},
+    {1, MenuRow::Item, "IDLarge2", QT_TRANSLATE_NOOP("zunela", "2枚（大2）"), false},
     {1, MenuRow::Separator, "ID_Separator2", nullptr, false},
-    {1, MenuRow::Item, "IDSmall6t", "6枚（小6 １行コメント付き）", false},
-    {1, MenuRow::Item, "IDText", "コメント挿入", false},
-    {1, MenuRow::Item, "IDCrop", "切り抜いて合わせる", false},
+    {1, MenuRow::Item, "IDSmall6t", QT_TRANSLATE_NOOP("zunela", "6枚（小6 １行コメント付き）"),
+     false},
+    {1, MenuRow::Item, "IDText", QT_TRANSLATE_NOOP("zunela", "コメント挿入"), false},
+    {1, MenuRow::Item, "IDCrop", QT_TRANSLATE_NOOP("zunela", "切り抜いて合わせる"), false},
     {1, MenuRow::Separator, "ID_Separator3", nullptr, false},
-    {1, MenuRow::Menu, "ID_Print", "印刷関連(&P)", true},
-    {2, MenuRow::Item, "ID_Printer", "プリンタを設定(&T)", true},
-    {2, MenuRow::Item, "ID_Yohaku", "余白チェック(&Y)", true},
-    {2, MenuRow::Item, "ID_Preview", "印刷プレビュー(&Q)", true},
+    {1, MenuRow::Menu, "ID_Print", QT_TRANSLATE_NOOP("zunela", "印刷関連(&P)"), true},
+    {2, MenuRow::Item, "ID_Printer", QT_TRANSLATE_NOOP("zunela", "プリンタを設定(&T)"), true},
+    {2, MenuRow::Item, "ID_Yohaku", QT_TRANSLATE_NOOP("zunela", "余白チェック(&Y)"), true},
+    {2, MenuRow::Item, "ID_Preview", QT_TRANSLATE_NOOP("zunela", "印刷プレビュー(&Q)"), true},
     {2, MenuRow::Separator, "ID_Separator4", nullptr, true},
-    {2, MenuRow::Item, "ID_Printstart", "印刷開始(&W)", true},
+    {2, MenuRow::Item, "ID_Printstart", QT_TRANSLATE_NOOP("zunela", "印刷開始(&W)"), true},
     {2, MenuRow::Separator, "ID_Separator8", nullptr, true},
-    {2, MenuRow::Item, "ID_DryRun", "試し印刷(&D)", true},
-    {2, MenuRow::Item, "ID_Calibrate", "印刷位置の調整(&C)", true},
-    {2, MenuRow::Item, "ID_PdfSave", "PDF保存(&F)", true},
+    {2, MenuRow::Item, "ID_DryRun", QT_TRANSLATE_NOOP("zunela", "試し印刷(&D)"), true},
+    {2, MenuRow::Item, "ID_Calibrate", QT_TRANSLATE_NOOP("zunela", "印刷位置の調整(&C)"), true},
+    {2, MenuRow::Item, "ID_PdfSave", QT_TRANSLATE_NOOP("zunela", "PDF保存(&F)"), true},
     {1, MenuRow::Separator, "ID_Separator5", nullptr, true},
-    {1, MenuRow::Menu, "ID_Set", "設定(&S)", true},
-    {2, MenuRow::Item, "ID_Save", "設定保存(&X)", true},
-    {2, MenuRow::Item, "ID_Load", "設定読込(&L)", true},
+    {1, MenuRow::Menu, "ID_Set", QT_TRANSLATE_NOOP("zunela", "設定(&S)"), true},
+    {2, MenuRow::Item, "ID_Save", QT_TRANSLATE_NOOP("zunela", "設定保存(&X)"), true},
+    {2, MenuRow::Item, "ID_Load", QT_TRANSLATE_NOOP("zunela", "設定読込(&L)"), true},
     {1, MenuRow::Separator, "ID_Separator6", nullptr, true},
-    {1, MenuRow::Item, "IDVersion", "バージョン情報(&V)", true},
+    {1, MenuRow::Item, "IDVersion", QT_TRANSLATE_NOOP("zunela", "バージョン情報(&V)"), true},
     {1, MenuRow::Separator, "ID_Separator7", nullptr, true},
-    {1, MenuRow::Item, "IDMExit", "終了(&E)", true},
+    {1, MenuRow::Item, "IDMExit", QT_TRANSLATE_NOOP("zunela", "終了(&E)"), true},
     {0, MenuRow::Menu, "ID_Help", "HELP(&H)", true},
-    {1, MenuRow::Item, "ID_Readme", "お読みください", true},
+    {1, MenuRow::Item, "ID_Readme", QT_TRANSLATE_NOOP("zunela", "お読みください"), true},
 };
 
 constexpr PaperItem kPaperItemsRows[] = {
@@ -174,11 +189,12 @@ constexpr const char* const kPopupHiddenRows[] = {
     "ID_New",        "ID_Set",        "ID_Undo"};
 
 constexpr ToolEntry kToolButtonsRows[] = {
-    {"new", "新規作成", &MainWindow::ID_New_Click},
-    {"yohaku", "余白を確認します。", &MainWindow::Command4_Click},
-    {"print", "プリンタを設定します。", &MainWindow::ID_Printer_Click},
-    {"prev", "印刷プレビューを表示します。", &MainWindow::Command5_Click},
-    {"save", "設定を保存します。", &MainWindow::Command6_Click},
+    {"new", QT_TRANSLATE_NOOP("zunela", "新規作成"), &MainWindow::ID_New_Click},
+    {"yohaku", QT_TRANSLATE_NOOP("zunela", "余白を確認します。"), &MainWindow::Command4_Click},
+    {"print", QT_TRANSLATE_NOOP("zunela", "プリンタを設定します。"), &MainWindow::ID_Printer_Click},
+    {"prev", QT_TRANSLATE_NOOP("zunela", "印刷プレビューを表示します。"),
+     &MainWindow::Command5_Click},
+    {"save", QT_TRANSLATE_NOOP("zunela", "設定を保存します。"), &MainWindow::Command6_Click},
 };
 
 }  // namespace

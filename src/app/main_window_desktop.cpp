@@ -3,6 +3,7 @@
 // The main window's ties to the desktop: photos opened from the command line or
 // dropped from a file manager, lists that follow the disk, the keyboard, the screen.
 #include "app/main_window.h"
+#include "core/translated.h"
 
 #include "app/main_window_design.h"
 #include "app/photo_drop.h"
@@ -36,9 +37,12 @@
 
 namespace {
 
-const QString kPhotoNotListed = QStringLiteral("JPEG または BMP の写真ではないため開けません。");
-const QString kFolderNotOpened = QStringLiteral("フォルダを開けません。");
-const QString kNoEmptySlot = QStringLiteral("空いているスロットがありません");
+const QString kPhotoNotListed =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "JPEG または BMP の写真ではないため開けません。"));
+const QString kFolderNotOpened =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "フォルダを開けません。"));
+const QString kNoEmptySlot =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "空いているスロットがありません"));
 
 QIcon ProgramIcon() {
   const QIcon icon(QStringLiteral(":/zunela/zunela.svg"));
@@ -63,6 +67,13 @@ void MainWindow::CreateDesktopLinks() {
   for (SheetSlotButton* slot : m_slot) m_drop->Watch(slot);
   m_drop->Watch(Control(QStringLiteral("File1")));
   m_drop->Watch(Control(QStringLiteral("Frame7")));
+}
+
+void MainWindow::TakeHandedPhotos(const QList<QByteArray>& photos, const QStringList& refused) {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  if (!photos.isEmpty() || !refused.isEmpty()) OpenPhotos(photos, refused);
 }
 
 void MainWindow::SetMountTable(const QString& path) {
@@ -98,7 +109,7 @@ QString MainWindow::LoadPhoto(const QByteArray& nativePath) {
   list->scrollToItem(list->item(row));
   const bool loaded =
       m_intake->HasSelection() && m_intake->SelectedFileName() == list->item(row)->text();
-  return loaded ? QString() : QStringLiteral("読み込めません");
+  return loaded ? QString() : Translated("zunela", "読み込めません");
 }
 
 bool MainWindow::OpenPhoto(const QString& path) {
@@ -165,7 +176,7 @@ void MainWindow::ShowSlotPictures() {
     const std::optional<double> dpi = SlotPrintDpi(m_sheet, i);
     const QString note = dpi && *dpi < kSoftPrintDpi ? PrintDpiNote(*dpi) : QString();
     button->SetSoftPrintNote(note);
-    const QString tip = design::Utf8(design::kSheetTip);
+    const QString tip = design::Text(design::kSheetTip);
     button->setToolTip(note.isEmpty() ? tip : tip + u'\n' + note);
   }
 }

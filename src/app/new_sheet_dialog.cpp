@@ -18,14 +18,16 @@ namespace {
 
 using Control = ControlDesign;
 
-constexpr Control kFrame1{"Frame1", 360, 120, 3735, 855, "用紙", nullptr};
-constexpr Control kFrame2{"Frame2", 360, 1080, 4215, 4575, "画像の数", nullptr};
+constexpr Control kFrame1{"Frame1", 360, 120, 3735, 855, QT_TRANSLATE_NOOP("zunela", "用紙"),
+                          nullptr};
+constexpr Control kFrame2{"Frame2", 360, 1080, 4215, 4575, QT_TRANSLATE_NOOP("zunela", "画像の数"),
+                          nullptr};
 constexpr Control kOkButton{"OKButton", 4320, 480, 1215, 375, "OK", nullptr};
 
 constexpr Control kPaperOptions[3] = {
     {"Option1_0", 120, 360, 975, 255, "A4", nullptr},
     {"Option1_1", 1200, 360, 975, 255, "B5", nullptr},
-    {"Option1_2", 2160, 360, 975, 255, "はがき", nullptr},
+    {"Option1_2", 2160, 360, 975, 255, QT_TRANSLATE_NOOP("zunela", "はがき"), nullptr},
 };
 
 // Option2(k) with the layout it sends; captions come from the layout spellings.
@@ -64,7 +66,7 @@ constexpr int kCommentOption = 7;
 }  // namespace
 
 NewSheetDialog::NewSheetDialog(QWidget* parent) : QDialog(parent) {
-  SetUpWindow(*this, {"Dialog", "新規作成", 5640, 5850, 9});
+  SetUpWindow(*this, {"Dialog", QT_TRANSLATE_NOOP("zunela", "新規作成"), 5640, 5850, 9});
   setModal(true);
   CreateControls();
 }
@@ -81,7 +83,7 @@ void NewSheetDialog::CreateControls() {
   for (int k = 0; k < 8; ++k) {
     const LayoutKind layout = *LayoutFromDialogIndex(k);
     auto* option = static_cast<QRadioButton*>(MakeControl(kLayoutOptions[k], m_frame2));
-    option->setText(QString::fromUtf8(Spelling(layout).dialogCaption));
+    option->setText(design::Text(Spelling(layout).dialogCaption));
     option->installEventFilter(this);
     m_layout[size_t(k)] = option;
   }
@@ -93,7 +95,7 @@ void NewSheetDialog::CreateControls() {
   // OKButton is named for what it is rather than as a command button.
   m_ok = static_cast<QPushButton*>(MakeControl(
       kOkButton, this, [](QWidget* parent) -> QWidget* { return new QPushButton(parent); }));
-  m_ok->setText(QString::fromUtf8(kOkButton.caption));
+  m_ok->setText(design::Text(kOkButton.caption));
   m_ok->setDefault(true);
   connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
   m_ok->setFocus();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/photo_drop.h"
+#include "core/translated.h"
 
 #include "app/photo_list_message.h"
 #include "core/regular_file.h"
@@ -55,8 +56,8 @@ PhotoDrop::Dropped PhotoDrop::DroppedPhotos(const QMimeData* data) {
   const QList<QUrl> urls = data->urls();
   for (const QUrl& url : urls) {
     if (!url.isLocalFile()) {
-      dropped.refused.append(
-          PhotoListLine(url.toDisplayString(), QStringLiteral("ローカルのファイルではありません")));
+      dropped.refused.append(PhotoListLine(
+          url.toDisplayString(), Translated("zunela", "ローカルのファイルではありません")));
       continue;
     }
     const QByteArray native = NativePath(url);
@@ -69,9 +70,9 @@ PhotoDrop::Dropped PhotoDrop::DroppedPhotos(const QMimeData* data) {
       dropped.refused.append(PhotoListLine(name, QStringLiteral("ファイルではありません")));
     } else if (!FileBrowser::IsPictureName(name)) {
       dropped.refused.append(
-          PhotoListLine(name, QStringLiteral("JPEG または BMP の写真ではありません")));
+          PhotoListLine(name, Translated("zunela", "JPEG または BMP の写真ではありません")));
     } else if (!IsRegularFile(native)) {
-      dropped.refused.append(PhotoListLine(name, QStringLiteral("ファイルではありません")));
+      dropped.refused.append(PhotoListLine(name, Translated("zunela", "ファイルではありません")));
     } else {
       dropped.photos.append(native);
     }

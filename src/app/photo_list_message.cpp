@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/photo_list_message.h"
+#include "core/translated.h"
 
 #include <algorithm>
 
@@ -22,10 +23,10 @@ QString PhotoListLine(const QString& name, const QString& reason) {
 
 QString PhotoListMessage(const QStringList& lines) {
   if (lines.isEmpty()) return {};
-  QString text = QStringLiteral("次の写真は置けませんでした。");
+  QString text = Translated("zunela", "次の写真は置けませんでした。");
   for (qsizetype i = 0; i < std::min(kShownLines, lines.size()); ++i) text += u'\n' + lines.at(i);
   if (lines.size() > kShownLines) {
-    text += QStringLiteral("\nほか %1 件").arg(lines.size() - kShownLines);
+    text += Translated("zunela", "\nほか %1 件").arg(lines.size() - kShownLines);
   }
   return text;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/settings_file.h"
+#include "core/translated.h"
 
 #include "app/program_place.h"
 #include "app/settings_target.h"
@@ -202,10 +203,10 @@ bool SettingsFile::Load(SettingsTarget& target, Messenger& messenger) const {
 bool SettingsFile::Save(const SettingsSnapshot& snapshot, Messenger& messenger) const {
   QDir().mkpath(QFileInfo(m_path).absolutePath());
   const WriteOutcome written = WriteWholeFile(m_path, {Format(snapshot)});
-  const QString where = QStringLiteral("\n保存先: ") + QDir::toNativeSeparators(m_path);
+  const QString where = Translated("zunela", "\n保存先: ") + QDir::toNativeSeparators(m_path);
   if (!written) {
-    messenger.Inform(QStringLiteral("設定ファイル「zunela.set」を保存できませんでした。") + where +
-                     u'\n' + written.why);
+    messenger.Inform(Translated("zunela", "設定ファイル「zunela.set」を保存できませんでした。") +
+                     where + u'\n' + written.why);
     return false;
   }
   messenger.Inform(m_tellWhere ? kSettingsSavedMessage + where : kSettingsSavedMessage);

@@ -68,7 +68,8 @@ class SettingsFile {
 
 inline const QString kSettingsFileName = QStringLiteral("zunela.set");
 inline const QString kSettingsMissingMessage =
-    QStringLiteral("設定ファイル「zunela.set」が検出できません。");
-inline const QString kSettingsSavedMessage = QStringLiteral("設定が保存されました。");
-inline const QString kSettingsNotAFileMessage =
-    QStringLiteral("「zunela.set」は普通のファイルではないため、設定を読み込みできません。");
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "設定ファイル「zunela.set」が検出できません。"));
+inline const QString kSettingsSavedMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "設定が保存されました。"));
+inline const QString kSettingsNotAFileMessage = QStringLiteral(QT_TRANSLATE_NOOP(
+    "zunela", "「zunela.set」は普通のファイルではないため、設定を読み込みできません。"));

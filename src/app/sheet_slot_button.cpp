@@ -17,10 +17,14 @@ constexpr int kInset = 3;  // a picture sits inside the bevel
 const QColor kCaptionBand(255, 255, 255, 210);
 constexpr int kMarkSize = 12;
 const QColor kMarkFill(240, 160, 0);
+constexpr int kFocusWidth = 2;
+constexpr QChar kBreakHere(0x200B);  // zero-width space: a line may break here
 
 }  // namespace
 
-SheetSlotButton::SheetSlotButton(QWidget* parent) : QPushButton(parent) {}
+SheetSlotButton::SheetSlotButton(QWidget* parent) : QPushButton(parent) {
+  setProperty("keepsItsWidth", true);  // the caption wraps and is cut with … inside it
+}
 
 void SheetSlotButton::SetCaption(const QString& caption) {
   m_caption = caption;
@@ -34,7 +38,15 @@ QStringList SheetSlotButton::CaptionLines(const QString& caption, const QFont& f
   const int maxLines = area.width() > 0 ? area.height() / metrics.lineSpacing() : 0;
   if (caption.isEmpty() || maxLines < 1) return {};
 
-  QTextLayout layout(caption, font);
+  // A file name has no spaces: it may break after its dots, underscores and hyphens
+  // first, and only where none fits inside a word.
+  QString text;
+  for (const QChar c : caption) {
+    text += c;
+    if (c == u'.' || c == u'_' || c == u'-') text += kBreakHere;
+  }
+  const auto shown = [](QString piece) { return piece.remove(kBreakHere); };
+  QTextLayout layout(text, font);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
@@ -43,11 +55,11 @@ QStringList SheetSlotButton::CaptionLines(const QString& caption, const QFont& f
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(area.width());
     if (lines.size() + 1 == maxLines) {
-      const QString rest = caption.mid(line.textStart());
+      const QString rest = shown(text.mid(line.textStart()));
       lines << metrics.elidedText(rest, Qt::ElideRight, area.width());
       break;
     }
-    lines << caption.mid(line.textStart(), line.textLength());
+    lines << shown(text.mid(line.textStart(), line.textLength()));
   }
   layout.endLayout();
   return lines;
@@ -138,13 +150,12 @@ void SheetSlotButton::paintEvent(QPaintEvent* /*event*/) {
     if (!m_softNote.isEmpty()) DrawSoftPrintMark(painter);
   }
   const QStringList lines = ShownLines();
-  if (lines.isEmpty()) return;
   const QRect area = TextArea();
   const int spacing = fontMetrics().lineSpacing();
   const int height = spacing * int(lines.size());
   // Over a picture the caption sits at its foot, so that most of the picture shows.
   const int top = picture ? area.bottom() + 1 - height : area.top() + (area.height() - height) / 2;
-  if (picture) {
+  if (picture && !lines.isEmpty()) {
     painter.fillRect(
         QRect(PictureRect().left(), top, PictureRect().width(), height) & PictureRect(),
         kCaptionBand);
@@ -155,10 +166,18 @@ void SheetSlotButton::paintEvent(QPaintEvent* /*event*/) {
     const QRect row(area.left(), top + i * spacing, area.width(), spacing);
     painter.drawText(row, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
   }
-  if (picture && hasFocus()) {
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = PictureRect();
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-  }
+  if (hasFocus()) DrawFocusFrame(painter);
+}
+
+// The style's dotted focus line is lost on the grey face and on photos: a solid frame in
+// the selection colour with a white line inside shows on either.
+void SheetSlotButton::DrawFocusFrame(QPainter& painter) const {
+  const QRectF frame = QRectF(PictureRect()).adjusted(1, 1, -1, -1);
+  painter.save();
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), kFocusWidth));
+  painter.drawRect(frame);
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(frame.adjusted(1.5, 1.5, -1.5, -1.5));
+  painter.restore();
 }

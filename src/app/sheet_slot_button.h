@@ -52,6 +52,7 @@ class SheetSlotButton : public QPushButton {
   QRect PictureRect() const;
   void MakeThumbnail();
   void DrawSoftPrintMark(QPainter& painter) const;
+  void DrawFocusFrame(QPainter& painter) const;
 
   QImage m_picture;  // shared with the slot, never copied
   QImage m_thumbnail;

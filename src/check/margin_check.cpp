@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "check/margin_check.h"
+#include "core/translated.h"
 
 #include "core/messenger.h"
 #include "core/printer_caps.h"
@@ -102,17 +103,19 @@ MarginVerdict CheckMargins(Sheet& sheet) {
   MarginVerdict v;
   const PrinterLimits limits = PrinterLimitsMm(sheet);
   if (sheet.PrinterPaperText() != sheet.FrameCaption()) {
-    v.message = QStringLiteral(" プリンタの設定が合っているか確認してください。");
+    v.message = Translated("zunela", " プリンタの設定が合っているか確認してください。");
   } else if (sheet.MarginValue(3) < limits.right) {
-    v.message = QStringLiteral("印刷が右にはみ出ます。") + QStringLiteral("右の余白を") +
-                Signed(limits.right) + QStringLiteral("以上確保してください。");
+    v.message = Translated("zunela", "印刷が右にはみ出ます。") +
+                Translated("zunela", "右の余白を") + Signed(limits.right) +
+                Translated("zunela", "以上確保してください。");
   } else if (sheet.MarginValue(2) < limits.bottom) {
-    v.message = QStringLiteral("印刷が下にはみ出ます。") + QStringLiteral("下の余白を") +
-                Signed(limits.bottom) + QStringLiteral("以上確保してください。");
+    v.message = Translated("zunela", "印刷が下にはみ出ます。") +
+                Translated("zunela", "下の余白を") + Signed(limits.bottom) +
+                Translated("zunela", "以上確保してください。");
   } else {
-    v.message = QStringLiteral("正常に印刷できます。");
+    v.message = Translated("zunela", "正常に印刷できます。");
   }
-  v.frameCaption = QStringLiteral("+X:") + sheet.ShiftText(0) + QStringLiteral("、") +
+  v.frameCaption = QStringLiteral("+X:") + sheet.ShiftText(0) + Translated("zunela", "、") +
                    QStringLiteral("+Y:") + sheet.ShiftText(1);
   return v;
 }

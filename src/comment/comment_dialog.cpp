@@ -14,11 +14,17 @@ namespace {
 
 using Control = ControlDesign;
 
+constexpr int kNoLimit = 32767;  // QLineEdit's own
+
 constexpr Control kControls[] = {
-    {"Text1", 240, 240, 4860, 850, "", "印刷画像の下に追加するコメントを入力します。"},
-    {"Command1", 600, 1320, 975, 375, "OK", "入力を確定して終了します。"},
-    {"Command3", 2040, 1320, 1215, 375, "ファイル名", "ファイル名をコメントとして追加します。"},
-    {"Command2", 3720, 1320, 1095, 375, "フォント", "フォントの変更を行います。"},
+    {"Text1", 240, 240, 4860, 850, "",
+     QT_TRANSLATE_NOOP("zunela", "印刷画像の下に追加するコメントを入力します。")},
+    {"Command1", 600, 1320, 975, 375, "OK",
+     QT_TRANSLATE_NOOP("zunela", "入力を確定して終了します。")},
+    {"Command3", 2040, 1320, 1215, 375, QT_TRANSLATE_NOOP("zunela", "ファイル名"),
+     QT_TRANSLATE_NOOP("zunela", "ファイル名をコメントとして追加します。")},
+    {"Command2", 3720, 1320, 1095, 375, QT_TRANSLATE_NOOP("zunela", "フォント"),
+     QT_TRANSLATE_NOOP("zunela", "フォントの変更を行います。")},
 };
 
 }  // namespace
@@ -26,7 +32,8 @@ constexpr Control kControls[] = {
 CommentDialog::CommentDialog(Messenger& messenger, QWidget* parent)
     : QDialog(parent), m_messenger(messenger), m_chooseFont(&FontDialog::GetStyle) {
   // The window's own font is what the width is measured in.
-  SetUpWindow(*this, {"Form4", "Zunela コメント入力", 5310, 1830, 27.75});
+  SetUpWindow(*this,
+              {"Form4", QT_TRANSLATE_NOOP("zunela", "Zunela コメント入力"), 5310, 1830, 27.75});
   setModal(true);
   CreateControls();
   Prepare(Input{});
@@ -51,7 +58,7 @@ void CommentDialog::CreateControls() {
 void CommentDialog::Prepare(const Input& input) {
   m_input = input;
   m_editor.emplace(input.paper);
-  m_text->setMaxLength(32767);
+  m_text->setMaxLength(kNoLimit);
   m_text->clear();
   // Font before text, so that the text is measured in the font it is shown in.
   ShowStyle(input.style);
@@ -81,14 +88,18 @@ void CommentDialog::Command1_Click() {
 void CommentDialog::Command2_Click() {
   const std::optional<CommentStyle> chosen =
       m_chooseFont ? m_chooseFont(m_input.currentStyle, this) : std::nullopt;
+  // Back to the text: left on フォント, the next space would open the dialog again.
+  m_text->setFocus();
   if (!chosen) return;
   ShowStyle(*chosen);
   Q_EMIT StyleApplied(m_input.slot, *chosen);
   m_input.currentStyle = *chosen;
+  if (m_readPaper) m_editor->SetPaper(m_readPaper());
   if (m_editor->ApplyFont(*chosen, m_text->text())) {
     m_messenger.Inform(kCommentTooLongMessage);
     m_text->clear();
   }
+  m_text->setMaxLength(m_editor->MaxLength().value_or(kNoLimit));
 }
 
 void CommentDialog::Command3_Click() { m_text->setText(m_input.fileLabel); }

@@ -66,5 +66,5 @@ class CommentDialog : public QDialog {
   QLineEdit* m_text = nullptr;
 };
 
-inline const QString kCommentTooLongMessage =
-    QStringLiteral("文字列が長すぎます。短くするか、フォントを小さくするかして下さい。");
+inline const QString kCommentTooLongMessage = QStringLiteral(QT_TRANSLATE_NOOP(
+    "zunela", "文字列が長すぎます。短くするか、フォントを小さくするかして下さい。"));

@@ -39,13 +39,17 @@ double CommentEditor::MeasureTwips(const QFont& font, const QString& text) {
 
 QString CommentEditor::WidthText(double twips) { return numbers::DecimalText(twips / kTwipsPerMm); }
 
+double CommentEditor::PaperLimitTwips() const {
+  if (m_paper == QStringLiteral("A4")) return kA4LimitTwips;
+  if (m_paper == QStringLiteral("B5")) return kB5LimitTwips;
+  return 0;
+}
+
 QString CommentEditor::TextChanged(const QString& text) {
   // Only the size follows the text box; the window keeps its own face.
   m_windowFont.setPointSizeF(m_textStyle.size);
   const double w = MeasureTwips(m_windowFont, text);
-  double limit = 0;
-  if (m_paper == QStringLiteral("A4")) limit = kA4LimitTwips;
-  if (m_paper == QStringLiteral("B5")) limit = kB5LimitTwips;
+  const double limit = PaperLimitTwips();
   if (limit > 0 && w > limit) {
     const int length = int(text.size());
     m_maxLength = m_maxLength ? std::min(*m_maxLength, length) : length;
@@ -56,5 +60,9 @@ QString CommentEditor::TextChanged(const QString& text) {
 bool CommentEditor::ApplyFont(const CommentStyle& style, const QString& text) {
   m_textStyle = style;
   m_windowFont = style.Font();
-  return MeasureTwips(m_windowFont, text) > kFontChangeLimitTwips;
+  // The limit was the length at which the old font grew too wide: the new font finds its own.
+  m_maxLength.reset();
+  const bool tooLong = MeasureTwips(m_windowFont, text) > kFontChangeLimitTwips;
+  if (!tooLong) TextChanged(text);
+  return tooLong;
 }

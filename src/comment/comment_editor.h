@@ -37,11 +37,14 @@ class CommentEditor {
   // The character limit of the text box, once the text has grown too wide.
   std::optional<int> MaxLength() const { return m_maxLength; }
 
-  // A font was chosen: it becomes the text's and the window's font. True when the
-  // text no longer fits; the caller then tells the user and empties the text.
+  // A font was chosen: it becomes the text's and the window's font, and the character
+  // limit is found again in it, looser or tighter. True when the text no longer fits;
+  // the caller then tells the user and empties the text.
   bool ApplyFont(const CommentStyle& style, const QString& text);
 
  private:
+  double PaperLimitTwips() const;  // 0: no limit
+
   QString m_paper;
   CommentStyle m_textStyle;
   QFont m_windowFont;

@@ -28,6 +28,7 @@ class FontDialog : public QDialog {
   void UpdateSample();
 
   CommentStyle m_initial;
+  QString m_shownInitialName;  // the initial face as the name list shows it
   QComboBox* m_name = nullptr;
   QComboBox* m_face = nullptr;
   QComboBox* m_size = nullptr;

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-inline const QString kMissingFolderMessage =
-    QStringLiteral("フォルダが見つかりません。保存先のフォルダを確かめてください。");
+inline const QString kMissingFolderMessage = QStringLiteral(
+    QT_TRANSLATE_NOOP("zunela", "フォルダが見つかりません。保存先のフォルダを確かめてください。"));
 
 // The file-save question. The real one is a dialog that asks before overwriting and
 // refuses folders that do not exist; tests answer from a script.

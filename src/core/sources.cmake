@@ -17,6 +17,8 @@ target_sources(zunela_model PRIVATE
   core/save_file_dialog.h
   core/save_folder.cpp
   core/save_folder.h
+  core/translated.cpp
+  core/translated.h
   core/twips.h
   core/while_repainting.cpp
   core/while_repainting.h

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/whole_file.h"
+#include "core/translated.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,7 +26,7 @@ constexpr char kTemplate[] = ".zunela-XXXXXX.tmp";
 constexpr int kStaleSeconds = 60;
 
 QString NotRegular(const QString& path) {
-  return QStringLiteral("「%1」は普通のファイルではないため、書き込みません。")
+  return Translated("zunela", "「%1」は普通のファイルではないため、書き込みません。")
       .arg(QDir::toNativeSeparators(path));
 }
 
@@ -43,7 +44,7 @@ std::unique_ptr<QTemporaryFile> OpenTemporaryIn(const QString& folder, QString* 
   auto file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QLatin1String(kTemplate)));
   if (file->open()) return file;
   if (why) {
-    *why = QStringLiteral("フォルダ「%1」に一時ファイルを作れません。")
+    *why = Translated("zunela", "フォルダ「%1」に一時ファイルを作れません。")
                .arg(QDir::toNativeSeparators(folder)) +
            u'\n' + file->errorString();
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "intake/file_browser.h"
+#include "core/translated.h"
 
 #include "core/messenger.h"
 #include "intake/browser_watch.h"
@@ -22,8 +23,9 @@
 
 namespace {
 
-const QString kUnexpected = QStringLiteral("予期しないエラー・プログラムを終了します。");
-const QString kFolderError = QStringLiteral("フォルダを開けません。");
+const QString kUnexpected =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "予期しないエラー・プログラムを終了します。"));
+const QString kFolderError = QStringLiteral(QT_TRANSLATE_NOOP("zunela", "フォルダを開けません。"));
 
 // Probing with opendir gives the errno whose description the user sees.
 QString ReadError(const QByteArray& path) {
@@ -203,7 +205,7 @@ QList<FileBrowser::Volume> FileBrowser::PlaceList(
     const QList<MountedVolume>& mounted, const std::function<bool(const QString&)>& holdsFolders) {
   QList<Volume> volumes;
   const QString home = QDir::homePath();
-  volumes.append({QStringLiteral("ホーム (%1)").arg(home), home});
+  volumes.append({Translated("zunela", "ホーム (%1)").arg(home), home});
   if (home != QStringLiteral("/")) volumes.append({QStringLiteral("/"), QStringLiteral("/")});
   QSet<QString> listed;
   for (const MountedVolume& v : mounted) {

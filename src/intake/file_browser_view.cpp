@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "intake/file_browser_view.h"
+#include "core/translated.h"
 
 #include "intake/file_browser.h"
 #include "intake/picture_intake.h"
+#include "widgets/accessible_controls.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,8 +44,9 @@ QIcon QtFolderIcon(bool open) {
   return icon;
 }
 
-// Whether a row of the folder list shows an open folder.
+// Whether a row of the folder list shows an open folder, and how deep it is.
 constexpr int kOpenRole = Qt::UserRole + 1;
+constexpr int kDepthRole = Qt::UserRole + 2;
 
 }  // namespace
 
@@ -47,13 +54,13 @@ FileBrowserView::FileBrowserView(FileBrowser& browser, PictureIntake& intake, QW
     : QObject(parent),
       m_browser(browser),
       m_intake(intake),
-      m_drive1(new QComboBox(parent)),
+      m_drive1(new NamedComboBox(parent)),
       m_dir1(new QListWidget(parent)),
       m_file1(new QListWidget(parent)) {
   m_drive1->setObjectName(QStringLiteral("Drive1"));
   m_dir1->setObjectName(QStringLiteral("Dir1"));
   m_file1->setObjectName(QStringLiteral("File1"));
-  m_file1->setToolTip(QStringLiteral("ファイルを選択します。"));
+  m_file1->setToolTip(Translated("zunela", "ファイルを選択します。"));
   m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
   // One line of text per row: the view need not measure every row of a large folder.
   m_dir1->setUniformItemSizes(true);
@@ -61,8 +68,13 @@ FileBrowserView::FileBrowserView(FileBrowser& browser, PictureIntake& intake, QW
 
   connect(m_drive1, &QComboBox::activated, this,
           [this](int index) { m_browser.Drive1_Change(index); });
-  connect(m_dir1, &QListWidget::itemDoubleClicked, this,
+  // Activation is a double click, Return or keypad Enter; Space opens too (eventFilter),
+  // so that the job can be done from the keyboard.
+  connect(m_dir1, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { m_browser.Dir1_DoubleClick(m_dir1->row(item)); });
+  m_dir1->installEventFilter(this);
+  // Rows are fitted to the list's width instead (FitFolderRows).
+  m_dir1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(m_file1, &QListWidget::itemSelectionChanged, this,
           &FileBrowserView::OnFileSelectionChanged);
   connect(&m_browser, &FileBrowser::Changed, this, &FileBrowserView::Refresh);
@@ -70,6 +82,42 @@ FileBrowserView::FileBrowserView(FileBrowser& browser, PictureIntake& intake, QW
   m_openFolder = SameWhenDisabled(QtFolderIcon(true), FolderIconSize());
   m_closedFolder = SameWhenDisabled(QtFolderIcon(false), FolderIconSize());
   Refresh();
+}
+
+bool FileBrowserView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_dir1 && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+    FitFolderRows();
+  if (watched == m_dir1 && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier &&
+        m_dir1->currentRow() >= 0) {
+      m_browser.Dir1_DoubleClick(m_dir1->currentRow());
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// The tree is drawn by indenting names two spaces a level. Deep down, on a card's
+// DCIM folder or on a scaled screen, the indent gives way first, then the name is
+// shortened in its middle, so that no row runs under the list's edge.
+void FileBrowserView::FitFolderRows() {
+  const QFontMetrics metrics(m_dir1->font());
+  const int scrollBar = m_dir1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_dir1);
+  const int room = m_dir1->width() - 2 * m_dir1->frameWidth() - scrollBar -
+                   FolderIconSize().width() - 3 * metrics.averageCharWidth();
+  const int space = std::max(1, metrics.horizontalAdvance(u' '));
+  for (int row = 0; row < m_dir1->count(); ++row) {
+    QListWidgetItem* item = m_dir1->item(row);
+    const QString name = item->data(Qt::AccessibleTextRole).toString();
+    const int wanted = item->data(kDepthRole).toInt() * 2;
+    const int fits = std::clamp((room - metrics.horizontalAdvance(name)) / space, 0, wanted);
+    const bool whole = metrics.horizontalAdvance(name) <= room;
+    const QString shown =
+        QString(fits, u' ') + (whole ? name : metrics.elidedText(name, Qt::ElideMiddle, room));
+    if (item->text() != shown) item->setText(shown);
+    item->setToolTip(whole ? QString() : name);
+  }
 }
 
 QSize FileBrowserView::FolderIconSize() const {
@@ -98,14 +146,16 @@ void FileBrowserView::Refresh() {
 
   m_dir1->clear();
   for (const FileBrowser::FolderEntry& e : m_browser.FolderEntries()) {
-    auto* item = new QListWidgetItem(e.open ? m_openFolder : m_closedFolder,
-                                     QString(e.depth * 2, u' ') + e.name, m_dir1);
+    auto* item = new QListWidgetItem(e.open ? m_openFolder : m_closedFolder, e.name, m_dir1);
+    item->setData(kDepthRole, e.depth);
     item->setData(Qt::UserRole, e.path);
     item->setData(kOpenRole, e.open);
     // Said without the indent that draws the tree.
     item->setData(Qt::AccessibleTextRole, e.name);
-    if (e.open) item->setData(Qt::AccessibleDescriptionRole, QStringLiteral("開いているフォルダ"));
+    if (e.open)
+      item->setData(Qt::AccessibleDescriptionRole, Translated("zunela", "開いているフォルダ"));
   }
+  FitFolderRows();
   if (m_browser.CurrentFolderRow() >= 0) m_dir1->setCurrentRow(m_browser.CurrentFolderRow());
 
   // Only a new folder rebuilds the file list, so a repaint never drops the selection.

@@ -30,8 +30,12 @@ class FileBrowserView : public QObject {
   // window asks once it is on the screen.
   void UseThemeFolderIcons();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Refresh();
+  void FitFolderRows();
   QSize FolderIconSize() const;
   void OnFileSelectionChanged();
 

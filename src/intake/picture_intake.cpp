@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "intake/picture_intake.h"
+#include "core/translated.h"
 
 #include "intake/jpeg_decode.h"
 
@@ -21,12 +22,14 @@
 
 namespace {
 
-const QString kTooLarge =
-    QStringLiteral("このファイルは画像サイズが大きすぎてプレビュー表示できません。");
-const QString kUnknownError = QStringLiteral("原因不明のエラーで読み込みできません。");
-const QString kTruncated = QStringLiteral("ファイルが途中で切れているため読み込みできません。");
-const QString kNotAFile =
-    QStringLiteral("普通のファイルではない（パイプや装置の）ため読み込みできません。");
+const QString kTooLarge = QStringLiteral(
+    QT_TRANSLATE_NOOP("zunela", "このファイルは画像サイズが大きすぎてプレビュー表示できません。"));
+const QString kUnknownError =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "原因不明のエラーで読み込みできません。"));
+const QString kTruncated = QStringLiteral(
+    QT_TRANSLATE_NOOP("zunela", "ファイルが途中で切れているため読み込みできません。"));
+const QString kNotAFile = QStringLiteral(QT_TRANSLATE_NOOP(
+    "zunela", "普通のファイルではない（パイプや装置の）ため読み込みできません。"));
 
 QString FailureMessage(PictureLoader::Failure failure) {
   switch (failure) {
@@ -310,9 +313,10 @@ bool PictureIntake::RotateLoadedPicture() {
 }
 
 void PictureIntake::ShowPictureSize(int width, int height) {
-  m_label3 = QString::number(width) + u'X' + QString::number(height) + QStringLiteral(" ピクセル");
+  m_label3 =
+      QString::number(width) + u'X' + QString::number(height) + Translated("zunela", " ピクセル");
   m_label8 =
-      QStringLiteral("比率(Y/X) = ") +
+      Translated("zunela", "比率(Y/X) = ") +
       (width > 0 ? numbers::DecimalText(numbers::RoundEven2(double(height) / width)) : QString());
   Q_EMIT Changed();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "layout/sheet.h"
+#include "core/translated.h"
 
 #include "core/messenger.h"
 #include "core/picture_source.h"
@@ -248,7 +249,7 @@ void Sheet::EmptySlot(Slot& slot) {
 void Sheet::ApplyPaper(PaperKind paper) {
   {
     Batch batch(m_batch);
-    const ClearingGroup undoStep(*this, QStringLiteral("用紙の変更"));
+    const ClearingGroup undoStep(*this, Translated("zunela", "用紙の変更"));
     m_cleared = true;
     for (PaperKind p : kAllPapers) m_page.paperChecked[size_t(static_cast<int>(p))] = p == paper;
     CheckLayoutOnly(LayoutKind::Small8);
@@ -264,7 +265,7 @@ void Sheet::ApplyPaper(PaperKind paper) {
       m_page.slots[size_t(i)].measuredWidth.clear();
     }
     m_page.marginsEnabled = false;
-    m_page.marginFrameCaption = QStringLiteral("余白情報");
+    m_page.marginFrameCaption = Translated("zunela", "余白情報");
 
     m_page.frameCaption = PaperText(paper);
     m_page.frameHeight = paper == PaperKind::Hagaki ? 4404 : 4210;
@@ -367,7 +368,7 @@ void Sheet::ApplySlotTable(LayoutKind layout) {
 void Sheet::ApplyLayout(LayoutKind layout) {
   {
     Batch batch(m_batch);
-    const ClearingGroup undoStep(*this, QStringLiteral("レイアウトの変更"));
+    const ClearingGroup undoStep(*this, Translated("zunela", "レイアウトの変更"));
     m_cleared = true;
     const LayoutKind base = layout == LayoutKind::Small6t ? LayoutKind::Small8 : layout;
     CheckLayoutOnly(base);
@@ -501,7 +502,7 @@ void Sheet::FillRatioLabels() {
 
 void Sheet::Fit(int classIndex, const PictureSource& picture, Messenger& messenger) {
   if (!picture.HasSelection()) {
-    messenger.Inform(QStringLiteral("画像ファイルが選択されていません。"));
+    messenger.Inform(Translated("zunela", "画像ファイルが選択されていません。"));
     return;
   }
   const int wBox = 2 * classIndex;

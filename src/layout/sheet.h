@@ -4,6 +4,7 @@
 
 #include "core/comment_style.h"
 #include "core/photo.h"
+#include "core/translated.h"
 #include "layout/sheet_types.h"
 
 #include <QImage>
@@ -85,7 +86,7 @@ struct SheetPage {
   std::array<QString, 4> marginText{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                                     QStringLiteral("0")};
   bool marginsEnabled = false;
-  QString marginFrameCaption = QStringLiteral("余白情報");
+  QString marginFrameCaption = Translated("zunela", "余白情報");
 
   bool idTextEnabled = false;
   bool small6tEnabled = true;

@@ -5,14 +5,22 @@
 namespace {
 
 constexpr std::array<LayoutSpelling, 8> kSpellings{{
-    {"IDSmall8", "8枚（小8）", "small8", "s8", 0, "小8枚"},
-    {"IDs4m2", "6枚（小4、中2）", "s4m2", "s4m2", 1, "小4中2"},
-    {"IDs4l1", "5枚（小4、大1）", "s4l1", "s4l1", 2, "小4大1"},
-    {"IDl1m1s2", "4枚(小2、中1、大1)", "l1m1s2", "l1ms2", 3, "小2中1大1"},
-    {"IDMiddle4", "4枚（中4）", "middle4", "m4", 4, "中4"},
-    {"IDm2l1", "3枚（中2、大1）", "m2l1", "m2l1", 5, "中2大1"},
-    {"IDLarge2", "2枚（大2）", "large2", "l2", 6, "大2"},
-    {"IDSmall6t", "6枚（小6 １行コメント付き）", "small6t", "s6t", 7, "小6(コメント付)"},
+    {"IDSmall8", QT_TRANSLATE_NOOP("zunela", "8枚（小8）"), "small8", "s8", 0,
+     QT_TRANSLATE_NOOP("zunela", "小8枚")},
+    {"IDs4m2", QT_TRANSLATE_NOOP("zunela", "6枚（小4、中2）"), "s4m2", "s4m2", 1,
+     QT_TRANSLATE_NOOP("zunela", "小4中2")},
+    {"IDs4l1", QT_TRANSLATE_NOOP("zunela", "5枚（小4、大1）"), "s4l1", "s4l1", 2,
+     QT_TRANSLATE_NOOP("zunela", "小4大1")},
+    {"IDl1m1s2", QT_TRANSLATE_NOOP("zunela", "4枚(小2、中1、大1)"), "l1m1s2", "l1ms2", 3,
+     QT_TRANSLATE_NOOP("zunela", "小2中1大1")},
+    {"IDMiddle4", QT_TRANSLATE_NOOP("zunela", "4枚（中4）"), "middle4", "m4", 4,
+     QT_TRANSLATE_NOOP("zunela", "中4")},
+    {"IDm2l1", QT_TRANSLATE_NOOP("zunela", "3枚（中2、大1）"), "m2l1", "m2l1", 5,
+     QT_TRANSLATE_NOOP("zunela", "中2大1")},
+    {"IDLarge2", QT_TRANSLATE_NOOP("zunela", "2枚（大2）"), "large2", "l2", 6,
+     QT_TRANSLATE_NOOP("zunela", "大2")},
+    {"IDSmall6t", QT_TRANSLATE_NOOP("zunela", "6枚（小6 １行コメント付き）"), "small6t", "s6t", 7,
+     QT_TRANSLATE_NOOP("zunela", "小6(コメント付)")},
 }};
 
 constexpr int kDefaults[3][kSizeBoxes] = {

@@ -12,8 +12,10 @@
 
 namespace {
 
-constexpr ControlDesign kLabel{"Label1", 240, 240, 3375, 375, "プレビュー処理中・・・", nullptr};
-constexpr ControlDesign kCancel{"Command1", 1320, 720, 1095, 495, "中止", nullptr};
+constexpr ControlDesign kLabel{
+    "Label1", 240, 240, 3375, 375, QT_TRANSLATE_NOOP("zunela", "プレビュー処理中・・・"), nullptr};
+constexpr ControlDesign kCancel{
+    "Command1", 1320, 720, 1095, 495, QT_TRANSLATE_NOOP("zunela", "中止"), nullptr};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "preview/preview_command.h"
+#include "core/translated.h"
 
 #include "check/margin_check.h"
 #include "core/messenger.h"
@@ -21,7 +22,7 @@
 namespace {
 
 QString WindowCaption(PaperKind paper) {
-  return QStringLiteral("印刷プレビュー　") + QString::fromUtf8(Facts(paper).titleName);
+  return Translated("zunela", "印刷プレビュー　") + QString::fromUtf8(Facts(paper).titleName);
 }
 
 constexpr double kWindowExtraWidth = 2200;   // twips right of the picture for the buttons
@@ -71,7 +72,8 @@ void PreviewCommand::ShowPreview() {
 
   RunMarginCheck(m_sheet, m_messenger);
   if (m_sheet.PrinterPaperText() != m_sheet.FrameCaption()) {
-    const auto answer = m_messenger.AskYesNoCancel(QStringLiteral("プリンタを設定しますか？"));
+    const auto answer =
+        m_messenger.AskYesNoCancel(Translated("zunela", "プリンタを設定しますか？"));
     if (answer == Messenger::Answer::Cancel) return;
     if (answer == Messenger::Answer::Yes && m_actions.printerSetup) m_actions.printerSetup();
   }
@@ -113,7 +115,7 @@ void PreviewCommand::SaveBmp() {
   // An installed program's folder is read-only: the dialog opens where the user can write.
   const auto name =
       m_saveDialog.AskSaveFileName(BmpSaveFolder(m_programFolder), QStringLiteral("preview"),
-                                   QStringLiteral("*.bmp(ビットマップ) (*.bmp)"));
+                                   Translated("zunela", "*.bmp(ビットマップ) (*.bmp)"));
   if (!name || name->isEmpty()) return;
   // The user must not take a failed write for a saved file; a file that was there stays as it was.
   const WriteOutcome saved = m_window->Canvas().SaveBmp(*name);

@@ -10,7 +10,8 @@
 #include <functional>
 #include <memory>
 
-inline const QString kBmpSaveFailedMessage = QStringLiteral("BMPファイルを保存できませんでした。");
+inline const QString kBmpSaveFailedMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "BMPファイルを保存できませんでした。"));
 
 class CancelWindow;
 class DerivedPictures;

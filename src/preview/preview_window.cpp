@@ -7,6 +7,7 @@
 #include "widgets/window_design.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -17,26 +18,44 @@ namespace {
 
 // Picture1 sits at 120, 120 and takes the preview's size; the buttons keep their places
 // whatever the paper.
-constexpr ControlDesign kPicture{"Picture1", 120, 120, 0, 0, nullptr, "プレビュー画面"};
-constexpr ControlDesign kPrint{"Command1", 5400, 3600, 1100, 500, "印刷開始", "印刷を開始します。"};
-constexpr ControlDesign kSave{
-    "Command3", 5400, 4320, 1100, 495, "BMP保存", "プレビュー画面をBMP保存します。"};
-constexpr ControlDesign kOverflow{"Command4",
-                                  5400,
-                                  5040,
-                                  1095,
-                                  495,
-                                  "はみだしCheck",
-                                  "プリンタの物理的な印刷不可範囲を赤線で表示します。"};
-constexpr ControlDesign kClose{
-    "Command2", 5400, 5760, 1100, 500, "終了", "プレビューを終了します。"};
+constexpr ControlDesign kPicture{
+    "Picture1", 120, 120, 0, 0, nullptr, QT_TRANSLATE_NOOP("zunela", "プレビュー画面")};
+constexpr ControlDesign kPrint{"Command1",
+                               5400,
+                               3600,
+                               1100,
+                               500,
+                               QT_TRANSLATE_NOOP("zunela", "印刷開始"),
+                               QT_TRANSLATE_NOOP("zunela", "印刷を開始します。")};
+constexpr ControlDesign kSave{"Command3",
+                              5400,
+                              4320,
+                              1100,
+                              495,
+                              QT_TRANSLATE_NOOP("zunela", "BMP保存"),
+                              QT_TRANSLATE_NOOP("zunela", "プレビュー画面をBMP保存します。")};
+constexpr ControlDesign kOverflow{
+    "Command4",
+    5400,
+    5040,
+    1095,
+    495,
+    QT_TRANSLATE_NOOP("zunela", "はみだしCheck"),
+    QT_TRANSLATE_NOOP("zunela", "プリンタの物理的な印刷不可範囲を赤線で表示します。")};
+constexpr ControlDesign kClose{"Command2",
+                               5400,
+                               5760,
+                               1100,
+                               500,
+                               QT_TRANSLATE_NOOP("zunela", "終了"),
+                               QT_TRANSLATE_NOOP("zunela", "プレビューを終了します。")};
 
 }  // namespace
 
 PreviewWindow::PreviewWindow(QColor background, QWidget* parent)
     : QWidget(parent, Qt::Window), m_canvas(background) {
   // The buttons are sized for this font; a wider system font would clip はみだしCheck.
-  SetUpWindow(*this, {"Form3", "印刷プレビュー", 0, 0, 9});
+  SetUpWindow(*this, {"Form3", QT_TRANSLATE_NOOP("zunela", "印刷プレビュー"), 0, 0, 9});
 
   m_picture = static_cast<QLabel*>(design::MakeControl(
       kPicture, this, [](QWidget* parent) -> QWidget* { return new QLabel(parent); }));
@@ -77,6 +96,21 @@ void PreviewWindow::SetClientSizeTwips(double width, double height) {
 }
 
 void PreviewWindow::SetBmpSaveEnabled(bool enabled) { m_save->setEnabled(enabled); }
+
+void PreviewWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The focus starts where the tab order does, on 印刷開始, not on whatever Qt picks.
+  m_print->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape leaves the preview as 終了 does.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {
   Q_EMIT Closed();

@@ -31,6 +31,8 @@ class PreviewWindow : public QWidget {
   void Closed();
 
  protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

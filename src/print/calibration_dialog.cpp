@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "print/calibration_dialog.h"
+#include "core/translated.h"
 
 #include "layout/numbers.h"
 #include "widgets/control_design.h"
@@ -16,17 +17,26 @@ namespace {
 using Control = ControlDesign;
 
 constexpr Control kIntro{
-    "Label0", 240, 120,
-    6240,     480, "調整シートの十字と長い線を定規で測り、0.1 mm 単位で入力してください。",
+    "Label0",
+    240,
+    120,
+    6240,
+    480,
+    QT_TRANSLATE_NOOP("zunela",
+                      "調整シートの十字と長い線を定規で測り、0.1 mm 単位で入力してください。"),
     nullptr};
 
 // Left, top, then the two spans, in the order of CalibrationMeasurement: the caption,
 // the box, the labelled value beside it.
 constexpr Control kCaptions[4] = {
-    {"LabelLeft", 240, 720, 3300, 285, "① 用紙の左端から十字の縦線まで", nullptr},
-    {"LabelTop", 240, 1140, 3300, 285, "② 用紙の上端から十字の横線まで", nullptr},
-    {"LabelSpanX", 240, 1560, 3300, 285, "③ 横の長い線どうしの間隔", nullptr},
-    {"LabelSpanY", 240, 1980, 3300, 285, "④ 縦の長い線どうしの間隔", nullptr},
+    {"LabelLeft", 240, 720, 3300, 285,
+     QT_TRANSLATE_NOOP("zunela", "① 用紙の左端から十字の縦線まで"), nullptr},
+    {"LabelTop", 240, 1140, 3300, 285,
+     QT_TRANSLATE_NOOP("zunela", "② 用紙の上端から十字の横線まで"), nullptr},
+    {"LabelSpanX", 240, 1560, 3300, 285, QT_TRANSLATE_NOOP("zunela", "③ 横の長い線どうしの間隔"),
+     nullptr},
+    {"LabelSpanY", 240, 1980, 3300, 285, QT_TRANSLATE_NOOP("zunela", "④ 縦の長い線どうしの間隔"),
+     nullptr},
 };
 constexpr Control kBoxes[4] = {
     {"TextLeft", 3600, 690, 840, 315, "", nullptr},
@@ -42,21 +52,31 @@ constexpr Control kHints[4] = {
 };
 
 constexpr Control kResult{"Label5", 240, 2460, 6240, 1140, "", nullptr};
-constexpr Control kStored{"Label6", 240, 3840, 1800, 285, "", nullptr};
-constexpr Control kClear{
-    "Command3", 2040, 3780, 1200, 375, "微調整を消去", "このプリンタに記録した微調整を消します。"};
+// The stored offset has a line of its own above the buttons: beside them it was cut.
+constexpr Control kStored{"Label6", 240, 3720, 6240, 285, "", nullptr};
+constexpr Control kClear{"Command3",
+                         240,
+                         4140,
+                         1560,
+                         375,
+                         QT_TRANSLATE_NOOP("zunela", "微調整を消去"),
+                         QT_TRANSLATE_NOOP("zunela", "このプリンタに記録した微調整を消します。")};
 constexpr Control kApply{
     "Command1",
     3360,
-    3780,
+    4140,
     1620,
     375,
-    "シフトに反映",
-    "求めた値を「+X」「+Y」に書き込み、残りをこのプリンタの微調整として記録します。"};
-constexpr Control kClose{"Command2", 5100, 3780, 1380, 375, "閉じる", nullptr};
+    QT_TRANSLATE_NOOP("zunela", "シフトに反映"),
+    QT_TRANSLATE_NOOP(
+        "zunela",
+        "求めた値を「+X」「+Y」に書き込み、残りをこのプリンタの微調整として記録します。")};
+constexpr Control kClose{"Command2", 5100, 4140, 1380, 375, QT_TRANSLATE_NOOP("zunela", "閉じる"),
+                         nullptr};
 
 QString StoredText(QPoint tenths) {
-  return QStringLiteral("微調整：横 %1 mm、縦 %2 mm").arg(FineMm(tenths.x()), FineMm(tenths.y()));
+  return Translated("zunela", "微調整：横 %1 mm、縦 %2 mm")
+      .arg(FineMm(tenths.x()), FineMm(tenths.y()));
 }
 
 }  // namespace
@@ -64,7 +84,8 @@ QString StoredText(QPoint tenths) {
 CalibrationDialog::CalibrationDialog(const CalibrationMarks& marks, QPoint storedTenths,
                                      QWidget* parent)
     : QDialog(parent), m_marks(marks) {
-  SetUpWindow(*this, {"FormCalibrate", "印刷位置の調整", 6720, 4320, 9});
+  SetUpWindow(*this,
+              {"FormCalibrate", QT_TRANSLATE_NOOP("zunela", "印刷位置の調整"), 6720, 4680, 9});
   setModal(true);
 
   static_cast<QLabel*>(design::MakeControl(kIntro, this))->setWordWrap(true);
@@ -80,7 +101,7 @@ CalibrationDialog::CalibrationDialog(const CalibrationMarks& marks, QPoint store
     connect(box, &QLineEdit::textChanged, this, &CalibrationDialog::Recompute);
     m_box[size_t(i)] = box;
     static_cast<QLabel*>(design::MakeControl(kHints[i], this))
-        ->setText(QStringLiteral("mm（本来は %1）").arg(expected[i], 0, 'f', 1));
+        ->setText(Translated("zunela", "mm（本来は %1）").arg(expected[i], 0, 'f', 1));
   }
 
   m_result = static_cast<QLabel*>(design::MakeControl(kResult, this));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "print/calibration_sheet.h"
+#include "core/translated.h"
 
 #include "layout/numbers.h"
 #include "layout/printer_offset.h"
@@ -47,7 +48,7 @@ QString SignedPercent(double scale) {
 QString FineMm(int tenths) {
   const QString digits = QString::number(std::abs(tenths) / 10.0, 'f', 1);
   if (tenths == 0) return digits;
-  return (tenths > 0 ? QStringLiteral("+") : QStringLiteral("−")) + digits;
+  return (tenths > 0 ? QStringLiteral("+") : Translated("zunela", "−")) + digits;
 }
 
 QString BoxName(int box) {
@@ -86,21 +87,21 @@ CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
     const QString box = BoxName(i);
     if (read[i] <= 0) {
       empty = true;
-      refused << QStringLiteral("%1 が入力されていません。").arg(box);
+      refused << Translated("zunela", "%1 が入力されていません。").arg(box);
     } else if (i < 2 && std::abs(read[i] - labelled[i]) > kCrossReadingLimitMm) {
-      refused << QStringLiteral(
-                     "%1 の %2 mm は、十字の位置 %3 mm から 10 mm 以上離れています。"
-                     "測り直してください。")
+      refused << Translated("zunela",
+                            "%1 の %2 mm は、十字の位置 %3 mm から 10 mm 以上離れています。"
+                            "測り直してください。")
                      .arg(box, Mm(read[i]), Mm(labelled[i]));
     } else if (i >= 2 && std::abs(read[i] / labelled[i] - 1) > kSpanReadingLimit) {
-      refused << QStringLiteral(
-                     "%1 の %2 mm は、線の間隔 %3 mm から 3 % 以上違います。"
-                     "測り直してください。")
+      refused << Translated("zunela",
+                            "%1 の %2 mm は、線の間隔 %3 mm から 3 % 以上違います。"
+                            "測り直してください。")
                      .arg(box, Mm(read[i]), Mm(labelled[i]));
     }
   }
   if (!refused.isEmpty()) {
-    if (empty) refused.prepend(QStringLiteral("測った値をすべて入力してください。"));
+    if (empty) refused.prepend(Translated("zunela", "測った値をすべて入力してください。"));
     r.message = refused.join(u'\n');
     return r;
   }
@@ -124,23 +125,25 @@ CalibrationProposal ProposeCalibration(const CalibrationMarks& marks,
   r.fineY = int(std::lround((r.neededY - r.shiftY) * 10));
 
   QStringList lines;
-  lines << QStringLiteral("右へ %1 mm、下へ %2 mm シフトすると、正しい位置に印刷されます。")
+  lines << Translated("zunela", "右へ %1 mm、下へ %2 mm シフトすると、正しい位置に印刷されます。")
                .arg(r.shiftX)
                .arg(r.shiftY);
   if (r.fineX != 0 || r.fineY != 0) {
-    lines << QStringLiteral("残りの 横 %1 mm、縦 %2 mm は、このプリンタの微調整として記録します。")
+    lines << Translated("zunela",
+                        "残りの 横 %1 mm、縦 %2 mm は、このプリンタの微調整として記録します。")
                  .arg(FineMm(r.fineX), FineMm(r.fineY));
   }
-  lines << QStringLiteral("倍率：横 %1 %、縦 %2 %").arg(Percent(r.scaleX), Percent(r.scaleY));
+  lines << Translated("zunela", "倍率：横 %1 %、縦 %2 %").arg(Percent(r.scaleX), Percent(r.scaleY));
   if (r.scaled) {
-    lines << QStringLiteral(
+    lines << Translated(
+        "zunela",
         "プリンタまたはドライバが印刷を拡大・縮小しています。プリンタの設定で"
         "「用紙に合わせる」「フチなし」などの拡大・縮小を切り、倍率を 100 % にしてください。");
   }
   if (r.correctedScaleX != 1 || r.correctedScaleY != 1) {
-    lines << QStringLiteral(
-                 "このプリンタの倍率のずれ（横 %1 %、縦 %2 "
-                 "%）は、印刷・試し印刷・PDF保存で補正します。")
+    lines << Translated("zunela",
+                        "このプリンタの倍率のずれ（横 %1 %、縦 %2 "
+                        "%）は、印刷・試し印刷・PDF保存で補正します。")
                  .arg(SignedPercent(r.correctedScaleX), SignedPercent(r.correctedScaleY));
   }
   r.message = lines.join(u'\n');
@@ -162,9 +165,10 @@ PrintResult PrintCalibrationSheet(PaperKind paper, const PrinterCaps* printer, P
   return PrintPage(target, progress, [&] {
     const int arm = int(std::lround(CalibrationMarks::kCrossArm * kTwipsPerMm));
     const QString inset = Mm(CalibrationMarks::kInset);
-    const QString labels[4] = {
-        QStringLiteral("左・上 %1 mm").arg(inset), QStringLiteral("右・上 %1 mm").arg(inset),
-        QStringLiteral("左・下 %1 mm").arg(inset), QStringLiteral("右・下 %1 mm").arg(inset)};
+    const QString labels[4] = {Translated("zunela", "左・上 %1 mm").arg(inset),
+                               Translated("zunela", "右・上 %1 mm").arg(inset),
+                               Translated("zunela", "左・下 %1 mm").arg(inset),
+                               Translated("zunela", "右・下 %1 mm").arg(inset)};
     for (int k = 0; k < 4; ++k) {
       const QPointF c = m.crosses[size_t(k)];
       plain_paper::DrawCross(target, at(c.x(), c.y()), arm);
@@ -179,20 +183,20 @@ PrintResult PrintCalibrationSheet(PaperKind paper, const PrinterCaps* printer, P
       plain_paper::DrawVerticalLine(target, tx(x), ty(m.spanXMiddle - half),
                                     ty(m.spanXMiddle + half));
     }
-    plain_paper::DrawLabel(target, QStringLiteral("← 横 %1 mm →").arg(Mm(m.spanX)),
+    plain_paper::DrawLabel(target, Translated("zunela", "← 横 %1 mm →").arg(Mm(m.spanX)),
                            at(m.spanYMiddle - 14, m.spanXMiddle + 2));
     for (double y : {m.spanYTop, m.spanYTop + m.spanY}) {
       plain_paper::DrawHorizontalLine(target, ty(y), tx(m.spanYMiddle - half),
                                       tx(m.spanYMiddle + half));
     }
-    plain_paper::DrawLabel(target, QStringLiteral("↑ 縦 %1 mm ↓").arg(Mm(m.spanY)),
+    plain_paper::DrawLabel(target, Translated("zunela", "↑ 縦 %1 mm ↓").arg(Mm(m.spanY)),
                            at(m.spanYMiddle - 8, m.spanYTop + 12));
 
-    const QStringList help{QStringLiteral("印刷位置の調整シート（%1）").arg(PaperText(paper)),
-                           QStringLiteral("① 用紙の左端から左上の十字の縦線まで"),
-                           QStringLiteral("② 用紙の上端から左上の十字の横線まで"),
-                           QStringLiteral("③ 長い線どうしの間隔（横・縦）"),
-                           QStringLiteral("を 0.1 mm 単位で測って入力します。")};
+    const QStringList help{Translated("zunela", "印刷位置の調整シート（%1）").arg(PaperText(paper)),
+                           Translated("zunela", "① 用紙の左端から左上の十字の縦線まで"),
+                           Translated("zunela", "② 用紙の上端から左上の十字の横線まで"),
+                           Translated("zunela", "③ 長い線どうしの間隔（横・縦）"),
+                           Translated("zunela", "を 0.1 mm 単位で測って入力します。")};
     const double helpLeft = m.spanXLeft + 5;
     const double helpTop = m.spanXMiddle - half - 6 - 3.6 * double(help.size());
     for (int i = 0; i < int(help.size()); ++i)

@@ -15,11 +15,12 @@ class PrintProgress;
 class PrintTarget;
 
 inline const QString kFineOffsetUnwritten =
-    QStringLiteral("プリンタの微調整を保存できませんでした。");
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "プリンタの微調整を保存できませんでした。"));
 
 inline const QString kCalibrationQuestion = QStringLiteral(
-    "印刷位置の調整シートを印刷しますか？\n"
-    "（印刷済みのシートを測るだけなら「いいえ」を選んでください。）");
+    QT_TRANSLATE_NOOP("zunela",
+                      "印刷位置の調整シートを印刷しますか？\n"
+                      "（印刷済みのシートを測るだけなら「いいえ」を選んでください。）"));
 
 // Where the calibration sheet puts its marks, in millimetres from the paper's
 // top-left corner. The crosses stand 20 mm in from the nearest edges; the two

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "print/page_output.h"
+#include "core/translated.h"
 
 #include "core/twips.h"
 #include "core/while_repainting.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -34,9 +36,9 @@ bool FileIsComplete(const QString& path) {
 }
 
 QString PdfUnwritable(const QString& path, bool diskFull = true) {
-  QString text =
-      QStringLiteral("PDFファイル「%1」を書き込めませんでした。").arg(QFileInfo(path).fileName());
-  if (diskFull) text += QStringLiteral("ディスクの空きを確かめてください。");
+  QString text = Translated("zunela", "PDFファイル「%1」を書き込めませんでした。")
+                     .arg(QFileInfo(path).fileName());
+  if (diskFull) text += Translated("zunela", "ディスクの空きを確かめてください。");
   return text;
 }
 
@@ -86,17 +88,26 @@ bool QueueOutput::Open(QPrinter& device, PagePlacement* placement, QString* why)
   *why = m_spooler->Refusal();
   if (!why->isEmpty()) return false;
   const QPageLayout layout = device.pageLayout();
-  std::optional<PpdMedia> media;
-  if (layout.orientation() == QPageLayout::Portrait) {
-    // A scheduler that froze since it answered takes nothing more: the job would only
-    // meet the same silence later, after Qt's own calls had waited minutes on it.
-    const QByteArray ppd = m_spooler->Ppd(why);
-    if (!why->isEmpty()) return false;
-    media = PpdMediaFor(ppd, layout.pageSize().key());
+  // A scheduler that froze since it answered takes nothing more: the job would only
+  // meet the same silence later, after Qt's own calls had waited minutes on it.
+  QString silent;
+  const QByteArray ppd = m_spooler->Ppd(&silent);
+  if (!silent.isEmpty()) {
+    *why = silent;
+    return false;
   }
+  const std::optional<PpdMedia> media = layout.orientation() == QPageLayout::Portrait
+                                            ? PpdMediaFor(ppd, layout.pageSize().key())
+                                            : std::nullopt;
   // Without the queue's own measures, Qt's page and printable corner stand.
   m_paperPt = media ? media->paperPt : layout.fullRect(QPageLayout::Point).size();
-  const QPointF corner = media ? media->cornerPt : layout.paintRect(QPageLayout::Point).topLeft();
+  QPointF corner = media ? media->cornerPt : layout.paintRect(QPageLayout::Point).topLeft();
+  // A queue that rasterises the page for its printer hands it to the rasteriser as a
+  // page of whole points, the content kept at its bottom edge, and cuts the raster at
+  // the paper's own height from the top: the content lands that much lower unless
+  // drawn that much higher.
+  if (media && RasterOnlyQueue(ppd))
+    corner.ry() -= std::round(m_paperPt.height()) - m_paperPt.height();
   // The engine then writes its file for us; the job is handed on once the pictures
   // are in it.
   m_spool = TemporaryInTempFolder(why);
@@ -122,7 +133,8 @@ bool QueueOutput::Finish(QPrinter& device, const PdfPictures& pictures, QString*
     filled = complete && pictures.Complete(path, &pdf, why, m_paperPt);
   });
   if (!complete) {
-    *why = QStringLiteral("一時ファイルを書き込めませんでした。ディスクの空きを確かめてください。");
+    *why = Translated("zunela",
+                      "一時ファイルを書き込めませんでした。ディスクの空きを確かめてください。");
   } else if (filled) {
     *why = m_spooler->Submit(pdf, device.docName(), DeviceJobOptions(device), &m_notice);
     ok = why->isEmpty();

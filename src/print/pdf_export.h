@@ -12,7 +12,8 @@ class Messenger;
 class PrintProgress;
 class Sheet;
 
-inline const QString kPdfFailedMessage = QStringLiteral("PDFファイルを保存できませんでした。");
+inline const QString kPdfFailedMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "PDFファイルを保存できませんでした。"));
 
 // Writes the sheet as a one-page PDF file of exactly the paper's size: pictures at the
 // print resolution, comments as text, the sheet where the sheet's printer puts it on

@@ -41,3 +41,21 @@ std::optional<PpdMedia> PpdMediaFor(const QByteArray& ppd, const QString& key) {
   return PpdMedia{QSizeF(size[0], size[1]), QPointF(area[0], size[1] - area[3]),
                   QSizeF(area[2] - area[0], area[3] - area[1])};
 }
+
+bool RasterOnlyQueue(const QByteArray& ppd) {
+  bool raster = false;
+  for (const QByteArray& line : ppd.split('\n')) {
+    if (!line.startsWith("*cupsFilter2:") && !line.startsWith("*cupsFilter:")) continue;
+    const qsizetype open = line.indexOf('"');
+    const QList<QByteArray> parts = line.mid(open + 1).simplified().split(' ');
+    // cupsFilter2 names the source and the printer's type; cupsFilter the source alone.
+    const QByteArray type = line.startsWith("*cupsFilter2:") ? parts.value(1) : parts.value(0);
+    if (type.startsWith("image/pwg-raster") || type.startsWith("image/urf")) {
+      raster = true;
+    } else if (type.startsWith("application/pdf") || type.startsWith("application/vnd.cups-pdf") ||
+               type.contains("postscript")) {
+      return false;
+    }
+  }
+  return raster;
+}

@@ -23,3 +23,7 @@ struct PpdMedia {
 // The paper of that option keyword ("A4", "Postcard", "Hagaki", ...): its
 // *PaperDimension and *ImageableArea. Empty when either is missing or unreadable.
 std::optional<PpdMedia> PpdMediaFor(const QByteArray& ppd, const QString& key);
+
+// A queue whose filters end in a raster for the printer (PWG raster, Apple raster)
+// and never hand it a PDF or PostScript page.
+bool RasterOnlyQueue(const QByteArray& ppd);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "print/print_commands.h"
+#include "core/translated.h"
 
 #include "core/messenger.h"
 #include "core/save_file_dialog.h"
@@ -92,6 +93,16 @@ std::unique_ptr<PrinterTarget> PrintCommands::JobTarget(const QString& documentN
 
 // A network printer says what paper it holds; a sheet on a paper it does not hold is
 // asked about, naming what it does.
+namespace {
+
+// The sheet keeps its paper's name in Japanese; the question names it in the user's words.
+QString ShownPaper(const QString& paper) {
+  const QByteArray source = paper.toUtf8();
+  return Translated("zunela", source.constData());
+}
+
+}  // namespace
+
 bool PrintCommands::LoadedPaperAgrees() {
   const auto paper = m_sheet.Paper();
   if (!paper || m_sessionPrinter->Device().outputFormat() != QPrinter::NativeFormat) return true;
@@ -102,12 +113,12 @@ bool PrintCommands::LoadedPaperAgrees() {
   for (const QString& name : loaded) {
     QString text = name;
     for (const PaperFacts& facts : kPaperTable)
-      if (name == QLatin1String(facts.pwgName)) text = QString::fromUtf8(facts.caption);
+      if (name == QLatin1String(facts.pwgName)) text = Translated("zunela", facts.caption);
     names << text;
   }
   return m_messenger.AskYesNo(LoadedPaperQuestion(m_sessionPrinter->Device().printerName(),
-                                                  names.join(QStringLiteral("、")),
-                                                  m_sheet.FrameCaption()));
+                                                  names.join(Translated("zunela", "、")),
+                                                  ShownPaper(m_sheet.FrameCaption())));
 }
 
 // Pictures still being decoded are waited for with the event loop running, so that
@@ -124,16 +135,31 @@ void PrintCommands::Print() {
   target->UsePictures(m_pictures);
   target->SetFineOffsetMm(FineOffsetMm());
   target->SetPrinterScale(PrinterScale());
-  PrintSheet(m_sheet, m_messenger, *target, *m_progress);
+  if (PrintSheet(m_sheet, m_messenger, *target, *m_progress) == PrintOutcome::Printed) TellSent();
+}
+
+void PrintCommands::TellSent() const {
+  if (!m_tellDone || m_sessionPrinter == nullptr) return;
+  const QPrinter& device = m_sessionPrinter->Device();
+  m_tellDone(
+      device.outputFormat() == QPrinter::PdfFormat
+          ? PdfSavedLine(device.outputFileName())
+          : Translated("zunela", "プリンタ「%1」に印刷を送りました。").arg(device.printerName()));
+}
+
+QString PrintCommands::PdfSavedLine(const QString& path) {
+  return Translated("zunela", "PDF ファイルに保存しました: %1").arg(QDir::toNativeSeparators(path));
 }
 
 void PrintCommands::DryRun() {
   const std::unique_ptr<PrinterTarget> target =
-      JobTarget(PrintJobName(m_sheet) + QStringLiteral(" 試し印刷"));
+      JobTarget(PrintJobName(m_sheet) + Translated("zunela", " 試し印刷"));
   if (!target) return;
   target->SetFineOffsetMm(FineOffsetMm());
   target->SetPrinterScale(PrinterScale());
-  PrintSheet(m_sheet, m_messenger, *target, *m_progress, PrintMode::DryRun, kDryRunQuestion);
+  if (PrintSheet(m_sheet, m_messenger, *target, *m_progress, PrintMode::DryRun, kDryRunQuestion) ==
+      PrintOutcome::Printed)
+    TellSent();
 }
 
 void PrintCommands::Calibrate() {
@@ -143,7 +169,7 @@ void PrintCommands::Calibrate() {
   if (answer == Messenger::Answer::Cancel) return;
   if (answer == Messenger::Answer::Yes) {
     const std::unique_ptr<PrinterTarget> target =
-        JobTarget(QStringLiteral("Zunela %1 調整シート").arg(m_sheet.FrameCaption()));
+        JobTarget(Translated("zunela", "Zunela %1 調整シート").arg(m_sheet.FrameCaption()));
     if (!target) return;
     const PrintResult printed =
         PrintCalibrationSheet(*paper, m_sessionPrinter, *target, *m_progress);
@@ -177,11 +203,13 @@ void PrintCommands::SavePdf() {
       {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath()});
   const auto name = m_pdfDialog->AskSaveFileName(folder, QStringLiteral("zunela.pdf"),
-                                                 QStringLiteral("PDFファイル (*.pdf)"));
+                                                 Translated("zunela", "PDFファイル (*.pdf)"));
   if (!name || name->isEmpty()) return;
   QString path = *name;
   if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-  SaveSheetPdf(m_sheet, path, m_messenger, *m_progress, FineOffsetMm(), PrinterScale());
+  if (SaveSheetPdf(m_sheet, path, m_messenger, *m_progress, FineOffsetMm(), PrinterScale()) &&
+      m_tellDone)
+    m_tellDone(PdfSavedLine(path));
 }
 
 void PrintCommands::SetUpPrinter() {

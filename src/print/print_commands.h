@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "core/translated.h"
+
 #include <QPointF>
 #include <QPointer>
 #include <QString>
@@ -24,14 +26,14 @@ class SaveFileDialog;
 class Sheet;
 
 inline const QString kPrinterChoiceUnwritten =
-    QStringLiteral("選んだプリンタと用紙を保存できませんでした。");
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "選んだプリンタと用紙を保存できませんでした。"));
 
 // The question of a job for a paper the printer says it does not hold.
 inline QString LoadedPaperQuestion(const QString& queue, const QString& loaded,
                                    const QString& sheetPaper) {
-  return QStringLiteral(
-             "プリンタ「%1」には %2 の用紙が入っています。%3 の用紙に合わせたこのシートを"
-             "印刷しますか？")
+  return Translated("zunela",
+                    "プリンタ「%1」には %2 の用紙が入っています。%3 の用紙に合わせたこのシートを"
+                    "印刷しますか？")
       .arg(queue, loaded, sheetPaper);
 }
 
@@ -51,6 +53,8 @@ class PrintCommands {
   void SetSessionPrinter(QtPrinter* printer) { m_sessionPrinter = printer; }
   void SetPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
   void SetPdfSaveDialog(std::unique_ptr<SaveFileDialog> dialog);
+  // Says, in one line, where a print or a PDF went once it is there.
+  void SetDoneLine(std::function<void(const QString&)> tell) { m_tellDone = std::move(tell); }
   // Pictures are then printed from those prepared at their print size.
   void UsePictures(DerivedPictures* pictures) { m_pictures = pictures; }
 
@@ -77,6 +81,8 @@ class PrintCommands {
   // other than the sheet's.
   std::unique_ptr<PrinterTarget> JobTarget(const QString& documentName);
   void WaitForSlotPictures();
+  void TellSent() const;  // the job went to its queue or its file
+  static QString PdfSavedLine(const QString& path);
   // False when the printer holds another paper and the user will not print on it.
   bool LoadedPaperAgrees();
 
@@ -85,6 +91,7 @@ class PrintCommands {
   QPointer<QWidget> m_window;
   std::function<QString()> m_fineOffsetFolder;
   std::function<int(QDialog&)> m_runDialog;
+  std::function<void(const QString&)> m_tellDone;
   QtPrinter* m_sessionPrinter = nullptr;
   DerivedPictures* m_pictures = nullptr;
   std::unique_ptr<PrinterDialog> m_printerDialog;

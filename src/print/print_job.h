@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "core/translated.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -14,12 +16,14 @@ class PrintProgress;
 class PrintTarget;
 class Sheet;
 
-inline const QString kPrintQuestion = QStringLiteral("印刷を開始します。よろしいですか？");
-inline const QString kNoPrinterMessage =
-    QStringLiteral("プリンタが見つかりません。プリンタを設定してください。");
-inline const QString kPrintFailedMessage = QStringLiteral("印刷できませんでした。");
-inline const QString kOutOfMemoryReason = QStringLiteral(
-    "メモリが足りません。ほかのプログラムを終了してから、もう一度印刷してください。");
+inline const QString kPrintQuestion =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "印刷を開始します。よろしいですか？"));
+inline const QString kNoPrinterMessage = QStringLiteral(
+    QT_TRANSLATE_NOOP("zunela", "プリンタが見つかりません。プリンタを設定してください。"));
+inline const QString kPrintFailedMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "印刷できませんでした。"));
+inline const QString kOutOfMemoryReason = QStringLiteral(QT_TRANSLATE_NOOP(
+    "zunela", "メモリが足りません。ほかのプログラムを終了してから、もう一度印刷してください。"));
 
 // Progress colour after slots 0..6; slot 6 only outside the comment layout.
 inline const std::array<QColor, 7> kProgressColours{
@@ -28,14 +32,14 @@ inline const std::array<QColor, 7> kProgressColours{
 
 // Asked before anything goes to a printer whose paper is not the sheet's.
 inline QString PaperMismatchQuestion(const QString& printerPaper, const QString& sheetPaper) {
-  return QStringLiteral(
-             "プリンタの用紙は「%1」ですが、シートの用紙は「%2」です。\n"
-             "このまま印刷しますか？")
+  return Translated("zunela",
+                    "プリンタの用紙は「%1」ですが、シートの用紙は「%2」です。\n"
+                    "このまま印刷しますか？")
       .arg(printerPaper, sheetPaper);
 }
 
-inline const QString kDryRunQuestion =
-    QStringLiteral("試し印刷をします。普通紙をセットしてください。よろしいですか？");
+inline const QString kDryRunQuestion = QStringLiteral(
+    QT_TRANSLATE_NOOP("zunela", "試し印刷をします。普通紙をセットしてください。よろしいですか？"));
 
 // The question before printing this sheet: `question`, and a line naming the slots that
 // would print soft when there are any.

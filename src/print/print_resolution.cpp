@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "print/print_resolution.h"
+#include "core/translated.h"
 
 #include "core/twips.h"
 #include "layout/sheet.h"
@@ -39,7 +40,7 @@ std::optional<double> SlotPrintDpi(const Sheet& sheet, const PrintGeometry& geom
 
 // Whole dpi cut down, so that a slot just under the line never reads as 150.
 QString PrintDpiNote(double dpi) {
-  return QStringLiteral("約 %1 dpi で印刷されます").arg(int(std::floor(dpi)));
+  return Translated("zunela", "約 %1 dpi で印刷されます").arg(int(std::floor(dpi)));
 }
 
 QString SoftPrintLine(const Sheet& sheet) {
@@ -52,12 +53,12 @@ QString SoftPrintLine(const Sheet& sheet, const PrintGeometry& geometry) {
   for (int i = 0; i < kSlots; ++i) {
     const std::optional<double> dpi = SlotPrintDpi(sheet, geometry, i);
     if (dpi && *dpi < kSoftPrintDpi)
-      soft << QStringLiteral("%1（約 %2 dpi）")
+      soft << Translated("zunela", "%1（約 %2 dpi）")
                   .arg(sheet.SlotAt(i).caption)
                   .arg(int(std::floor(*dpi)));
   }
   if (soft.isEmpty()) return {};
-  return QStringLiteral("%1 dpi 未満で印刷され、ぼやけて見える写真があります: %2")
+  return Translated("zunela", "%1 dpi 未満で印刷され、ぼやけて見える写真があります: %2")
       .arg(int(kSoftPrintDpi))
-      .arg(soft.join(QStringLiteral("、")));
+      .arg(soft.join(Translated("zunela", "、")));
 }

@@ -18,7 +18,7 @@
 #include <vector>
 
 const QString kNoPrintingModuleMessage =
-    QStringLiteral("印刷に使うモジュール（%1）を読み込めません。");
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "印刷に使うモジュール（%1）を読み込めません。"));
 
 namespace {
 

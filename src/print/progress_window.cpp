@@ -21,12 +21,15 @@ constexpr int kExposeWaitMs = 500;
 constexpr int kWakeMs = 10;
 
 constexpr ControlDesign kLabel{
-    "Label1", 120, 360, 4935, 300, "印刷処理中です。しばらくお待ち下さい。", nullptr};
+    "Label1", 120, 360,
+    4935,     300, QT_TRANSLATE_NOOP("zunela", "印刷処理中です。しばらくお待ち下さい。"),
+    nullptr};
 
 }  // namespace
 
 ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent, Qt::Dialog) {
-  SetUpWindow(*this, {"Formprogres", "印刷処理中・・・", 5070, 1200, 0});
+  SetUpWindow(*this,
+              {"Formprogres", QT_TRANSLATE_NOOP("zunela", "印刷処理中・・・"), 5070, 1200, 0});
   setAutoFillBackground(true);
   QPalette windowPalette = palette();
   windowPalette.setColor(QPalette::Window, kDesignColour);

@@ -2,6 +2,7 @@
 
 #include "widgets/control_design.h"
 
+#include "core/translated.h"
 #include "widgets/up_down.h"
 
 #include <QCheckBox>
@@ -15,6 +16,8 @@ namespace design {
 
 QString Utf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
+QString Text(const char* text) { return text ? Translated("zunela", text) : QString(); }
+
 QString Indexed(const char* name, int index) {
   return QString::fromLatin1(name) + QString::number(index);
 }
@@ -22,12 +25,12 @@ QString Indexed(const char* name, int index) {
 void ApplyDesign(QWidget& widget, const ControlDesign& design) {
   widget.setObjectName(Utf8(design.name));
   widget.setGeometry(design.Rect());
-  if (design.tooltip) widget.setToolTip(Utf8(design.tooltip));
+  if (design.tooltip) widget.setToolTip(Text(design.tooltip));
 }
 
 QWidget* MakeControl(const ControlDesign& design, QWidget* parent, ControlMaker other) {
   const QString name = Utf8(design.name);
-  const QString caption = Utf8(design.caption);
+  const QString caption = Text(design.caption);
   QWidget* w = nullptr;
   if (name.startsWith(u"Frame")) {
     w = new QGroupBox(caption, parent);

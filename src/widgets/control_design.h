@@ -28,6 +28,8 @@ struct ControlDesign {
 namespace design {
 
 QString Utf8(const char* text);
+// A caption, tooltip or name of a design table in the user's language; null means none.
+QString Text(const char* text);
 // Control arrays are named like Command2_3.
 QString Indexed(const char* name, int index);
 

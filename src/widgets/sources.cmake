@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What every window is built with: design rows, the window's opening, shared controls.
 target_sources(zunela_ui PRIVATE
+  widgets/accessible_controls.cpp
   widgets/control_design.cpp
   widgets/legible_while_disabled.cpp
   widgets/program_style.cpp

@@ -21,4 +21,9 @@ struct WindowDesign {
 };
 
 QFont DesignFont(double points, const char* family = kDesignFamily);
+// Names, titles and sizes the window, gives it its font, and has every caption that would
+// not fit widen its control when the window shows (FitCaptions).
 void SetUpWindow(QWidget& window, const WindowDesign& design);
+// Widens each button, check box, option and single-line label of the window that is
+// too narrow for its caption.
+void FitCaptions(QWidget& window);

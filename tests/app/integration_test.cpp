@@ -705,9 +705,10 @@ void IntegrationTest::insertedTextKeepsOnlyDigits_data() {
   QTest::addColumn<QString>("shown");
   QTest::addColumn<int>("beeps");
   // Under X11 Ctrl+V comes with the character 22; Enter and Esc carry 13 and 27.
-  QTest::newRow("Ctrl+V in Text7 is discarded")
-      << u"Text7"_s << u""_s << u"ctrl+v"_s << u"-5x"_s << u""_s << 0;
-  QTest::newRow("Ctrl+V in Text1 is discarded with a beep")
+  // Ctrl+V pastes as the menu's 貼り付け does: the digits only.
+  QTest::newRow("Ctrl+V in Text7 keeps the digit")
+      << u"Text7"_s << u""_s << u"ctrl+v"_s << u"-5x"_s << u"5"_s << 0;
+  QTest::newRow("Ctrl+V of letters in Text1 beeps")
       << u"Text1"_s << u"8"_s << u"ctrl+v"_s << u"ab"_s << u"8"_s << 1;
   QTest::newRow("Enter in Text1 beeps")
       << u"Text1"_s << u"8"_s << u"enter"_s << u""_s << u"8"_s << 1;

@@ -8,6 +8,7 @@
 #include "widgets/up_down.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -75,6 +77,8 @@ class MainWindowTest : public QObject {
   void initTestCase() { InstallFontSubstitutions(); }
   void typing_data();
   void typing();
+  void editingKeys_data();
+  void editingKeys();
   void programWritesGoThroughTheModel_data();
   void programWritesGoThroughTheModel();
   void digitLimitsFollowThePaper();
@@ -119,8 +123,13 @@ void MainWindowTest::typing_data() {
                                          << "64" << 0;
   QTest::newRow("Text2 single 0 stays") << "Text2" << true << "0"
                                         << "0" << 0;
-  QTest::newRow("Text1 third digit refused") << "Text1" << false << "3"
-                                             << "85" << 0;
+  // A full box says so: a beep, and the tooltip tells its maximum.
+  QTest::newRow("Text1 third digit refused with a beep") << "Text1" << false << "3"
+                                                         << "85" << 1;
+  QTest::newRow("Text3 100 stops at 10 with a beep") << "Text3" << true << "100"
+                                                     << "10" << 1;
+  QTest::newRow("Text8 third digit refused with a beep") << "Text8" << true << "123"
+                                                         << "12" << 1;
   QTest::newRow("Text7 00 becomes 0") << "Text7" << true << "00"
                                       << "0" << 0;
   QTest::newRow("Text7 05 stays") << "Text7" << true << "05"
@@ -145,6 +154,8 @@ void MainWindowTest::typing() {
   QTest::keyClicks(edit, keys);
   QCOMPARE(edit->text(), shown);
   QCOMPARE(f.beeps, beeps);
+  if (edit->text().size() == edit->maxLength())
+    QVERIFY(edit->toolTip().contains(QStringLiteral("最大 ")));
   const int number = box.mid(4).toInt();
   const QString model =
       number <= 6 ? f.window->Page().SizeText(number - 1) : f.window->Page().ShiftText(number - 7);
@@ -152,6 +163,84 @@ void MainWindowTest::typing() {
 }
 
 // The settings reader and the other windows write the boxes as the user would.
+void MainWindowTest::editingKeys_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QString>("start");      // typed into the emptied box
+  QTest::addColumn<QString>("clipboard");  // before the keys
+  QTest::addColumn<QString>("keys");       // ^A ^C ^X ^V ^Z, or typed characters
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QString>("copied");  // the clipboard after
+  QTest::newRow("Ctrl+A then 0 in +Y replaces the shift") << "Text8"
+                                                          << "10"
+                                                          << ""
+                                                          << "^A 0"
+                                                          << "0"
+                                                          << "";
+  QTest::newRow("Ctrl+A Ctrl+C copies the size") << "Text1"
+                                                 << "85"
+                                                 << ""
+                                                 << "^A ^C"
+                                                 << "85"
+                                                 << "85";
+  QTest::newRow("Ctrl+X cuts, Ctrl+Z brings it back") << "Text2"
+                                                      << "64"
+                                                      << ""
+                                                      << "^A ^X ^Z"
+                                                      << "64"
+                                                      << "64";
+  QTest::newRow("Ctrl+X empties the box") << "Text4"
+                                          << "120"
+                                          << ""
+                                          << "^A ^X"
+                                          << ""
+                                          << "120";
+  QTest::newRow("Ctrl+V over a selection keeps the digits") << "Text7"
+                                                            << "12"
+                                                            << "a3-b"
+                                                            << "^A ^V"
+                                                            << "3"
+                                                            << "a3-b";
+  QTest::newRow("a letter after Ctrl+A is still refused") << "Text2"
+                                                          << "64"
+                                                          << ""
+                                                          << "^A x"
+                                                          << "64"
+                                                          << "";
+}
+
+// The standard editing keys work in the number boxes, as their context menu offers;
+// under X11 each arrives with its control character, which the key filter must let by.
+void MainWindowTest::editingKeys() {
+  QFETCH(QString, box);
+  QFETCH(QString, start);
+  QFETCH(QString, clipboard);
+  QFETCH(QString, keys);
+  QFETCH(QString, shown);
+  QFETCH(QString, copied);
+  Fixture f;
+  QLineEdit* edit = f.Box(box);
+  f.Clear(edit);
+  QTest::keyClicks(edit, start);
+  QCOMPARE(edit->text(), start);
+  QGuiApplication::clipboard()->setText(clipboard);
+  for (const QString& key : keys.split(u' ')) {
+    if (!key.startsWith(u'^')) {
+      QTest::keyClicks(edit, key);
+      continue;
+    }
+    const QChar letter = key.at(1);
+    const auto code = Qt::Key(Qt::Key_A + (letter.unicode() - u'A'));
+    const QString control(QChar(letter.unicode() - u'A' + 1));
+    QTest::sendKeyEvent(QTest::Press, edit, code, control, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Release, edit, code, control, Qt::ControlModifier);
+  }
+  QCOMPARE(edit->text(), shown);
+  QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+  const int number = box.mid(4).toInt();
+  const Sheet& sheet = f.window->Page();
+  QCOMPARE(number <= 6 ? sheet.SizeText(number - 1) : sheet.ShiftText(number - 7), shown);
+}
+
 void MainWindowTest::programWritesGoThroughTheModel_data() {
   QTest::addColumn<QString>("box");
   QTest::addColumn<QString>("written");
@@ -527,6 +616,7 @@ void MainWindowTest::slotCaptionsWrap_data() {
   QTest::newRow("large slot holds more")
       << "IDLarge2" << 4 << QStringLiteral("大.") + longName.mid(2) << false;
   QTest::newRow("はがき small slot") << "IDHagaki" << 1 << longName << true;
+  QTest::newRow("a name breaks after its dots") << "" << 1 << "小.Garden_party.jpeg" << false;
 }
 
 // A caption longer than its button keeps its start: the class, the turn mark and
@@ -557,6 +647,18 @@ void MainWindowTest::slotCaptionsWrap() {
     QCOMPARE(int(lines.size()), (button->height() - 4) / metrics.lineSpacing());
   } else {
     QCOMPARE(lines.join(QString()), caption);
+    // A Latin name breaks not inside a word where a dot, an underscore, a hyphen or a
+    // space offers a place (Japanese may break between any two characters).
+    const bool latin =
+        std::all_of(caption.begin() + 1, caption.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (QByteArray(QTest::currentDataTag()) == "a name breaks after its dots")
+      QVERIFY(lines.size() > 1);
+    for (qsizetype i = 0; latin && i + 1 < lines.size(); ++i) {
+      const QChar last = lines[i].back();
+      QVERIFY2(QStringView(u"._- ").contains(last) ||
+                   !lines[i].contains(QRegularExpression(QStringLiteral("[._ -]"))),
+               qPrintable(lines.join(QStringLiteral(" | "))));
+    }
   }
 }
 

@@ -6,8 +6,11 @@
 #include "app/new_sheet_dialog.h"
 #include "layout/sheet.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +73,8 @@ class NewSheetDialogTest : public QObject {
   void commentOptionOnHagaki();
   void opensOnCurrentSheet();
   void helpPage();
+  void helpWithoutBrowser_data();
+  void helpWithoutBrowser();
 };
 
 void NewSheetDialogTest::choices_data() {
@@ -145,6 +150,45 @@ void NewSheetDialogTest::helpPage() {
   QCOMPARE(opened.front(), QUrl::fromLocalFile(dir.filePath(u"help.htm"_s)));
   QCOMPARE(messenger.shown.size(), 1);
   QVERIFY(messenger.shown.front().startsWith(kHelpFailedMessage));
+}
+
+void NewSheetDialogTest::helpWithoutBrowser_data() {
+  QTest::addColumn<QString>("opener");  // the xdg-open found on the path; empty: none
+  QTest::addColumn<bool>("told");
+  QTest::newRow("xdg-open finds no browser")
+      << u"#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n"_s << true;
+  QTest::newRow("no xdg-open at all") << QString() << true;
+  QTest::newRow("a browser opens it") << u"#!/bin/sh\nexit 0\n"_s << false;
+}
+
+// Without a browser the help is still reachable: the message names the page's file.
+void NewSheetDialogTest::helpWithoutBrowser() {
+  QFETCH(QString, opener);
+  QFETCH(bool, told);
+  QTemporaryDir bin;
+  if (!opener.isEmpty()) {
+    QFile script(bin.filePath(u"xdg-open"_s));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(opener.toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin.path()));
+  const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+  QTemporaryDir dir;
+  ScriptedMessenger messenger;
+  QVERIFY(OpenHelpPage(dir.path(), messenger));
+  const QString page = dir.filePath(u"help.htm"_s);
+  if (told) {
+    QTRY_COMPARE(messenger.shown.size(), 1);
+    QVERIFY(messenger.shown.front().startsWith(kHelpFailedMessage));
+    QVERIFY(messenger.shown.front().endsWith(page));
+  } else {
+    // The opener has run its course once its process object is gone.
+    QTRY_VERIFY(QCoreApplication::instance()->findChildren<QProcess*>().isEmpty());
+    QVERIFY(messenger.shown.isEmpty());
+  }
 }
 
 QTEST_MAIN(NewSheetDialogTest)

@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -71,6 +73,9 @@ class CommentDialogTest : public QObject {
   void typingLimit();
   void fontChange_data();
   void fontChange();
+  void limitFollowsTheFont_data();
+  void limitFollowsTheFont();
+  void fontDialogStartsOnAnInstalledFace();
   void fileNameButton();
   void okStoresTextAndStyle();
   void closeBoxKeepsNewStyleOnly();
@@ -168,6 +173,67 @@ void CommentDialogTest::fontChange() {
     QVERIFY(w.messenger.shown.isEmpty());
     QCOMPARE(w.text->text(), u"ABCDEFGHIJ"_s);
   }
+}
+
+void CommentDialogTest::limitFollowsTheFont_data() {
+  QTest::addColumn<QString>("paper");
+  QTest::addColumn<double>("before");
+  QTest::addColumn<double>("after");
+  QTest::newRow("A4: 28 pt full, 14 pt takes more") << u"A4"_s << 28.0 << 14.0;
+  QTest::newRow("B5: 14 pt, 28 pt holds it where it is") << u"B5"_s << 14.0 << 28.0;
+}
+
+// The limit is found again in the chosen font, looser or tighter, and the typing goes on
+// in the text, not in the button that opened the dialog.
+void CommentDialogTest::limitFollowsTheFont() {
+  QFETCH(QString, paper);
+  QFETCH(double, before);
+  QFETCH(double, after);
+  Window w;
+  CommentStyle first;
+  first.size = before;
+  CommentStyle chosen;
+  chosen.size = after;
+  w.dialog.SetFontChooser([&](const CommentStyle&, QWidget*) { return std::optional(chosen); });
+  w.dialog.Prepare({0, {}, first, first, paper, {}});
+  w.dialog.show();
+  QString typed;
+  if (after < before) {
+    QTest::keyClicks(w.text, u"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN"_s);
+    typed = w.text->text();
+    QVERIFY(WindowWidth(typed, before) > 4400);  // full at the first size
+  } else {
+    // Wider than the paper allows at the new size, yet not so wide that the font change
+    // empties it.
+    while (WindowWidth(typed, after) <= CommentEditor::kB5LimitTwips) typed += u'A';
+    QVERIFY(WindowWidth(typed, after) <= CommentEditor::kFontChangeLimitTwips);
+    QTest::keyClicks(w.text, typed);
+    QCOMPARE(w.text->text(), typed);
+  }
+  auto* font = w.dialog.findChild<QPushButton*>(u"Command2"_s);
+  font->setFocus();
+  w.Click("Command2");
+  QCOMPARE(w.dialog.focusWidget(), w.text);
+  QCOMPARE(w.text->text(), typed);
+  QTest::keyClicks(w.text, u"BCD"_s);
+  if (after < before) {
+    QCOMPARE(w.text->text(), typed + u"BCD"_s);
+  } else {
+    QCOMPARE(w.text->text(), typed);
+  }
+  QVERIFY(w.messenger.shown.isEmpty());
+}
+
+// The settings' default face is not installed on a free system: the list starts on the
+// face it is drawn in, and keeps the settings' name when left alone.
+void CommentDialogTest::fontDialogStartsOnAnInstalledFace() {
+  const CommentStyle initial;
+  QVERIFY(!QFontDatabase::families().contains(initial.fontName));
+  FontDialog dialog(initial);
+  auto* name = dialog.findChild<QComboBox*>(u"FontName"_s);
+  QVERIFY(QFontDatabase::families().contains(name->currentText()));
+  QCOMPARE(name->currentText(), QFontInfo(initial.Font()).family());
+  QCOMPARE(dialog.Style().fontName, initial.fontName);
 }
 
 void CommentDialogTest::fileNameButton() {

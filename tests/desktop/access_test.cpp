@@ -9,9 +9,11 @@
 #include "layout/sheet.h"
 #include "widgets/up_down.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -23,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
@@ -267,6 +270,14 @@ class AccessTest : public QObject {
   void numberBoxStepsAsItsSpinner();
   void folderListTakesTheThemesPictures_data();
   void folderListTakesTheThemesPictures();
+  void folderListOpensFromTheKeyboard_data();
+  void folderListOpensFromTheKeyboard();
+  void placeAndNumberBoxesSayWhatTheyAre_data();
+  void placeAndNumberBoxesSayWhatTheyAre();
+  void dropDownHighlightIsLegible_data();
+  void dropDownHighlightIsLegible();
+  void slotFocusFrameIsSeen();
+  void deepFolderRowsFitTheList();
 };
 
 void AccessTest::textContrast_data() {
@@ -508,3 +519,163 @@ void AccessTest::folderListTakesTheThemesPictures() {
 
 QTEST_MAIN(AccessTest)
 #include "access_test.moc"
+
+void AccessTest::folderListOpensFromTheKeyboard_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+  QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+}
+
+// Down to a folder two levels below, and back up to the first, by keys alone.
+void AccessTest::folderListOpensFromTheKeyboard() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  Fixture f;
+  QVERIFY(QDir(f.photos.path()).mkpath(u"2026/夏"_s));
+  QVERIFY(f.window->Browser().OpenFolder(f.photos.path()).isEmpty());
+  auto* folders = f.window->findChild<QListWidget*>(u"Dir1"_s);
+  folders->setFocus();
+  const auto open = [&](const QString& name) {
+    // By the name said: a deep row's shown text may be shortened to fit.
+    int row = -1;
+    for (int i = 0; i < folders->count(); ++i) {
+      if (folders->item(i)->data(Qt::AccessibleTextRole).toString() == name) row = i;
+    }
+    QVERIFY(row >= 0);
+    // Arrow keys to the row, as a person would go.
+    while (folders->currentRow() < row) QTest::keyClick(folders, Qt::Key_Down);
+    while (folders->currentRow() > row) QTest::keyClick(folders, Qt::Key_Up);
+    QTest::keyClick(folders, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  };
+  open(u"2026"_s);
+  QCOMPARE(f.window->Browser().FolderPath(), f.photos.filePath(u"2026"_s));
+  open(u"夏"_s);
+  QCOMPARE(f.window->Browser().FolderPath(), f.photos.filePath(u"2026/夏"_s));
+  open(QDir(f.photos.path()).dirName());
+  QCOMPARE(f.window->Browser().FolderPath(), f.photos.path());
+}
+
+void AccessTest::placeAndNumberBoxesSayWhatTheyAre_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<int>("role");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("minimum");  // -1: no range
+  QTest::addColumn<int>("maximum");
+  QTest::newRow("place list") << "Drive1" << int(QAccessible::ComboBox) << "場所" << -1 << -1;
+  QTest::newRow("small width") << "Text1" << int(QAccessible::SpinBox) << "小・横サイズ" << 0 << 85;
+  QTest::newRow("medium width, A4 to 90")
+      << "Text3" << int(QAccessible::SpinBox) << "中・横サイズ" << 0 << 90;
+  QTest::newRow("large height") << "Text6" << int(QAccessible::SpinBox) << "大・縦サイズ" << 0
+                                << 127;
+  QTest::newRow("shift down") << "Text8" << int(QAccessible::SpinBox) << "印刷調整・下へ (+Y)" << 0
+                              << 99;
+}
+
+// Qt on Linux names a drop-down list by its entry; the place list says its own name,
+// and the number boxes are spin boxes with their value and range.
+void AccessTest::placeAndNumberBoxesSayWhatTheyAre() {
+  QFETCH(QString, control);
+  QFETCH(int, role);
+  QFETCH(QString, name);
+  QFETCH(int, minimum);
+  QFETCH(int, maximum);
+  Fixture f;
+  QWidget* widget = f.window->Control(control);
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+  QVERIFY(node);
+  QCOMPARE(int(node->role()), role);
+  QCOMPARE(node->text(QAccessible::Name), name);
+  if (auto* list = qobject_cast<QComboBox*>(widget)) {
+    QCOMPARE(node->text(QAccessible::Value), list->currentText());
+    QVERIFY(node->actionInterface());
+    return;
+  }
+  auto* box = qobject_cast<QLineEdit*>(widget);
+  QAccessibleValueInterface* value = node->valueInterface();
+  QVERIFY(value);
+  QCOMPARE(value->minimumValue().toInt(), minimum);
+  QCOMPARE(value->maximumValue().toInt(), maximum);
+  QCOMPARE(value->currentValue().toInt(), box->text().toInt());
+  QVERIFY(box->toolTip().endsWith(QStringLiteral("最大 %1 mm").arg(maximum)));
+  // The digits read as text too, and typing changes the value said.
+  QAccessibleTextInterface* text = node->textInterface();
+  QVERIFY(text);
+  QCOMPARE(text->text(0, text->characterCount()), box->text());
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, u"7"_s);
+  QCOMPARE(value->currentValue().toInt(), 7);
+  QVERIFY(node->state().editable);
+}
+
+void AccessTest::dropDownHighlightIsLegible_data() {
+  QTest::addColumn<bool>("dark");
+  QTest::newRow("dark theme") << true;
+  QTest::newRow("light theme") << false;
+}
+
+// The open list is a window of its own and took the theme's selection colour.
+void AccessTest::dropDownHighlightIsLegible() {
+  QFETCH(bool, dark);
+  QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
+  Fixture f;
+  auto* places = qobject_cast<QComboBox*>(f.window->Control(u"Drive1"_s));
+  QVERIFY(places && places->count() > 0);
+  places->showPopup();
+  QAbstractItemView* view = places->view();
+  QTRY_VERIFY(view->isVisible());
+  view->setCurrentIndex(view->model()->index(0, 0));
+  const QRect row = view->visualRect(view->currentIndex());
+  QVERIFY(!row.isEmpty());
+  const QImage picture = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  places->hidePopup();
+  const double ratio = DrawnContrast(picture, row.adjusted(1, 1, -1, -1));
+  QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+}
+
+// The slot with the focus shows it at a glance: a solid frame in the selection colour.
+void AccessTest::slotFocusFrameIsSeen() {
+  Fixture f;
+  SheetSlotButton* slot = f.window->SlotButton(0);
+  const QColor selection = f.window->palette().color(QPalette::Active, QPalette::Highlight);
+  const auto framePixels = [&] {
+    const QImage picture = slot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) count += picture.pixel(x, y) == selection.rgb();
+    }
+    return count;
+  };
+  f.window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+  f.window->SlotButton(1)->setFocus();
+  QCOMPARE(framePixels(), 0);
+  slot->setFocus();
+  QVERIFY(slot->hasFocus());
+  // Two pixels wide all round.
+  QVERIFY2(framePixels() >= 2 * (slot->width() + slot->height()),
+           qPrintable(QString::number(framePixels())));
+}
+
+// A card's DCIM folder sits deep in the tree: its row gives up indent, then the middle of
+// its name, rather than running under the list's edge with a scroll bar.
+void AccessTest::deepFolderRowsFitTheList() {
+  Fixture f;
+  const QString deep = u"media/user/EOS_DIGITAL_CARD/DCIM/100CANON_FOLDER_WITH_A_LONG_NAME"_s;
+  QVERIFY(QDir(f.photos.path()).mkpath(deep));
+  QVERIFY(f.window->Browser().OpenFolder(f.photos.filePath(deep)).isEmpty());
+  auto* folders = f.window->findChild<QListWidget*>(u"Dir1"_s);
+  const int room = folders->viewport()->width() - folders->iconSize().width();
+  const QFontMetrics metrics(folders->font());
+  for (int i = 0; i < folders->count(); ++i) {
+    const QListWidgetItem* row = folders->item(i);
+    QVERIFY2(metrics.horizontalAdvance(row->text()) < room, qPrintable(row->text()));
+  }
+  QCOMPARE(folders->horizontalScrollBar()->isVisible(), false);
+  const QListWidgetItem* open = folders->item(f.window->Browser().CurrentFolderRow());
+  QCOMPARE(open->data(Qt::AccessibleTextRole).toString(), u"100CANON_FOLDER_WITH_A_LONG_NAME"_s);
+  QCOMPARE(open->toolTip(), u"100CANON_FOLDER_WITH_A_LONG_NAME"_s);
+  QVERIFY(open->text().contains(u"…"_s));
+}

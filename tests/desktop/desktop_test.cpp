@@ -7,8 +7,10 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/photo_list_message.h"
+#include "app/program_place.h"
 #include "app/run_when_exposed.h"
 #include "app/sheet_slot_button.h"
+#include "app/single_window.h"
 #include "core/twips.h"
 #include "intake/browser_watch.h"
 #include "intake/file_browser.h"
@@ -195,6 +197,10 @@ class DesktopTest : public QObject {
   void manyUnreadablePhotosMakeAScreenSizedMessage();
   void programAnswersItsOptions_data();
   void programAnswersItsOptions();
+  void missingDisplay_data();
+  void missingDisplay();
+  void secondStartHandsItsPhotosOver_data();
+  void secondStartHandsItsPhotosOver();
   void startUpWaitsForTheWindowOnScreen_data();
   void startUpWaitsForTheWindowOnScreen();
   void missingJapaneseFontIsTold_data();
@@ -401,19 +407,35 @@ void DesktopTest::programAnswersItsOptions_data() {
   QTest::addColumn<int>("exitCode");
   QTest::addColumn<QString>("stdoutHas");
   QTest::addColumn<QString>("stderrHas");
+  QTest::addColumn<QString>("locale");  // LC_ALL; empty: the suite's C.UTF-8
   QTest::newRow("unknown option") << Words("--frobnicate") << 2 << ""
-                                  << "不明なオプションです: --frobnicate\n使い方: zunela";
+                                  << "不明なオプションです: --frobnicate\n使い方: zunela"
+                                  << QString();
   QTest::newRow("missing program folder")
       << Words("--program-folder /nonexistent/zunela") << 2 << ""
-      << "プログラムフォルダがありません: /nonexistent/zunela";
+      << "プログラムフォルダがありません: /nonexistent/zunela" << QString();
   QTest::newRow("--help") << Words("--help") << 0 << "使い方: zunela"
-                          << "";
+                          << "" << QString();
   QTest::newRow("--version") << Words("--version") << 0 << "Zunela Ver2.0"
-                             << "";
+                             << "" << QString();
   QTest::newRow("-h") << Words("-h") << 0 << "--program-folder フォルダ"
-                      << "";
-  QTest::newRow("a wrong option after a photo") << Words("/nonexistent/a.jpg -x") << 2 << ""
-                                                << "不明なオプションです: -x\n使い方: zunela";
+                      << "" << QString();
+  QTest::newRow("a wrong option after a photo")
+      << Words("/nonexistent/a.jpg -x") << 2 << ""
+      << "不明なオプションです: -x\n使い方: zunela" << QString();
+  // Told as a wrong option is, where Qt would abort the program.
+  QTest::newRow("a start without a display")
+      << Words("/nonexistent/a.jpg") << 2 << ""
+      << "画面に接続できません（DISPLAY も WAYLAND_DISPLAY もありません）\n使い方: zunela"
+      << QString();
+  // In English, before Qt starts, from the early catalogue.
+  QTest::newRow("unknown option, in English")
+      << Words("--frobnicate") << 2 << ""
+      << "Unknown option: --frobnicate\nUsage: zunela" << u"en_US.UTF-8"_s;
+  QTest::newRow("a start without a display, in English")
+      << Words("/nonexistent/a.jpg") << 2 << ""
+      << "Cannot connect to a screen (neither DISPLAY nor WAYLAND_DISPLAY is set)"
+      << u"de_DE.UTF-8"_s;
 }
 
 // The real program, as a shell over ssh starts it, without any display: it answers
@@ -423,9 +445,11 @@ void DesktopTest::programAnswersItsOptions() {
   QFETCH(int, exitCode);
   QFETCH(QString, stdoutHas);
   QFETCH(QString, stderrHas);
+  QFETCH(QString, locale);
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+  if (!locale.isEmpty()) env.insert(u"LC_ALL"_s, locale);
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}) {
     env.remove(QString::fromLatin1(name));
   }
   program.setProcessEnvironment(env);
@@ -438,6 +462,83 @@ void DesktopTest::programAnswersItsOptions() {
   QVERIFY2(out.contains(stdoutHas), qPrintable(out));
   QVERIFY2(err.contains(stderrHas), qPrintable(err));
   QVERIFY(!out.contains(QStringLiteral("Zunela started")));
+}
+
+void DesktopTest::missingDisplay_data() {
+  QTest::addColumn<QStringList>("environment");  // NAME=value
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<bool>("missing");
+  QTest::newRow("nothing at all") << QStringList{} << QStringList{} << true;
+  QTest::newRow("X11") << Words("DISPLAY=:1") << QStringList{} << false;
+  QTest::newRow("Wayland") << Words("WAYLAND_DISPLAY=wayland-1") << QStringList{} << false;
+  QTest::newRow("xcb asked for under Wayland")
+      << Words("QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY=wayland-1") << QStringList{} << true;
+  QTest::newRow("xcb with its options")
+      << Words("QT_QPA_PLATFORM=xcb:nograb DISPLAY=:0") << QStringList{} << false;
+  QTest::newRow("a list tried in turn")
+      << Words("QT_QPA_PLATFORM=wayland;xcb DISPLAY=:0") << QStringList{} << false;
+  QTest::newRow("offscreen needs none")
+      << Words("QT_QPA_PLATFORM=offscreen") << QStringList{} << false;
+  QTest::newRow("-platform wins over the environment")
+      << Words("QT_QPA_PLATFORM=offscreen") << Words("-platform xcb") << true;
+}
+
+void DesktopTest::missingDisplay() {
+  QFETCH(QStringList, environment);
+  QFETCH(QStringList, arguments);
+  QFETCH(bool, missing);
+  QList<QByteArray> args{"zunela"};
+  for (const QString& a : arguments) args << a.toUtf8();
+  const auto env = [&environment](const char* name) {
+    for (const QString& pair : environment) {
+      if (pair.section(u'=', 0, 0) == QLatin1String(name)) return pair.section(u'=', 1);
+    }
+    return QString();
+  };
+  QCOMPARE(!CommandLine::MissingDisplay(args, env).isEmpty(), missing);
+}
+
+void DesktopTest::secondStartHandsItsPhotosOver_data() {
+  QTest::addColumn<QStringList>("before");  // already in the window's slots
+  QTest::addColumn<QStringList>("given");   // to the second start
+  QTest::addColumn<QStringList>("placed");
+  QTest::newRow("two photos into an empty sheet")
+      << QStringList{} << Words("a b") << QStringList{u"a"_s, u"b"_s, {}, {}};
+  QTest::newRow("into the slots still empty")
+      << Words("a") << Words("b c") << QStringList{u"a"_s, u"b"_s, u"c"_s, {}};
+}
+
+// The real program started a second time with photos, as "Open with" does: it hands
+// them to the window already running for this user and folder, and ends.
+void DesktopTest::secondStartHandsItsPhotosOver() {
+  QFETCH(QStringList, before);
+  QFETCH(QStringList, given);
+  QFETCH(QStringList, placed);
+  Fixture f;
+  f.window->Page().ApplyLayout(LayoutKind::S4m2);
+  QList<QByteArray> already;
+  for (const QString& b : before) already << f.NativePhoto(b);
+  f.window->OpenPhotos(already);
+  const ProgramPlace place = ProgramPlace::Locate(QString(), f.program.path());
+  SingleWindow single(place.programFolder);
+  QVERIFY(single.Listen([&f](const QList<QByteArray>& photos, const QStringList& refused) {
+    f.window->TakeHandedPhotos(photos, refused);
+  }));
+  QStringList arguments{f.program.path()};
+  for (const QString& g : given) arguments << QFile::decodeName(f.NativePhoto(g));
+  QProcess second;
+  second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QElapsedTimer took;
+  took.start();
+  second.start(QStringLiteral(ZUNELA_EXECUTABLE), arguments);
+  QVERIFY(second.waitForStarted());
+  // The handing over answers from this event loop: wait with it running.
+  QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+  QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(second.exitCode(), 0);
+  qInfo("second start ended after %lld ms", qlonglong(took.elapsed()));
+  for (int slot = 0; slot < placed.size(); ++slot) QTRY_COMPARE(f.SlotPhoto(slot), placed.at(slot));
+  QVERIFY(f.messenger.shown.isEmpty());
 }
 
 void DesktopTest::startUpWaitsForTheWindowOnScreen_data() {

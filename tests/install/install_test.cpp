@@ -35,6 +35,8 @@ class InstallTest : public QObject {
   void licence();
   void validators_data();
   void validators();
+  void buildDependenciesAreListed_data();
+  void buildDependenciesAreListed();
   void installedProgramFindsItsHelpPage();
   void installedProgramFindsItsPrintingModule();
   void installedProgramStartsFromAnotherFolder();
@@ -66,11 +68,13 @@ void InstallTest::installedLayout_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<bool>("present");
   QTest::newRow("program") << "bin/zunela" << true;
-  QTest::newRow("desktop entry") << "share/applications/zunela.desktop" << true;
+  QTest::newRow("desktop entry") << "share/applications/org.zunela.Zunela.desktop" << true;
   QTest::newRow("icon") << "share/icons/hicolor/scalable/apps/zunela.svg" << true;
   QTest::newRow("metainfo") << "share/metainfo/org.zunela.Zunela.metainfo.xml" << true;
   QTest::newRow("man page") << "share/man/man1/zunela.1" << true;
   QTest::newRow("help page") << "share/zunela/help.htm" << true;
+  QTest::newRow("English help page") << "share/zunela/help_en.htm" << true;
+  QTest::newRow("English catalogue") << "share/zunela/translations/zunela_en.qm" << true;
   QTest::newRow("printing module")
       << QStringLiteral(ZUNELA_INSTALL_LIBDIR "/zunela/libzunela_printing.so") << true;
   QTest::newRow("no help beside the program") << "bin/help.htm" << false;
@@ -101,6 +105,16 @@ void InstallTest::pngIcons() {
   QVERIFY(icon.hasAlphaChannel());
   // Drawn, not blank: the middle of the picture is opaque.
   QCOMPARE(icon.pixelColor(size / 2, size / 2).alpha(), 255);
+  if (size != 16) return;
+  // Drawn for its size: every pixel is covered or not, no stroke falls on half pixels.
+  int soft = 0;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const int alpha = icon.pixelColor(x, y).alpha();
+      soft += alpha != 0 && alpha != 255;
+    }
+  }
+  QCOMPARE(soft, 0);
 }
 
 void InstallTest::licence() {
@@ -117,11 +131,16 @@ void InstallTest::validators_data() {
   QTest::addColumn<QStringList>("options");
   QTest::addColumn<QString>("file");
   QTest::newRow("desktop-file-validate")
-      << "desktop-file-validate" << QStringList() << "share/applications/zunela.desktop";
+      << "desktop-file-validate" << QStringList() << "share/applications/org.zunela.Zunela.desktop";
   QTest::newRow("appstreamcli validate")
       << "appstreamcli"
       << QStringList{QStringLiteral("validate"), QStringLiteral("--no-net"),
                      QStringLiteral("--no-color")}
+      << "share/metainfo/org.zunela.Zunela.metainfo.xml";
+  QTest::newRow("appstreamcli validate --pedantic")
+      << "appstreamcli"
+      << QStringList{QStringLiteral("validate"), QStringLiteral("--pedantic"),
+                     QStringLiteral("--no-net"), QStringLiteral("--no-color")}
       << "share/metainfo/org.zunela.Zunela.metainfo.xml";
 }
 
@@ -141,6 +160,71 @@ void InstallTest::validators() {
   const bool desktopFile = tool == u"desktop-file-validate";
   QVERIFY2(desktopFile ? output.trimmed().isEmpty() : !output.contains(QStringLiteral("W: ")),
            qPrintable(output));
+  if (!options.contains(QStringLiteral("--pedantic"))) return;
+  // The one remark left is the id's capital letter: the id is the one published, and
+  // the desktop entry is named after it.
+  QStringList remarks;
+  for (const QString& line : output.split(u'\n')) {
+    if (line.size() > 2 && line.at(1) == u':' && QStringLiteral("EWIP").contains(line.at(0)) &&
+        !line.contains(QStringLiteral("cid-contains-uppercase-letter")))
+      remarks << line;
+  }
+  QVERIFY2(remarks.isEmpty(), qPrintable(remarks.join(u'\n')));
+}
+
+void InstallTest::buildDependenciesAreListed_data() {
+  QTest::addColumn<QString>("file");  // what the build reads or runs
+  QTest::newRow("libjpeg's header") << "/usr/include/jpeglib.h";
+  QTest::newRow("libcups' header") << "/usr/include/cups/cups.h";
+  QTest::newRow("qpdf's header") << "/usr/include/qpdf/QPDF.hh";
+  QTest::newRow("OpenGL header Qt's Gui asks for") << "/usr/include/GL/gl.h";
+  QTest::newRow("Qt Network") << QStringLiteral("/usr/lib/" ZUNELA_LIBRARY_ARCHITECTURE
+                                                "/cmake/Qt6Network/Qt6NetworkConfig.cmake");
+  QTest::newRow("Qt's moc") << "/usr/lib/qt6/libexec/moc";
+  QTest::newRow("lrelease") << "/usr/lib/qt6/bin/lrelease";
+  QTest::newRow("rsvg-convert") << "/usr/bin/rsvg-convert";
+}
+
+// Every package the build takes a file from is in Build-Depends, or comes with one that
+// is: a header found only because another package happens to pull it in is not counted.
+void InstallTest::buildDependenciesAreListed() {
+  QFETCH(QString, file);
+  if (QStandardPaths::findExecutable(QStringLiteral("dpkg-query")).isEmpty())
+    QSKIP("not a Debian system");
+  if (!QFileInfo::exists(file)) QSKIP(qPrintable(file + QStringLiteral(" is not installed")));
+  const auto run = [](const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(30000);
+    return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+  };
+  // "libjpeg62-turbo-dev:amd64: /usr/include/jpeglib.h"
+  const QString owner =
+      run(QStringLiteral("dpkg"), {QStringLiteral("-S"), file}).section(u':', 0, 0).trimmed();
+  QVERIFY2(!owner.isEmpty(), qPrintable(file));
+  QFile control(QStringLiteral(ZUNELA_SOURCE_DIR "/debian/control"));
+  QVERIFY(control.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(control.readAll());
+  const qsizetype start = text.indexOf(QStringLiteral("Build-Depends:"));
+  QVERIFY(start >= 0);
+  const qsizetype end = text.indexOf(QStringLiteral("\nStandards-Version:"), start);
+  QStringList listed;
+  for (const QString& entry : text.mid(start + 14, end - start - 14).split(u',')) {
+    const QString name = entry.trimmed().section(u' ', 0, 0).section(u'(', 0, 0);
+    if (!name.isEmpty()) listed << name;
+  }
+  if (listed.contains(owner)) return;
+  QStringList broughtBy;
+  for (const QString& name : listed) {
+    const QString depends = run(QStringLiteral("dpkg-query"),
+                                {QStringLiteral("-W"), QStringLiteral("-f=${Depends}"), name});
+    for (const QString& dependency : depends.split(u',')) {
+      if (dependency.trimmed().section(u' ', 0, 0).section(u':', 0, 0) == owner) broughtBy << name;
+    }
+  }
+  QVERIFY2(!broughtBy.isEmpty(),
+           qPrintable(owner + QStringLiteral(" (") + file +
+                      QStringLiteral(") is neither in Build-Depends nor a dependency of one")));
 }
 
 void InstallTest::installedProgramFindsItsHelpPage() {

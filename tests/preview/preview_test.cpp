@@ -378,6 +378,7 @@ void PreviewTest::closingEnablesMainWindow_data() {
   QTest::addColumn<bool>("byCloseBox");
   QTest::newRow("終了") << false;
   QTest::newRow("close box") << true;
+  QTest::newRow("Escape") << false;
 }
 
 void PreviewTest::closingEnablesMainWindow() {
@@ -388,6 +389,18 @@ void PreviewTest::closingEnablesMainWindow() {
   QVERIFY(!rig.mainWindow.isEnabled());
   if (byCloseBox) {
     QVERIFY(rig.command->Window()->close());
+  } else if (QByteArray(QTest::currentDataTag()) == "Escape") {
+    // From the keyboard alone: the focus starts on 印刷開始, and Tab goes in the window's
+    // order before Escape leaves.
+    QWidget* window = rig.command->Window();
+    QCOMPARE(window->focusWidget(), rig.Button("Command1"));
+    QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+    QCOMPARE(window->focusWidget(), rig.Button("Command2"));
+    QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+    // BMP保存 is disabled once the overflow lines are drawn, and Tab passes it by.
+    QVERIFY(!rig.Button("Command3")->isEnabled());
+    QCOMPARE(window->focusWidget(), rig.Button("Command4"));
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
   } else {
     QTest::mouseClick(rig.Button("Command2"), Qt::LeftButton);
   }

@@ -188,6 +188,8 @@ const QList<DriverlessPrinter>& Printers() {
 const QString kFaultPrinter = u"zunela-fault"_s;
 const QString kEndedPrinter = u"zunela-ended"_s;
 const QString kNoHagakiPrinter = u"zunela-no-hagaki"_s;
+// A printer that takes PWG raster only: the scheduler rasterises the page for it.
+const QString kRasterPrinter = u"zunela-raster"_s;
 const QList<MediaEntry> kLaserMedia{Entry(kA4, 423, 423, 423), Entry(kB5, 423, 423, 423),
                                     Entry(kHagaki, 423, 423, 423)};
 
@@ -220,6 +222,8 @@ class DriverlessTest : public QObject {
   void loadedPaperIsAsked();
   void setUpKeptBetweenSessions_data();
   void setUpKeptBetweenSessions();
+  void rasterOnlyQueue_data();
+  void rasterOnlyQueue();
   void faultsAreTold_data();
   void faultsAreTold();
 
@@ -249,7 +253,12 @@ void DriverlessTest::initTestCase() {
   const QList<QPair<QString, QString>> faultPrinters{
       {kFaultPrinter, Attributes(kLaserMedia, false, 0, kTrayAndToner)},
       {kEndedPrinter, Attributes(kLaserMedia, false)},
-      {kNoHagakiPrinter, Attributes(kLaserMedia, false, kHagaki[0])}};
+      {kNoHagakiPrinter, Attributes(kLaserMedia, false, kHagaki[0])},
+      {kRasterPrinter,
+       Attributes(kLaserMedia, true)
+           .replace(u"application/pdf,image/pwg-raster,image/urf"_s, u"image/pwg-raster"_s)
+           .replace(u"300dpi,600dpi"_s, u"600dpi"_s)
+           .replace(u"ATTR keyword urf-supported"_s, u"ATTR keyword x-urf"_s)}};
   for (const auto& [name, attributes] : faultPrinters) {
     QVERIFY2(m_printers.Add(name, attributes, &why), qPrintable(why));
     QVERIFY2(PrivateScheduler()->AddEverywhereQueue(name, m_printers.Uri(name), &why),
@@ -677,6 +686,56 @@ void DriverlessTest::setUpKeptBetweenSessions() {
   QCOMPARE(printer.Device().printerName(), queueNextSession);
   QCOMPARE(DetectPaper(&printer).value_or(QString()), paperNextSession);
   QVERIFY(messenger.shown.isEmpty());
+}
+
+void DriverlessTest::rasterOnlyQueue_data() {
+  QTest::addColumn<PaperKind>("paper");
+  for (PaperKind paper : kAllPapers) QTest::newRow(qPrintable(PaperText(paper))) << paper;
+}
+
+// A raster-only queue, whose scheduler rasterises a page of whole points for the
+// printer: the pictures land where they belong on the raster it receives, as on a
+// queue that takes the PDF.
+void DriverlessTest::rasterOnlyQueue() {
+  QFETCH(PaperKind, paper);
+  QtPrinter printer;
+  printer.Device().setPrinterName(kRasterPrinter);
+  QVERIFY(printer.Device().setPageSize(QPageSize(PageSizeOf(paper))));
+  Sheet sheet(&printer);
+  sheet.ApplyPaper(paper);
+  for (int i = 0; i < kSlots; ++i) {
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(kSlotColours[size_t(i)]);
+    sheet.SetSlotPicture(i, picture);
+  }
+  m_printers.ForgetJobs(kRasterPrinter);
+  ProgressWindow progress;
+  PrinterTarget target(printer);
+  QCOMPARE(PrintSheetPage(sheet, target, progress).outcome, PrintOutcome::Printed);
+  const QString job = PrintedJob(kRasterPrinter);
+  QVERIFY(job.endsWith(u".pwg"_s));
+  int dpi = 0;
+  const QImage page = pm::ReadPwgRaster(job, &dpi);
+  QVERIFY(!page.isNull());
+  const PrintGeometry g = *PrintLayout(sheet);
+  const QPointF corner = *printer.PrintableCornerMm(QPageSize::windowsId(PageSizeOf(paper)));
+  double worst = 0;
+  for (int i = 0; i < kSlots; ++i) {
+    if (!g.inLayout[size_t(i)]) continue;
+    const Rect16& r = g.rects[size_t(i)];
+    const QRectF want(corner.x() + pm::TwipsToMm(r.x), corner.y() + pm::TwipsToMm(r.y),
+                      pm::TwipsToMm(r.width), pm::TwipsToMm(r.height));
+    const pm::Box box = pm::Find(page, dpi, want.adjusted(-1, -1, 1, 1), [&](QRgb p) {
+      return pm::Distance(p, kSlotColours[size_t(i)]) < 60;
+    });
+    QVERIFY2(!box.Empty(), qPrintable(u"slot %1 missing"_s.arg(i)));
+    const QRectF found = box.Mm(dpi);
+    for (double edge : {found.left() - want.left(), found.top() - want.top(),
+                        found.right() - want.right(), found.bottom() - want.bottom()})
+      worst = std::max(worst, std::abs(edge));
+  }
+  qInfo("raster %d x %d at %d dpi; worst edge %.3f mm", page.width(), page.height(), dpi, worst);
+  QVERIFY(worst <= 0.05);
 }
 
 void DriverlessTest::faultsAreTold_data() {

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTest>
 
 #include <sys/inotify.h>
@@ -62,6 +63,7 @@ class PdfExportTest : public QObject {
   void usersFilesBesideTheTargetStay_data();
   void usersFilesBesideTheTargetStay();
   void folderAsTheNameIsRefusedByName();
+  void printSaysWhereItWent();
   void pdfWrittenOnce();
 };
 
@@ -134,6 +136,8 @@ void PdfExportTest::pdfAtOneToOne() {
   QVERIFY(f.messenger.shown.isEmpty());
   const QString pdf = path + u".pdf"_s;
   QVERIFY(QFile::exists(pdf));
+  // A line under the form says where it went.
+  QCOMPARE(f.window->statusBar()->currentMessage(), u"PDF ファイルに保存しました: "_s + pdf);
   QVERIFY(!QFile::exists(f.program.filePath(u"printed.pdf"_s)));  // the printer printed nothing
   // Qt's own file, written beside it first, is gone.
   QCOMPARE(QDir(f.pictures.path()).entryList({u"*.pdf"_s}, QDir::Files | QDir::Hidden),
@@ -227,6 +231,7 @@ void PdfExportTest::pdfNotWritten() {
   QCOMPARE(f.pdfDialog->calls.size(), 1);
   QCOMPARE(f.messenger.shown, shown);
   QVERIFY(!QFile::exists(path));
+  QCOMPARE(f.window->statusBar()->currentMessage(), QString());
   QCOMPARE(
       QDir(f.pictures.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
       QStringList());
@@ -284,6 +289,20 @@ void PdfExportTest::folderAsTheNameIsRefusedByName() {
            QStringList{kPdfFailedMessage + u"\n「"_s + QDir::toNativeSeparators(target) +
                        u"」はフォルダのため、書き込みません。"_s});
   QVERIFY(QFileInfo(target).isDir());
+}
+
+// The print, to the print dialog's PDF file here, is told on the line under the form
+// once written.
+void PdfExportTest::printSaysWhereItWent() {
+  Fixture f;
+  f.FillSlots();
+  QCOMPARE(f.window->statusBar()->currentMessage(), QString());
+  f.messenger.answers = {Messenger::Answer::Ok};  // 印刷を開始します。よろしいですか？
+  f.window->Command1_Click();
+  QCOMPARE(f.messenger.shown.size(), 1);
+  const QString printed = f.program.filePath(u"printed.pdf"_s);
+  QVERIFY(QFile::exists(printed));
+  QCOMPARE(f.window->statusBar()->currentMessage(), u"PDF ファイルに保存しました: "_s + printed);
 }
 
 // The engine's file is completed in memory and the PDF written once: in the folder the

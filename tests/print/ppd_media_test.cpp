@@ -12,6 +12,8 @@ class PpdMediaTest : public QObject {
  private Q_SLOTS:
   void media_data();
   void media();
+  void rasterOnly_data();
+  void rasterOnly();
 };
 
 namespace {
@@ -75,6 +77,32 @@ void PpdMediaTest::media() {
   if (!found) return;
   QCOMPARE(*media, (PpdMedia{paper, corner, area}));
   QCOMPARE(media->Borderless(), borderless);
+}
+
+void PpdMediaTest::rasterOnly_data() {
+  QTest::addColumn<QByteArray>("filters");
+  QTest::addColumn<bool>("rasterOnly");
+  QTest::newRow("PWG raster only")
+      << QByteArray("*cupsFilter2: \"image/pwg-raster image/pwg-raster 0 -\"\n") << true;
+  QTest::newRow("Apple raster only")
+      << QByteArray("*cupsFilter2: \"image/urf image/urf 100 -\"\n") << true;
+  QTest::newRow("PDF and raster: the PDF goes")
+      << QByteArray(
+             "*cupsFilter2: \"image/urf image/urf 100 -\"\n"
+             "*cupsFilter2: \"application/vnd.cups-pdf application/pdf 10 -\"\n")
+      << false;
+  QTest::newRow("PostScript driver")
+      << QByteArray("*cupsFilter: \"application/vnd.cups-postscript 100 foomatic-rip\"\n") << false;
+  QTest::newRow("a driver's own raster")
+      << QByteArray("*cupsFilter: \"application/vnd.cups-raster 0 rastertoepson\"\n") << false;
+  QTest::newRow("no filters") << QByteArray() << false;
+}
+
+// Only a queue whose printer takes nothing but raster is rasterised in whole points.
+void PpdMediaTest::rasterOnly() {
+  QFETCH(QByteArray, filters);
+  QFETCH(bool, rasterOnly);
+  QCOMPARE(RasterOnlyQueue(kPpd + filters), rasterOnly);
 }
 
 QTEST_APPLESS_MAIN(PpdMediaTest)

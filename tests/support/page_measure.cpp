@@ -3,6 +3,7 @@
 #include "page_measure.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -178,6 +179,55 @@ double LineCentreOnColumn(const QImage& page, int dpi, double xMm, double y0Mm, 
   const double c = WeightedCentre(page, int(MmToPx(xMm, dpi)), int(MmToPx(y0Mm, dpi)),
                                   int(MmToPx(y1Mm, dpi)), false);
   return c < 0 ? -1 : PxToMm(c, dpi);
+}
+
+QImage ReadPwgRaster(const QString& path, int* dpi) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray data = file.readAll();
+  constexpr qsizetype kHeader = 1796;
+  if (data.size() < 4 + kHeader || !data.startsWith("RaS2")) return {};
+  const auto field = [&](qsizetype offset) {
+    const auto* p = reinterpret_cast<const uchar*>(data.constData()) + 4 + offset;
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+  };
+  const int width = int(field(372));
+  const int height = int(field(376));
+  const int bitsPerPixel = int(field(388));
+  *dpi = int(field(276));
+  const int bytes = bitsPerPixel / 8;
+  if ((bytes != 1 && bytes != 3) || width <= 0 || height <= 0 || width > 20000 || height > 30000)
+    return {};
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  qsizetype at = 4 + kHeader;
+  QByteArray line(qsizetype(width) * bytes, char(0xff));
+  for (int y = 0; y < height && at < data.size();) {
+    const int repeat = uchar(data[at++]) + 1;
+    line.fill(char(0xff));
+    for (int x = 0; x < width && at < data.size();) {
+      const int control = uchar(data[at++]);
+      if (control == 128) break;  // the rest of the line is blank
+      if (control < 128) {
+        const QByteArray pixel = data.mid(at, bytes);
+        at += bytes;
+        for (int n = 0; n <= control && x < width; ++n, ++x) line.replace(x * bytes, bytes, pixel);
+      } else {
+        for (int n = 0; n < 257 - control && x < width; ++n, ++x) {
+          line.replace(x * bytes, bytes, data.mid(at, bytes));
+          at += bytes;
+        }
+      }
+    }
+    for (int r = 0; r < repeat && y < height; ++r, ++y) {
+      auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < width; ++x) {
+        const auto* p = reinterpret_cast<const uchar*>(line.constData()) + x * bytes;
+        out[x] = bytes == 3 ? qRgb(p[0], p[1], p[2]) : qRgb(p[0], p[0], p[0]);
+      }
+    }
+  }
+  return image;
 }
 
 }  // namespace page_measure

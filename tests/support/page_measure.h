@@ -49,6 +49,11 @@ QString MarginQueuePpd(double leftPt, double bottomPt, double rightPt, double to
 QImage Rasterise(const QString& pdf, int dpi, const QString& tool, const QString& workFolder,
                  QPointF moveMm = {}, QPointF scale = {1, 1}, double paperHeightPt = 0);
 
+// Page 1 of a PWG raster file (what a raster-only network printer receives), as an
+// RGB picture, and its resolution; null when the file is no PWG raster of 8-bit grey
+// or RGB.
+QImage ReadPwgRaster(const QString& path, int* dpi);
+
 inline double PxToMm(double px, int dpi) { return px * 25.4 / dpi; }
 inline double MmToPx(double mm, int dpi) { return mm * dpi / 25.4; }
 inline double TwipsToMm(double twips) { return twips * 25.4 / 1440.0; }

@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,6 +41,11 @@ int FreeLoopbackPort() {
   return port;
 }
 
+// A test that crashes or is killed takes its printers and bus with it.
+void EndWithTheTest(QProcess& process) {
+  process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
 bool Answers(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return false;
@@ -63,7 +69,11 @@ PrivateIppPrinters::~PrivateIppPrinters() {
     if (!printer->process->waitForFinished(3000)) printer->process->kill();
     printer->process->waitForFinished(3000);
   }
-  if (m_busPid > 0) ::kill(pid_t(m_busPid), SIGTERM);
+  if (m_bus.state() != QProcess::NotRunning) {
+    m_bus.terminate();
+    if (!m_bus.waitForFinished(3000)) m_bus.kill();
+    m_bus.waitForFinished(3000);
+  }
 }
 
 bool PrivateIppPrinters::Start(QString* why) {
@@ -94,14 +104,18 @@ bool PrivateIppPrinters::Start(QString* why) {
           .arg(socket)
           .toUtf8());
   file.close();
-  QProcess bus;
-  bus.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--fork"),
-                     QStringLiteral("--print-pid")});
-  if (!bus.waitForFinished(5000) || bus.exitCode() != 0) {
-    *why = QStringLiteral("dbus-daemon did not start: ") + QString::fromLocal8Bit(bus.readAll());
+  EndWithTheTest(m_bus);
+  m_bus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  m_bus.setStandardOutputFile(QProcess::nullDevice());
+  m_bus.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork")});
+  const QDeadlineTimer deadline(5000);
+  while (!QFileInfo::exists(socket) && m_bus.state() != QProcess::NotRunning &&
+         !deadline.hasExpired())
+    QTest::qWait(20);
+  if (!QFileInfo::exists(socket)) {
+    *why = QStringLiteral("dbus-daemon did not start");
     return false;
   }
-  m_busPid = bus.readAllStandardOutput().trimmed().toLongLong();
   m_busAddress = QStringLiteral("unix:path=") + socket;
   return true;
 }
@@ -122,6 +136,7 @@ bool PrivateIppPrinters::Add(const QString& name, const QString& attributes, QSt
   for (int attempt = 0; attempt < 3; ++attempt) {
     printer->port = FreeLoopbackPort();
     printer->process = std::make_unique<QProcess>();
+    EndWithTheTest(*printer->process);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_busAddress);
     printer->process->setProcessEnvironment(env);
@@ -203,8 +218,9 @@ bool PrivateIppPrinters::Get(const QString& name, const QString& pathAndQuery) c
 QString PrivateIppPrinters::LastJobFile(const QString& name) const {
   const auto printer = m_printers.value(name);
   if (!printer) return {};
-  const QFileInfoList files =
-      QDir(printer->spool).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+  const QFileInfoList files = QDir(printer->spool)
+                                  .entryInfoList({QStringLiteral("*.pdf"), QStringLiteral("*.pwg")},
+                                                 QDir::Files, QDir::Time);
   return files.isEmpty() ? QString() : files.first().filePath();
 }
 

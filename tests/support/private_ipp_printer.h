@@ -45,6 +45,6 @@ class PrivateIppPrinters {
 
   QTemporaryDir m_dir;
   QString m_busAddress;
-  qint64 m_busPid = 0;
+  QProcess m_bus;
   QMap<QString, std::shared_ptr<Printer>> m_printers;
 };

@@ -60,7 +60,8 @@ struct IppDelete {
 };
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
-const QString kNoSpooler = QStringLiteral("スプーラー（CUPS）に接続できません。");
+const QString kNoSpooler =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "スプーラー（CUPS）に接続できません。"));
 const QString& kSpoolerSilent = kSpoolerSilentMessage;
 // A cut-off connection ends the calls on it at once; longer means a connection of
 // the library's own.
@@ -208,7 +209,9 @@ QString CupsQueue::RefusalOn(SpoolerWatch& watch) {
     const bool discovered =
         found != nullptr && cupsGetOption("device-uri", found->num_options, found->options);
     cupsFreeDests(found != nullptr ? 1 : 0, found);
-    if (!discovered) return QStringLiteral("プリンタ「%1」はスプーラーにありません。").arg(m_queue);
+    if (!discovered)
+      return QStringLiteral(QT_TRANSLATE_NOOP("zunela", "プリンタ「%1」はスプーラーにありません。"))
+          .arg(m_queue);
     return {};
   }
   if (ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
@@ -217,7 +220,9 @@ QString CupsQueue::RefusalOn(SpoolerWatch& watch) {
   ipp_attribute_t* accepting =
       ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   if (accepting != nullptr && !ippGetBoolean(accepting, 0)) {
-    QString why = QStringLiteral("プリンタ「%1」は印刷を受け付けていません。").arg(m_queue);
+    QString why =
+        QStringLiteral(QT_TRANSLATE_NOOP("zunela", "プリンタ「%1」は印刷を受け付けていません。"))
+            .arg(m_queue);
     QString message = Text(response.get(), "printer-state-message");
     if (message.isEmpty()) message = Text(response.get(), "printer-state-reasons");
     if (!message.isEmpty()) why += u'\n' + message;
@@ -296,7 +301,8 @@ QString CupsQueue::SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, c
     list.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
   const auto refused = [&clock] {
     if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return Unanswered(clock);
-    return QStringLiteral("スプーラーが印刷を受け付けませんでした。\n") +
+    return QStringLiteral(
+               QT_TRANSLATE_NOOP("zunela", "スプーラーが印刷を受け付けませんでした。\n")) +
            QString::fromUtf8(cupsLastErrorString());
   };
   // A queue name may carry an instance ("queue/draft"): the scheduler knows the queue.
@@ -357,23 +363,23 @@ QString Reason(const QString& keyword) {
 // that does not.
 QString FaultWords(const QString& reason) {
   static const QList<QPair<const char*, const char*>> kFaults{
-      {"media-empty", "用紙がありません。"},
-      {"media-needed", "用紙がありません。"},
-      {"media-jam", "紙が詰まっています。"},
-      {"door-open", "カバーが開いています。"},
-      {"cover-open", "カバーが開いています。"},
-      {"interlock-open", "カバーが開いています。"},
-      {"input-tray-missing", "給紙トレイがありません。"},
-      {"output-area-full", "排紙トレイがいっぱいです。"},
-      {"marker-supply-empty", "インクまたはトナーがありません。"},
-      {"toner-empty", "トナーがありません。"},
-      {"offline", "プリンタがオフラインです。"},
-      {"shutdown", "プリンタの電源が切れています。"},
-      {"connecting-to-device", "プリンタに接続できません。"},
-      {"printer-unreachable", "プリンタに接続できません。"},
+      {"media-empty", QT_TRANSLATE_NOOP("zunela", "用紙がありません。")},
+      {"media-needed", QT_TRANSLATE_NOOP("zunela", "用紙がありません。")},
+      {"media-jam", QT_TRANSLATE_NOOP("zunela", "紙が詰まっています。")},
+      {"door-open", QT_TRANSLATE_NOOP("zunela", "カバーが開いています。")},
+      {"cover-open", QT_TRANSLATE_NOOP("zunela", "カバーが開いています。")},
+      {"interlock-open", QT_TRANSLATE_NOOP("zunela", "カバーが開いています。")},
+      {"input-tray-missing", QT_TRANSLATE_NOOP("zunela", "給紙トレイがありません。")},
+      {"output-area-full", QT_TRANSLATE_NOOP("zunela", "排紙トレイがいっぱいです。")},
+      {"marker-supply-empty", QT_TRANSLATE_NOOP("zunela", "インクまたはトナーがありません。")},
+      {"toner-empty", QT_TRANSLATE_NOOP("zunela", "トナーがありません。")},
+      {"offline", QT_TRANSLATE_NOOP("zunela", "プリンタがオフラインです。")},
+      {"shutdown", QT_TRANSLATE_NOOP("zunela", "プリンタの電源が切れています。")},
+      {"connecting-to-device", QT_TRANSLATE_NOOP("zunela", "プリンタに接続できません。")},
+      {"printer-unreachable", QT_TRANSLATE_NOOP("zunela", "プリンタに接続できません。")},
   };
   for (const auto& [keyword, words] : kFaults)
-    if (reason == QLatin1String(keyword)) return QString::fromUtf8(words);
+    if (reason == QLatin1String(keyword)) return QCoreApplication::translate("zunela", words);
   return {};
 }
 
@@ -562,10 +568,13 @@ QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice) const
     }
 
     const auto told = [&](const QString& what, bool left) {
-      QString text = QStringLiteral("プリンタ「%1」で印刷できません。%2").arg(m_queue, what);
-      if (!message.isEmpty()) text += QStringLiteral("\nプリンタの表示：%1").arg(message);
+      QString text = QCoreApplication::translate("zunela", "プリンタ「%1」で印刷できません。%2")
+                         .arg(m_queue, what);
+      if (!message.isEmpty())
+        text += QCoreApplication::translate("zunela", "\nプリンタの表示：%1").arg(message);
       if (left) {
-        text += QStringLiteral(
+        text += QCoreApplication::translate(
+                    "zunela",
                     "\nジョブ「%1」は印刷待ちのまま残っています。プリンタを直すと印刷されます。"
                     "取り消すには「cancel %1」を実行するか、http://localhost:631/jobs/ "
                     "で取り消してください。")
@@ -576,7 +585,8 @@ QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice) const
     // The printer's own keywords: its status line speaks of the job, not the supply.
     const auto supplyNotice = [&] {
       if (low.isEmpty()) return QString();
-      return QStringLiteral("プリンタ「%1」の消耗品が残り少なくなっています（%2）。")
+      return QCoreApplication::translate("zunela",
+                                         "プリンタ「%1」の消耗品が残り少なくなっています（%2）。")
           .arg(m_queue, low.join(QStringLiteral(", ")));
     };
     switch (state) {
@@ -585,13 +595,15 @@ QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice) const
         return {};
       case IPP_JSTATE_CANCELED:
       case IPP_JSTATE_ABORTED:
-        return told(faults.isEmpty() ? QStringLiteral("ジョブはプリンタで取り消されました。")
+        return told(faults.isEmpty() ? QCoreApplication::translate(
+                                           "zunela", "ジョブはプリンタで取り消されました。")
                                      : faults.join(QString()),
                     false);
       case IPP_JSTATE_STOPPED:
-        return told(
-            faults.isEmpty() ? QStringLiteral("ジョブは止まっています。") : faults.join(QString()),
-            true);
+        return told(faults.isEmpty()
+                        ? QCoreApplication::translate("zunela", "ジョブは止まっています。")
+                        : faults.join(QString()),
+                    true);
       default:
         break;
     }

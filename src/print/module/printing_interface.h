@@ -18,11 +18,12 @@ using JobOptions = QList<QPair<QByteArray, QByteArray>>;
 // How long the scheduler may go without answering before a question gives up.
 constexpr int kSchedulerTimeoutMs = 3000;
 
-inline const QString kSpoolerSilentMessage = QStringLiteral("スプーラー（CUPS）が応答しません。");
-inline const QString kQueueStoppedMessage =
-    QStringLiteral("プリンタ「%1」は停止中です。ジョブは保留されています。");
-inline const QString kJobHeldMessage =
-    QStringLiteral("プリンタ「%1」はジョブを保留しています。印刷はまだ始まりません。");
+inline const QString kSpoolerSilentMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "スプーラー（CUPS）が応答しません。"));
+inline const QString kQueueStoppedMessage = QStringLiteral(
+    QT_TRANSLATE_NOOP("zunela", "プリンタ「%1」は停止中です。ジョブは保留されています。"));
+inline const QString kJobHeldMessage = QStringLiteral(QT_TRANSLATE_NOOP(
+    "zunela", "プリンタ「%1」はジョブを保留しています。印刷はまだ始まりません。"));
 
 // A CUPS queue as the program asks it. Each question runs on a connection and a
 // thread of its own, so that a stopped or frozen scheduler costs a few seconds and
