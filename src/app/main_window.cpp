@@ -228,6 +228,7 @@ void MainWindow::CreateCommands() {
       [this] { return QFileInfo(SettingsFile::Where(m_place).save).path(); },
       [this](QDialog& dialog) { return m_runDialog(dialog); });
   m_print->UsePictures(&m_prepared->Pictures());
+  m_prepared->SetJobPlacement([this] { return m_print->JobPlacement(); });
   m_print->SetDoneLine(
       [this](const QString& line) { statusBar()->showMessage(line, kStatusLineMs); });
 }

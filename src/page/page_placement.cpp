@@ -47,3 +47,8 @@ QRectF PagePlacement::Rounded(const Rect16& twips) const {
   return QRectF(QPointF(OnGrid(e.left(), m_grid.x()), OnGrid(e.top(), m_grid.y())),
                 QPointF(OnGrid(e.right(), m_grid.x()), OnGrid(e.bottom(), m_grid.y())));
 }
+
+QSize PagePlacement::PictureSize(const Rect16& twips, double dpiX, double dpiY) const {
+  const QRectF r = m_onGrid ? Rounded(twips) : FromPrintableCorner(dpiX, dpiY).Rounded(twips);
+  return QSize(int(std::lround(r.width())), int(std::lround(r.height())));
+}

@@ -7,6 +7,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 
 // Where a job's page lies on its output, in the painter's device pixels: the printable
@@ -48,6 +49,11 @@ class PagePlacement {
   QRectF Exact(const Rect16& twips) const;
   // Edges are rounded, not the size, so neighbouring rectangles keep their gaps exact.
   QRectF Rounded(const Rect16& twips) const;
+  // The whole pixels a picture drawn in `twips` is resampled to. On a grid, the size of
+  // the rounded rectangle it is drawn in, so that it fills those pixels one for one. Off
+  // any grid its edges stay exact: its rectangle's edges rounded from the origin, at the
+  // resolution given.
+  QSize PictureSize(const Rect16& twips, double dpiX, double dpiY) const;
 
  private:
   QSizeF m_paperPt;

@@ -28,14 +28,18 @@ void SlotPicturePreparer::Update() {
   const auto preview = PreviewLayout(m_sheet, printer);
   const auto print = PrintLayout(m_sheet);
   const bool printable = print && printer && printer->Usable();
+  std::optional<PagePlacement> placement;
+  if (printable && m_jobPlacement) placement = m_jobPlacement();
+  if (printable && !placement)
+    placement = PagePlacement::FromPrintableCorner(printer->LogPixelsX(), printer->LogPixelsY());
   for (int i = 0; i < kSlots; ++i) {
     const Photo& picture = m_sheet.SlotAt(i).photo;
     const bool printed = printable && print->inLayout[size_t(i)];
     // Print first: a compressed photo's preview is made from its print decode.
     if (printed) {
-      const QRect device =
-          PrintDeviceRect(print->rects[size_t(i)], printer->LogPixelsX(), printer->LogPixelsY());
-      const auto job = m_pictures.Anticipate(Use::Print, i, picture, device.size());
+      const QSize size = placement->PictureSize(print->rects[size_t(i)], printer->LogPixelsX(),
+                                                printer->LogPixelsY());
+      const auto job = m_pictures.Anticipate(Use::Print, i, picture, size);
       if (job.isValid() && picture.HasDecoder()) m_decodes[size_t(i)].setFuture(job);
     } else {
       m_pictures.Forget(Use::Print, i);

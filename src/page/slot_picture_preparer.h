@@ -3,11 +3,14 @@
 #pragma once
 
 #include "page/derived_pictures.h"
+#include "page/page_placement.h"
 
 #include <QFutureWatcher>
 #include <QObject>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 class Sheet;
 
@@ -29,6 +32,12 @@ class SlotPicturePreparer : public QObject {
   void Update();
   // Device pixels per window pixel of the screen the preview will be shown on.
   void SetPixelRatio(double ratio);
+  // Where the next job will place its page, asked at every update: print pictures are
+  // then made at the size of the rectangle the job draws each in. Without it, or when it
+  // has no answer, they are made for a page drawn from the printable corner.
+  void SetJobPlacement(std::function<std::optional<PagePlacement>()> placement) {
+    m_jobPlacement = std::move(placement);
+  }
 
  Q_SIGNALS:
   // A compressed photo was decoded for a slot: what shows its small picture may redraw.
@@ -38,6 +47,7 @@ class SlotPicturePreparer : public QObject {
   const Sheet& m_sheet;
   DerivedPictures m_pictures;
   double m_ratio = 1;
+  std::function<std::optional<PagePlacement>()> m_jobPlacement;
   // The print jobs of compressed photos, whose end redraws the slot buttons.
   std::array<QFutureWatcher<DerivedPictures::Derived>, kSlots> m_decodes;
 };

@@ -77,6 +77,23 @@ JobOptions DeviceJobOptions(const QPrinter& device) {
 
 }  // namespace
 
+PagePlacement QueuePlacement(const QPrinter& device, const QByteArray& ppd) {
+  const QPageLayout layout = device.pageLayout();
+  const std::optional<PpdMedia> media = layout.orientation() == QPageLayout::Portrait
+                                            ? PpdMediaFor(ppd, layout.pageSize().key())
+                                            : std::nullopt;
+  // Without the queue's own measures, Qt's page and printable corner stand.
+  const QSizeF paperPt = media ? media->paperPt : layout.fullRect(QPageLayout::Point).size();
+  QPointF corner = media ? media->cornerPt : layout.paintRect(QPageLayout::Point).topLeft();
+  // A queue that rasterises the page for its printer hands it to the rasteriser as a
+  // page of whole points, the content kept at its bottom edge, and cuts the raster at
+  // the paper's own height from the top: the content lands that much lower unless
+  // drawn that much higher.
+  if (media && RasterOnlyQueue(ppd)) corner.ry() -= std::round(paperPt.height()) - paperPt.height();
+  return PagePlacement::WholePage(paperPt, corner, device.logicalDpiX(), device.logicalDpiY(),
+                                  PagePlacement::Grid::FromBottom);
+}
+
 QueueOutput::QueueOutput() = default;
 QueueOutput::~QueueOutput() = default;
 
@@ -87,7 +104,6 @@ bool QueueOutput::Open(QPrinter& device, PagePlacement* placement, QString* why)
   m_spooler.emplace(device.printerName());
   *why = m_spooler->Refusal();
   if (!why->isEmpty()) return false;
-  const QPageLayout layout = device.pageLayout();
   // A scheduler that froze since it answered takes nothing more: the job would only
   // meet the same silence later, after Qt's own calls had waited minutes on it.
   QString silent;
@@ -96,18 +112,9 @@ bool QueueOutput::Open(QPrinter& device, PagePlacement* placement, QString* why)
     *why = silent;
     return false;
   }
-  const std::optional<PpdMedia> media = layout.orientation() == QPageLayout::Portrait
-                                            ? PpdMediaFor(ppd, layout.pageSize().key())
-                                            : std::nullopt;
-  // Without the queue's own measures, Qt's page and printable corner stand.
-  m_paperPt = media ? media->paperPt : layout.fullRect(QPageLayout::Point).size();
-  QPointF corner = media ? media->cornerPt : layout.paintRect(QPageLayout::Point).topLeft();
-  // A queue that rasterises the page for its printer hands it to the rasteriser as a
-  // page of whole points, the content kept at its bottom edge, and cuts the raster at
-  // the paper's own height from the top: the content lands that much lower unless
-  // drawn that much higher.
-  if (media && RasterOnlyQueue(ppd))
-    corner.ry() -= std::round(m_paperPt.height()) - m_paperPt.height();
+  // Read before full-page mode, in which Qt's printable corner would be the paper's.
+  const PagePlacement page = QueuePlacement(device, ppd);
+  m_paperPt = page.PaperPt();
   // The engine then writes its file for us; the job is handed on once the pictures
   // are in it.
   m_spool = TemporaryInTempFolder(why);
@@ -115,8 +122,7 @@ bool QueueOutput::Open(QPrinter& device, PagePlacement* placement, QString* why)
   m_spool->close();
   device.setFullPage(true);
   device.setOutputFileName(m_spool->fileName());
-  *placement = PagePlacement::WholePage(m_paperPt, corner, device.logicalDpiX(),
-                                        device.logicalDpiY(), PagePlacement::Grid::FromBottom);
+  *placement = page;
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 class PdfPictures;
+class QByteArray;
 class QPrinter;
 class QTemporaryFile;
 
@@ -32,6 +33,10 @@ class PageOutput {
   // What the user must know about a job that did go through (a queue that holds it).
   virtual QString Notice() const { return {}; }
 };
+
+// Where a job for the device's queue puts its page: the queue's paper in exact points
+// and its printable corner as the PPD states them, or Qt's where the PPD has no entry.
+PagePlacement QueuePlacement(const QPrinter& device, const QByteArray& ppd);
 
 // A job for the CUPS queue: the page is the queue's own paper in exact points, as its
 // PPD states it, so that the scheduler has nothing to centre; drawn from the exact

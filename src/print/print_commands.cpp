@@ -72,6 +72,11 @@ PrinterScales PrintCommands::ScalesFile() const {
 
 QPointF PrintCommands::PrinterScale() const { return ScalesFile().Scale(FineOffsetQueue()); }
 
+std::optional<PagePlacement> PrintCommands::JobPlacement() const {
+  if (m_sessionPrinter == nullptr) return std::nullopt;
+  return ExpectedJobPlacement(*m_sessionPrinter, FineOffsetMm(), PrinterScale());
+}
+
 std::unique_ptr<PrinterTarget> PrintCommands::JobTarget(const QString& documentName) {
   if (m_sessionPrinter == nullptr) {
     m_messenger.Inform(kNoPrinterMessage);

@@ -11,8 +11,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DerivedPictures;
+class PagePlacement;
 class FineOffsets;
 class Messenger;
 class PrinterChoice;
@@ -57,6 +59,10 @@ class PrintCommands {
   void SetDoneLine(std::function<void(const QString&)> tell) { m_tellDone = std::move(tell); }
   // Pictures are then printed from those prepared at their print size.
   void UsePictures(DerivedPictures* pictures) { m_pictures = pictures; }
+
+  // Where the session printer's next job would place its page, with its fine offset and
+  // scale: what pictures are prepared for. Empty without a printer.
+  std::optional<PagePlacement> JobPlacement() const;
 
   void Print();         // 印刷開始
   void DryRun();        // 試し印刷

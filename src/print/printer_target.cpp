@@ -10,6 +10,29 @@
 
 #include <new>
 
+namespace {
+
+// Scaled first: the fine offset is what the printer's scale leaves.
+void MoveAsTheJob(PagePlacement& placement, QPointF fineOffsetMm, QPointF printerScale,
+                  const QPrinter& device) {
+  placement.UndoPrinterScale(printerScale);
+  placement.MoveCorner(fineOffsetMm, device.logicalDpiX(), device.logicalDpiY());
+}
+
+}  // namespace
+
+std::optional<PagePlacement> ExpectedJobPlacement(const QtPrinter& printer, QPointF fineOffsetMm,
+                                                  QPointF printerScale) {
+  if (!printer.Usable()) return std::nullopt;
+  const QPrinter& device = printer.Device();
+  PagePlacement placement =
+      device.outputFormat() == QPrinter::NativeFormat
+          ? QueuePlacement(device, printer.QueuePpd())
+          : PagePlacement::FromPrintableCorner(device.logicalDpiX(), device.logicalDpiY());
+  MoveAsTheJob(placement, fineOffsetMm, printerScale, device);
+  return placement;
+}
+
 PrinterTarget::PrinterTarget(QtPrinter& printer) : m_printer(printer) {}
 
 PrinterTarget::PrinterTarget(QtPrinter& printer, std::unique_ptr<PageOutput> output)
@@ -40,9 +63,7 @@ PrintTarget::Result PrinterTarget::Begin() {
     return Result::Failed;
   }
   m_open = true;
-  // Scaled first: the fine offset is what the printer's scale leaves.
-  m_placement.UndoPrinterScale(m_printerScale);
-  m_placement.MoveCorner(m_fineOffsetMm, device.logicalDpiX(), device.logicalDpiY());
+  MoveAsTheJob(m_placement, m_fineOffsetMm, m_printerScale, device);
   // A grey job is written without loss by the engine: it keeps its own way then.
   m_pdfJpegs = device.colorMode() == QPrinter::Color;
   if (!m_painter->begin(&device)) {
@@ -61,14 +82,13 @@ void PrinterTarget::DrawPhoto(const Photo& picture, const Rect16& twips) {
   if (!m_painter->isActive() || picture.IsNull()) return;
   const QRectF device = m_placement.Rounded(twips);
   if (device.isEmpty()) return;
-  // Resampled once to the device size: the spool then grows with the printed area,
-  // not with the camera's pixel count. The size is the one the prepared pictures were
-  // made at; a page whose corner lies between pixels may take one pixel more or less,
-  // which the engine's placement absorbs.
+  // Resampled once to the pixels it is drawn on: the spool then grows with the printed
+  // area, not with the camera's pixel count, and the engine has nothing to stretch.
+  // Prepared pictures are made at this size from the placement the job was expected to
+  // have; a job placed otherwise makes its own.
   using Use = DerivedPictures::Use;
-  const QSize size =
-      PrintDeviceRect(twips, m_printer.Device().logicalDpiX(), m_printer.Device().logicalDpiY())
-          .size();
+  const QSize size = m_placement.PictureSize(twips, m_printer.Device().logicalDpiX(),
+                                             m_printer.Device().logicalDpiY());
   if (size.isEmpty()) return;
   const DerivedPictures::Derived prepared =
       m_pictures ? m_pictures->GetAll(Use::Print, picture, size)

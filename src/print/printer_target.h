@@ -10,9 +10,17 @@
 #include <QPainter>
 
 #include <memory>
+#include <optional>
 
 class DerivedPictures;
 class QtPrinter;
+
+// Where a job on this printer's own output (its queue, or the PDF file chosen for it)
+// would place its page now, moved and scaled as the job is: known before the job, so
+// that pictures can be made ahead at the sizes it draws them. Empty without a usable
+// printer.
+std::optional<PagePlacement> ExpectedJobPlacement(const QtPrinter& printer, QPointF fineOffsetMm,
+                                                  QPointF printerScale);
 
 // Draws a job on the session's printer. One scale only: device pixels per twip from
 // the printer's resolution, origin at the printable area's corner, each edge rounded

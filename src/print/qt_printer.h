@@ -51,6 +51,8 @@ class QtPrinter : public PrinterCaps {
   // the printer is set to, or the paper's bordered entry when it is set to another.
   std::optional<QPointF> PrintableCornerMm(int paperCode) const override;
   std::optional<QPointF> StatedCornerMm() const override;
+  // The queue's PPD, read once per queue; empty for a scheduler that did not answer.
+  const QByteArray& QueuePpd() const;
   // The PPD is read again at the next question: after the set-up, the queue or its
   // settings may have changed.
   void ForgetQueue();
@@ -59,7 +61,6 @@ class QtPrinter : public PrinterCaps {
   QPrinter& Made() const;
   // The queue's PPD entry for that paper; empty for a PDF file or a paper it lacks.
   std::optional<PpdMedia> QueueMedia(int paperCode) const;
-  const QByteArray& QueuePpd() const;
 
   mutable std::unique_ptr<QPrinter> m_printer;
   // The PPD of the queue named, read once: the preview and the margin check ask for

@@ -622,7 +622,8 @@ void PlainPaperSheetsSpoolerTest::calibratedPrintLandsWhereItBelongs() {
   m_main->messenger.shown.clear();
   m_main->messenger.answers = {Messenger::Answer::Ok};
   QTest::mouseClick(window.findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
-  QCOMPARE(m_main->messenger.shown, QStringList{PrintQuestion(window.Page())});
+  QVERIFY2(m_main->messenger.shown == QStringList{PrintQuestion(window.Page())},
+           qPrintable(m_main->messenger.shown.join(u" | ")));
   const QImage page = SpooledPage(printerMoveMm);
   QVERIFY(!page.isNull());
 

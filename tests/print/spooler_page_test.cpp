@@ -11,10 +11,12 @@
 
 #include "layout/sheet.h"
 #include "page/sheet_geometry.h"
+#include "page/slot_picture_preparer.h"
 #include "print/paper_detection.h"
 #include "print/pdf_export.h"
 #include "print/print_job.h"
 #include "print/printer_setup.h"
+#include "print/printer_target.h"
 #include "print/progress_window.h"
 #include "print/qt_printer.h"
 
@@ -122,7 +124,8 @@ class SpoolerPageTest : public QObject {
   QRectF PrintSlot0(QtPrinter& printer, PaperKind paper);
   // Prints the sheet through the printer's queue, its question answered; the job's
   // file from an earlier print is gone first.
-  PrintOutcome PrintToQueue(const Sheet& sheet, QtPrinter& printer);
+  PrintOutcome PrintToQueue(const Sheet& sheet, QtPrinter& printer,
+                            DerivedPictures* pictures = nullptr);
   // Waits, up to a minute, until the scheduler has written the job's file.
   bool Spooled() const;
 
@@ -416,7 +419,9 @@ void SpoolerPageTest::picturesOnQueueMedia_data() {
 }
 
 // Every picture lands on the program's own rectangle, from the queue's exact printable
-// corner, whatever the queue's media measure: the scheduler has nothing to centre.
+// corner, whatever the queue's media measure: the scheduler has nothing to centre. The
+// pictures, prepared before the job for the page it was expected to have, all fit the
+// rectangles it drew them in: it made none of its own.
 void SpoolerPageTest::picturesOnQueueMedia() {
   QFETCH(QString, queue);
   QFETCH(PaperKind, paper);
@@ -446,8 +451,13 @@ void SpoolerPageTest::picturesOnQueueMedia() {
   sheet.SetShiftText(1, QString::number(shiftY));
   ColourSlots(sheet, QSize(300, 100));
   const PrintGeometry g = *PrintLayout(sheet);
+  SlotPicturePreparer preparer(sheet, 2, nullptr, SlotPicturePreparer::Start::Later);
+  preparer.SetJobPlacement([&] { return ExpectedJobPlacement(printer, {}, {1, 1}); });
+  preparer.Update();
+  preparer.Pictures().WaitForAll();
 
-  QCOMPARE(PrintToQueue(sheet, printer), PrintOutcome::Printed);
+  QCOMPARE(PrintToQueue(sheet, printer, &preparer.Pictures()), PrintOutcome::Printed);
+  QCOMPARE(preparer.Pictures().MadeOnDemand(), 0);
   QVERIFY(Spooled());
   const QString description = PageDescription(m_output);
   QVERIFY(!description.isEmpty());
@@ -570,9 +580,10 @@ void SpoolerPageTest::exportLandsWhereThePrintDoes() {
   if (samePaper) QVERIFY(worstBetween <= kExactToleranceMm);
 }
 
-PrintOutcome SpoolerPageTest::PrintToQueue(const Sheet& sheet, QtPrinter& printer) {
+PrintOutcome SpoolerPageTest::PrintToQueue(const Sheet& sheet, QtPrinter& printer,
+                                           DerivedPictures* pictures) {
   QFile::remove(m_output);
-  return AnsweredPrint<>(printer).Run(sheet);
+  return AnsweredPrint<>(printer, pictures).Run(sheet);
 }
 
 bool SpoolerPageTest::Spooled() const {
