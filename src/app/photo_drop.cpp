@@ -65,9 +65,9 @@ PhotoDrop::Dropped PhotoDrop::DroppedPhotos(const QMimeData* data) {
     struct stat info {};
     const bool known = ::lstat(native.constData(), &info) == 0;
     if (known && S_ISDIR(info.st_mode)) {
-      dropped.refused.append(PhotoListLine(name, QStringLiteral("フォルダです")));
+      dropped.refused.append(PhotoListLine(name, Translated("zunela", "フォルダです")));
     } else if (known && S_ISFIFO(info.st_mode)) {
-      dropped.refused.append(PhotoListLine(name, QStringLiteral("ファイルではありません")));
+      dropped.refused.append(PhotoListLine(name, Translated("zunela", "ファイルではありません")));
     } else if (!FileBrowser::IsPictureName(name)) {
       dropped.refused.append(
           PhotoListLine(name, Translated("zunela", "JPEG または BMP の写真ではありません")));

@@ -69,7 +69,7 @@ QString WriteTarget(const QString& path, WriteOutcome* refusal) {
   if (S_ISREG(link.st_mode)) return path;
   if (S_ISDIR(link.st_mode)) {
     refusal->refused = true;
-    refusal->why = QStringLiteral("「%1」はフォルダのため、書き込みません。")
+    refusal->why = Translated("zunela", "「%1」はフォルダのため、書き込みません。")
                        .arg(QDir::toNativeSeparators(path));
     return {};
   }

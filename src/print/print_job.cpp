@@ -3,6 +3,7 @@
 #include "print/print_job.h"
 
 #include "core/messenger.h"
+#include "core/translated.h"
 #include "layout/sheet.h"
 #include "page/sheet_geometry.h"
 #include "print/plain_paper_marks.h"
@@ -118,11 +119,11 @@ QString UndecodedQuestion(const Sheet& sheet, const QList<int>& slots) {
     // The caption: class, ".", the turn mark, then the file's name.
     QString name = sheet.SlotAt(i).caption.section(u'.', 1);
     if (name.startsWith(QStringLiteral("回転."))) name = name.mid(3);
-    lines << QStringLiteral("スロット %1 の写真「%2」は読み込めないため印刷できません。")
+    lines << Translated("zunela", "スロット %1 の写真「%2」は読み込めないため印刷できません。")
                  .arg(i + 1)
                  .arg(name);
   }
-  lines << QStringLiteral("ほかの写真だけ印刷しますか？");
+  lines << Translated("zunela", "ほかの写真だけ印刷しますか？");
   return lines.join(u'\n');
 }
 

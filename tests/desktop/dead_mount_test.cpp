@@ -75,30 +75,38 @@ struct DeadMount {
   }
 };
 
-// The longest wait between the window's paints over `ms`, while it is asked to paint
-// every 10 ms as a busy window would be.
-qint64 LongestPaintGap(QWidget& window, int ms) {
-  struct PaintClock : QObject {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Paint) {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-      }
-      return false;
-    }
-  } paints;
-  paints.clock.start();
-  window.installEventFilter(&paints);
+// While it lives, the window is asked to paint every 10 ms as a busy window would be,
+// and the longest wait between its paints is kept.
+struct PaintClock : QObject {
+  QWidget& window;
+  QElapsedTimer clock;
   QTimer ask;
-  QObject::connect(&ask, &QTimer::timeout, &window, [&window] { window.update(); });
-  ask.start(10);
+  qint64 last = 0;
+  qint64 longest = 0;
+
+  explicit PaintClock(QWidget& w) : window(w) {
+    clock.start();
+    window.installEventFilter(this);
+    QObject::connect(&ask, &QTimer::timeout, &window, [this] { window.update(); });
+    ask.start(10);
+  }
+  ~PaintClock() override { window.removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      const qint64 now = clock.elapsed();
+      longest = std::max(longest, now - last);
+      last = now;
+    }
+    return false;
+  }
+  qint64 Longest() const { return std::max(longest, clock.elapsed() - last); }
+};
+
+// The longest wait between the window's paints over `ms`.
+qint64 LongestPaintGap(QWidget& window, int ms) {
+  PaintClock paints(window);
   while (paints.clock.elapsed() < ms) QTest::qWait(5);
-  window.removeEventFilter(&paints);
-  return std::max(paints.longest, paints.clock.elapsed() - paints.last);
+  return paints.Longest();
 }
 
 QStringList& Logged() {
@@ -135,13 +143,16 @@ class DeadMountTest : public QObject {
 };
 
 void DeadMountTest::windowPaintsOverADeadMount_data() {
-  QTest::addColumn<bool>("atStartUp");  // mounted before the window opens, or while it runs
-  QTest::newRow("dead at start-up") << true;
-  QTest::newRow("goes dead while running") << false;
+  QTest::addColumn<bool>("atStartUp");    // mounted before the window opens, or while it runs
+  QTest::addColumn<bool>("savedFolder");  // the settings file opens a folder on it
+  QTest::newRow("dead at start-up") << true << false;
+  QTest::newRow("goes dead while running") << false << false;
+  QTest::newRow("the saved folder on it at start-up") << true << true;
 }
 
 void DeadMountTest::windowPaintsOverADeadMount() {
   QFETCH(bool, atStartUp);
+  QFETCH(bool, savedFolder);
   DeadMount dead;
   const auto mount = [&dead] {
     if (const QString why = dead.Mount(); !why.isEmpty()) return why;
@@ -152,17 +163,34 @@ void DeadMountTest::windowPaintsOverADeadMount() {
   }
 
   MainWindowFixture f;
+  const QString saved = dead.point + u"/photos"_s;
+  if (savedFolder) {
+    QFile settings(f.SettingsPath());
+    QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write("path:" + QFile::encodeName(saved) + "\r\n");
+  }
   QElapsedTimer startUp;
   startUp.start();
   f.Build();
   f.Show();
   QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-  f.window->Form_Load();
+  qint64 loadGap = 0;
+  {
+    const PaintClock paints(*f.window);
+    f.window->Form_Load();
+    loadGap = paints.Longest();
+  }
   const qint64 shown = startUp.elapsed();
   qInfo("window shown and loaded %lld ms after start-up", shown);
   QVERIFY2(shown < 2000, qPrintable(QString::number(shown)));
   if (!atStartUp) {
     if (const QString why = mount(); !why.isEmpty()) QSKIP(qPrintable(why));
+  }
+  if (savedFolder) {
+    qInfo("longest wait between paints while the settings were read: %lld ms", loadGap);
+    QVERIFY2(loadGap <= 100, qPrintable(QString::number(loadGap)));
+    QVERIFY2(Logged().contains(u"saved folder: %1 does not answer; not opened"_s.arg(saved)),
+             qPrintable(Logged().join(u'\n')));
   }
   // Past the deadline after which the mount is given up.
   const qint64 gap = LongestPaintGap(*f.window, 2500);
