@@ -1231,5 +1231,21 @@ The job &quot;%1&quot; is still waiting and prints once the printer is put right
         <source>プリンタ「%1」には %2 の用紙が入っています。%3 の用紙に合わせたこのシートを印刷しますか？</source>
         <translation>The printer &quot;%1&quot; holds %2 paper. Print this sheet, made for %3 paper?</translation>
     </message>
+    <message>
+        <source>フォルダです</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>「%1」はフォルダのため、書き込みません。</source>
+        <translation>&quot;%1&quot; is a folder; nothing was written.</translation>
+    </message>
+    <message>
+        <source>スロット %1 の写真「%2」は読み込めないため印刷できません。</source>
+        <translation>The photo &quot;%2&quot; in slot %1 cannot be read, so it cannot be printed.</translation>
+    </message>
+    <message>
+        <source>ほかの写真だけ印刷しますか？</source>
+        <translation>Print the other photos only?</translation>
+    </message>
 </context>
 </TS>

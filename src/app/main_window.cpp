@@ -50,6 +50,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -192,6 +193,13 @@ void MainWindow::CreateBrowser() {
   connect(check2, &QCheckBox::toggled, m_intake.get(),
           [this](bool on) { m_intake->Check2_Click(on); });
   connect(m_intake.get(), &PictureIntake::Changed, this, &MainWindow::ShowIntake);
+  // A photo whose decode takes long (or never ends) is given up with Esc.
+  auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(cancel, &QShortcut::activated, m_intake.get(), [this] { m_intake->CancelDecode(); });
+  // Only then: Esc keeps its meaning in the boxes otherwise.
+  cancel->setEnabled(false);
+  connect(m_intake.get(), &PictureIntake::Changed, cancel,
+          [this, cancel] { cancel->setEnabled(!m_intake->Decoded()); });
   connect(m_intake.get(), &PictureIntake::PictureDecoded, this, &MainWindow::ShowSlotPictures);
 }
 

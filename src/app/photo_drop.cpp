@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 PhotoDrop::PhotoDrop(Taker take, QObject* parent) : QObject(parent), m_take(std::move(take)) {}
@@ -39,7 +41,12 @@ bool PhotoDrop::HasPhotoName(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls()) return false;
   const QList<QUrl> urls = data->urls();
   return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) {
-    return url.isLocalFile() && FileBrowser::IsPictureName(url.fileName());
+    if (!url.isLocalFile()) return false;
+    if (FileBrowser::IsPictureName(url.fileName())) return true;
+    // A folder or a FIFO is taken too, to be told by name rather than ignored.
+    struct stat info {};
+    return ::lstat(NativePath(url).constData(), &info) == 0 &&
+           (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode));
   });
 }
 
@@ -55,7 +62,13 @@ PhotoDrop::Dropped PhotoDrop::DroppedPhotos(const QMimeData* data) {
     }
     const QByteArray native = NativePath(url);
     const QString name = QFile::decodeName(native.mid(native.lastIndexOf('/') + 1));
-    if (!FileBrowser::IsPictureName(name)) {
+    struct stat info {};
+    const bool known = ::lstat(native.constData(), &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) {
+      dropped.refused.append(PhotoListLine(name, Translated("zunela", "フォルダです")));
+    } else if (known && S_ISFIFO(info.st_mode)) {
+      dropped.refused.append(PhotoListLine(name, Translated("zunela", "ファイルではありません")));
+    } else if (!FileBrowser::IsPictureName(name)) {
       dropped.refused.append(
           PhotoListLine(name, Translated("zunela", "JPEG または BMP の写真ではありません")));
     } else if (!IsRegularFile(native)) {
@@ -82,8 +95,8 @@ bool PhotoDrop::eventFilter(QObject* watched, QEvent* event) {
   const bool taken = type == QEvent::Drop ? true : HasPhotoName(drop->mimeData());
   const Dropped dropped = type == QEvent::Drop ? DroppedPhotos(drop->mimeData()) : Dropped();
   // A disabled window (the preview is open) takes nothing.
-  if (!taken || (type == QEvent::Drop && dropped.photos.isEmpty()) || widget == nullptr ||
-      !widget->isEnabled() || !widget->window()->isEnabled()) {
+  if (!taken || (type == QEvent::Drop && dropped.photos.isEmpty() && dropped.refused.isEmpty()) ||
+      widget == nullptr || !widget->isEnabled() || !widget->window()->isEnabled()) {
     drop->ignore();
     return true;
   }

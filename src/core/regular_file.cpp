@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 
 OpenOutcome OpenRegularFile(const QByteArray& nativePath, QFile& file) {
@@ -44,11 +45,11 @@ OpenFile::~OpenFile() {
   if (m_fd >= 0) ::close(m_fd);
 }
 
-QByteArray OpenFile::ReadAll() const {
+QByteArray OpenFile::ReadAll(qint64 most) const {
   struct stat info {};
   if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || info.st_size < 0) return {};
   QByteArray bytes;
-  bytes.resize(qsizetype(info.st_size));
+  bytes.resize(qsizetype(most >= 0 ? std::min<qint64>(info.st_size, most) : info.st_size));
   qint64 done = 0;
   while (done < bytes.size()) {
     const ssize_t got = ::pread(m_fd, bytes.data() + done, size_t(bytes.size() - done), done);

@@ -27,7 +27,9 @@ class OpenFile {
 
   // Every byte from the start, read by position (callable from any thread, one at a
   // time); empty when reading fails.
-  QByteArray ReadAll() const;
+  // At most `most` bytes when given: the size the file had when it was chosen, so that a
+  // file grown since (by a copy still running, or on purpose) is not read without end.
+  QByteArray ReadAll(qint64 most = -1) const;
 
  private:
   int m_fd;

@@ -3,10 +3,15 @@
 #include "core/while_repainting.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 
+#include <QTimer>
+
+#include <atomic>
 #include <memory>
+#include <thread>
 
 void RunWhileRepainting(const std::function<void()>& work) {
   const QCoreApplication* app = QCoreApplication::instance();
@@ -20,4 +25,27 @@ void RunWhileRepainting(const std::function<void()>& work) {
   thread->start();
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   thread->wait();
+}
+
+bool RunWithin(std::function<void()> work, std::chrono::milliseconds deadline) {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) {
+    work();
+    return true;
+  }
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread([work = std::move(work), done] {
+    work();
+    *done = true;
+  }).detach();
+  QEventLoop loop;
+  QTimer tick;
+  QElapsedTimer clock;
+  clock.start();
+  QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+    if (*done || clock.elapsed() >= deadline.count()) loop.quit();
+  });
+  tick.start(5);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  return *done;
 }

@@ -66,7 +66,13 @@ QString WriteTarget(const QString& path, WriteOutcome* refusal) {
     refusal->why = ErrnoText();
     return {};
   }
-  if (S_ISREG(link.st_mode) || S_ISDIR(link.st_mode)) return path;
+  if (S_ISREG(link.st_mode)) return path;
+  if (S_ISDIR(link.st_mode)) {
+    refusal->refused = true;
+    refusal->why = Translated("zunela", "「%1」はフォルダのため、書き込みません。")
+                       .arg(QDir::toNativeSeparators(path));
+    return {};
+  }
   struct stat target {};
   if (!S_ISLNK(link.st_mode) || ::stat(native.constData(), &target) != 0 ||
       !S_ISREG(target.st_mode))
@@ -81,7 +87,6 @@ WriteOutcome WriteWholeFile(const QString& path, const QList<QByteArray>& pieces
   WriteOutcome outcome;
   const QString target = WriteTarget(path, &outcome);
   if (target.isEmpty()) return outcome;
-  RemoveStaleTemporaries(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());
   std::unique_ptr<QTemporaryFile> temporary = TemporaryBeside(target, &outcome.why);
   if (!temporary) return outcome;
   bool ok = true;
@@ -126,21 +131,17 @@ std::unique_ptr<QTemporaryFile> TemporaryInTempFolder(QString* why) {
   return OpenTemporaryIn(TemporaryFolder(), why);
 }
 
-void RemoveStaleTemporaries(const QString& folder, const QString& target) {
+void RemoveStaleTemporaries(const QString& folder) {
   static const QRegularExpression ours(
       QRegularExpression::anchoredPattern(QStringLiteral("\\.zunela-[A-Za-z0-9]{6}\\.tmp")));
-  // What earlier versions left: the target's name and six characters.
-  const QRegularExpression earlier(QRegularExpression::anchoredPattern(
-      QRegularExpression::escape(target) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
-  QStringList patterns{QStringLiteral(".zunela-*.tmp")};
-  if (!target.isEmpty()) patterns << target + QStringLiteral(".*");
+  // Only the name QTemporaryFile makes from our template: any other name beside the
+  // target (sheet.pdf.backup, zunela.set.orig01) may be the user's own.
   const QDateTime stale = QDateTime::currentDateTime().addSecs(-kStaleSeconds);
-  QDirIterator it(folder, patterns, QDir::Files | QDir::Hidden | QDir::System);
+  QDirIterator it(folder, {QStringLiteral(".zunela-*.tmp")},
+                  QDir::Files | QDir::Hidden | QDir::System);
   while (it.hasNext()) {
     const QFileInfo candidate = it.nextFileInfo();
     if (candidate.isSymLink() || !candidate.isFile() || candidate.lastModified() >= stale) continue;
-    const QString name = candidate.fileName();
-    if (ours.match(name).hasMatch() || (!target.isEmpty() && earlier.match(name).hasMatch()))
-      QFile::remove(candidate.absoluteFilePath());
+    if (ours.match(candidate.fileName()).hasMatch()) QFile::remove(candidate.absoluteFilePath());
   }
 }

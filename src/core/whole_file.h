@@ -25,8 +25,7 @@ struct WriteOutcome {
 
 // The file a write to `path` replaces: the path itself, or the regular file a link
 // points to. Empty, refused, for a name that is or links to a FIFO, a device, a
-// socket, or a link to a folder or to nothing. A folder given as the name is left to
-// fail at the rename, which cannot harm it.
+// socket, a folder, or a link to a folder or to nothing.
 QString WriteTarget(const QString& path, WriteOutcome* refusal);
 
 // Writes the pieces as the whole new content of `path`; on failure the old file is
@@ -41,7 +40,6 @@ std::unique_ptr<QTemporaryFile> TemporaryBeside(const QString& path, QString* wh
 std::unique_ptr<QTemporaryFile> TemporaryInTempFolder(QString* why);
 QString TemporaryFolder();
 
-// Removes the temporaries of writes that were killed: ours in `folder`, and those
-// earlier versions left beside `target` (a file name in it), untouched for a minute:
-// no write still running keeps one that long without writing.
-void RemoveStaleTemporaries(const QString& folder, const QString& target = {});
+// Removes the temporaries of writes that were killed: ours in `folder`, untouched
+// for a minute (no write still running keeps one that long without writing).
+void RemoveStaleTemporaries(const QString& folder);

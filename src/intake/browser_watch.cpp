@@ -60,6 +60,7 @@ BrowserWatch::BrowserWatch(FileBrowser& browser, const QString& mountTable, Volu
   connect(m_files, &QFileSystemWatcher::directoryChanged, this, [this] { m_folderSettle.start(); });
   // A plain file (a test's table) reports writes; the kernel's table reports through poll.
   connect(m_files, &QFileSystemWatcher::fileChanged, this, &BrowserWatch::ReadMountTable);
+  connect(&m_probe, &VolumeProbe::Answered, this, &BrowserWatch::ApplyVolumes);
 
   m_tableFd = ::open(QFile::encodeName(m_mountTable).constData(), O_RDONLY | O_CLOEXEC);
   if (m_tableFd >= 0) {
@@ -95,7 +96,8 @@ QList<FileBrowser::MountedVolume> BrowserWatch::MountEntries(const QByteArray& t
     const QList<QByteArray> fields = line.split(' ');
     const qsizetype dash = fields.indexOf(QByteArray("-"));
     if (fields.size() < 5 || dash < 6 || dash + 1 >= fields.size()) continue;
-    entries.append({Unescape(fields.at(4)), fields.at(dash + 1), QString()});
+    entries.append({Unescape(fields.at(4)), fields.at(dash + 1), QString(),
+                    dash + 2 < fields.size() ? fields.at(dash + 2) : QByteArray()});
   }
   return entries;
 }
@@ -160,7 +162,18 @@ void BrowserWatch::ReadMountTable() {
 }
 
 void BrowserWatch::ApplyVolumes() {
-  const QList<FileBrowser::Volume> volumes = FileBrowser::PlaceList(m_source());
+  const QList<FileBrowser::MountedVolume> mounted = m_source();
+  QStringList candidates;
+  for (const FileBrowser::MountedVolume& v : mounted) {
+    if (FileBrowser::IsPlaceByName(v)) candidates << v.rootPath;
+  }
+  // Listed once it has answered: the window never waits on a volume itself.
+  m_probe.Ask(candidates);
+  const QList<FileBrowser::Volume> volumes =
+      FileBrowser::PlaceList(mounted, [this](const QString& root) {
+        const VolumeProbe::Answer answer = m_probe.AnswerFor(root);
+        return answer == VolumeProbe::Answer::Folder || answer == VolumeProbe::Answer::Missing;
+      });
   QSet<QString> roots;
   for (const FileBrowser::Volume& v : volumes) roots.insert(v.rootPath);
   const bool sameLabels =

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "intake/file_browser.h"
+#include "intake/volume_probe.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -18,7 +19,8 @@ class QSocketNotifier;
 // Keeps the browser's lists current while the program runs: photos and folders that
 // appear in the open folder, and cards or sticks mounted and removed. The mount table
 // only says when to look: the place list comes from the volume source, through the
-// browser's one rule, at start and after every change of the table.
+// browser's one rule, at start and after every change of the table; a volume joins it
+// once it has answered off the window's thread, and one that does not is left out.
 class BrowserWatch : public QObject {
   Q_OBJECT
 
@@ -64,6 +66,7 @@ class BrowserWatch : public QObject {
   QString m_watchedFolder;
   bool m_following = false;
   VolumeSource m_source;
+  VolumeProbe m_probe;
   // The table is compared whole by its hash: a long table costs one pass, not one
   // lookup per entry, at every activation of the window.
   size_t m_tableHash = 0;

@@ -4,11 +4,13 @@
 #include "core/translated.h"
 
 #include "core/messenger.h"
+#include "intake/browser_watch.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
-#include <QStorageInfo>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -101,6 +103,36 @@ Listing ListFolder(const QByteArray& folder) {
   return listing;
 }
 
+// udev writes a label's unsafe characters (a space among them) as \xHH.
+QString UnescapeLabel(const QString& name) {
+  QByteArray out;
+  const QByteArray in = QFile::encodeName(name);
+  for (qsizetype i = 0; i < in.size(); ++i) {
+    bool ok = false;
+    if (in[i] == '\\' && i + 3 < in.size() && in[i + 1] == 'x') {
+      const int value = in.mid(i + 2, 2).toInt(&ok, 16);
+      if (ok) {
+        out += char(value);
+        i += 3;
+        continue;
+      }
+    }
+    out += in[i];
+  }
+  return QString::fromUtf8(out);
+}
+
+// Each labelled device by its path, as the system's links name it.
+QHash<QString, QString> DeviceLabels() {
+  QHash<QString, QString> labels;
+  const QDir folder(QStringLiteral("/dev/disk/by-label"));
+  for (const QFileInfo& link : folder.entryInfoList(QDir::System | QDir::Files)) {
+    const QString device = link.canonicalFilePath();
+    if (!device.isEmpty()) labels.insert(device, UnescapeLabel(link.fileName()));
+  }
+  return labels;
+}
+
 }  // namespace
 
 FileBrowser::FileBrowser(Messenger& messenger, QObject* parent)
@@ -124,14 +156,21 @@ bool FileBrowser::IsPictureName(const QString& fileName) {
 QList<FileBrowser::Volume> FileBrowser::SystemVolumes() { return PlaceList(MountedVolumes()); }
 
 QList<FileBrowser::MountedVolume> FileBrowser::MountedVolumes() {
-  QList<MountedVolume> mounted;
-  for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
-    if (s.isValid()) mounted.append({s.rootPath(), s.fileSystemType(), s.name()});
-  }
+  // Read from the kernel's table and the device labels alone: asking a mount itself
+  // (QStorageInfo::mountedVolumes calls statvfs on each) waits on it while it is dead.
+  QFile table(QStringLiteral("/proc/self/mountinfo"));
+  if (!table.open(QIODevice::ReadOnly)) return {};
+  QList<MountedVolume> mounted = BrowserWatch::MountEntries(table.readAll());
+  const QHash<QString, QString> labels = DeviceLabels();
+  for (MountedVolume& v : mounted) v.name = labels.value(QFile::decodeName(v.source));
   return mounted;
 }
 
 bool FileBrowser::IsPlace(const MountedVolume& volume) {
+  return IsPlaceByName(volume) && HoldsFolders(volume.rootPath);
+}
+
+bool FileBrowser::IsPlaceByName(const MountedVolume& volume) {
   static const QSet<QByteArray> kPseudo{
       "proc",    "sysfs",    "devpts",     "devtmpfs",  "tmpfs",    "cgroup",
       "cgroup2", "mqueue",   "securityfs", "debugfs",   "tracefs",  "pstore",
@@ -144,6 +183,10 @@ bool FileBrowser::IsPlace(const MountedVolume& volume) {
     const QString s = QString::fromLatin1(skip);
     if (root == s || root.startsWith(s + u'/')) return false;
   }
+  return true;
+}
+
+bool FileBrowser::HoldsFolders(const QString& root) {
   // A single file bound over another (containers do this for /etc/hosts) holds no folders.
   const QFileInfo info(root);
   return !info.exists() || info.isDir();
@@ -155,13 +198,18 @@ QString FileBrowser::VolumeLabel(const MountedVolume& volume) {
 }
 
 QList<FileBrowser::Volume> FileBrowser::PlaceList(const QList<MountedVolume>& mounted) {
+  return PlaceList(mounted, &FileBrowser::HoldsFolders);
+}
+
+QList<FileBrowser::Volume> FileBrowser::PlaceList(
+    const QList<MountedVolume>& mounted, const std::function<bool(const QString&)>& holdsFolders) {
   QList<Volume> volumes;
   const QString home = QDir::homePath();
   volumes.append({Translated("zunela", "ホーム (%1)").arg(home), home});
   if (home != QStringLiteral("/")) volumes.append({QStringLiteral("/"), QStringLiteral("/")});
   QSet<QString> listed;
   for (const MountedVolume& v : mounted) {
-    if (!IsPlace(v) || listed.contains(v.rootPath)) continue;
+    if (!IsPlaceByName(v) || listed.contains(v.rootPath) || !holdsFolders(v.rootPath)) continue;
     listed.insert(v.rootPath);
     volumes.append({VolumeLabel(v), v.rootPath});
   }

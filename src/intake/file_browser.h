@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Messenger;
 
 // The three linked lists: places (mounted volumes, the root and the home folder),
@@ -34,7 +36,8 @@ class FileBrowser : public QObject {
   struct MountedVolume {
     QString rootPath;
     QByteArray fileSystemType;
-    QString name;  // the file system's own label; may be empty
+    QString name;            // the file system's own label; may be empty
+    QByteArray source = {};  // the device or server, as the mount table gives it
   };
 
   enum class DriveOutcome { Changed, Cancelled, Fatal };
@@ -47,11 +50,18 @@ class FileBrowser : public QObject {
   static QList<Volume> SystemVolumes();
   // What the system has mounted now.
   static QList<MountedVolume> MountedVolumes();
-  // The place list made from `mounted` by the one rule, whenever it is made.
+  // The place list made from `mounted` by the one rule, whenever it is made;
+  // `holdsFolders` answers for each root, the file system itself when not given.
   static QList<Volume> PlaceList(const QList<MountedVolume>& mounted);
+  static QList<Volume> PlaceList(const QList<MountedVolume>& mounted,
+                                 const std::function<bool(const QString&)>& holdsFolders);
   // Whether a mounted volume is listed: real file systems holding folders, outside the
   // system's own trees, and not the root or home folder, which are always listed first.
   static bool IsPlace(const MountedVolume& volume);
+  // The same from the mount table's names alone, without touching the volume.
+  static bool IsPlaceByName(const MountedVolume& volume);
+  // A root that is a folder, or not there (yet): not a single file bound over another.
+  static bool HoldsFolders(const QString& root);
   // A volume's label, the same whenever it was mounted: its file system's label, else the
   // name of the folder it is mounted on, then its path.
   static QString VolumeLabel(const MountedVolume& volume);

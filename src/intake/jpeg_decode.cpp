@@ -5,8 +5,11 @@
 #include "intake/picture_colour.h"
 #include "layout/fill_crop.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,23 @@ namespace {
 struct Errors : jpeg_error_mgr {
   std::jmp_buf jump;
 };
+
+std::atomic<int> g_cancelled{0};
+
+// Called by the decoder between passes and rows: where a decode that ran out of time,
+// or was cancelled, leaves.
+struct Watch : jpeg_progress_mgr {
+  int cancelledAtStart = g_cancelled.load();
+  QElapsedTimer clock;
+};
+
+void CheckProgress(j_common_ptr info) {
+  const auto* watch = static_cast<const Watch*>(info->progress);
+  const auto* decompress = reinterpret_cast<const jpeg_decompress_struct*>(info);
+  if (g_cancelled.load() != watch->cancelledAtStart ||
+      watch->clock.elapsed() > kJpegDecodeBudgetMs || decompress->input_scan_number > kMaxJpegScans)
+    std::longjmp(static_cast<Errors*>(info->err)->jump, 1);
+}
 
 [[noreturn]] void OnError(j_common_ptr info) {
   std::longjmp(static_cast<Errors*>(info->err)->jump, 1);
@@ -140,6 +160,10 @@ bool Decode(const QByteArray& data, int eighths, Rows& out,
     return false;
   }
   jpeg_create_decompress(&info);
+  Watch watch;
+  watch.progress_monitor = CheckProgress;
+  watch.clock.start();
+  info.progress = &watch;
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()),
                static_cast<unsigned long>(data.size()));
   jpeg_save_markers(&info, JPEG_APP0 + 2, 0xffff);
@@ -253,6 +277,39 @@ QImage DecodeJpegResampled(const QByteArray& data, int eighths, QSize size,
   return rows.Take();
 }
 
+int JpegScanCount(const QByteArray& data, int stopAfter) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+  const qsizetype size = data.size();
+  if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return 0;
+  int scans = 0;
+  qsizetype at = 2;
+  while (at + 4 <= size && scans <= stopAfter) {
+    if (bytes[at] != 0xFF) return scans;  // damaged: the decoder stops here too
+    const unsigned char marker = bytes[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0xD9) break;  // end of image
+    const qsizetype length = (qsizetype(bytes[at + 2]) << 8) | bytes[at + 3];
+    at += 2 + length;
+    if (marker != 0xDA) continue;
+    ++scans;
+    // The coded data runs to the next marker: 0xFF is followed by 0 (a stuffed byte)
+    // or a restart marker inside it.
+    while (at + 1 < size) {
+      const void* found = std::memchr(bytes + at, 0xFF, size_t(size - at - 1));
+      if (found == nullptr) return scans;
+      at = static_cast<const unsigned char*>(found) - bytes;
+      const unsigned char next = bytes[at + 1];
+      if (next != 0 && (next < 0xD0 || next > 0xD7)) break;
+      at += 2;
+    }
+  }
+  return scans;
+}
+
+void CancelJpegDecodes() { g_cancelled.fetch_add(1); }
 QByteArray JpegColourProfile(QByteArrayView head) {
   static constexpr char kTag[] = "ICC_PROFILE";  // with its terminating zero: 12 bytes
   const auto byte = [&](qsizetype i) { return quint8(head[i]); };

@@ -21,6 +21,8 @@ class SrgbConversion;
 // With `later`, a conversion of the 32-bit pixels themselves (an RGB profile) is
 // handed back there instead of being made, for a caller that resamples first and
 // converts the smaller picture; it stays null when the pixels are already sRGB.
+// A decode also fails when it passes its time budget, or when CancelJpegDecodes is
+// called while it runs (the user pressed Esc).
 bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image,
                     std::shared_ptr<const SrgbConversion>* later = nullptr);
 
@@ -33,3 +35,17 @@ QImage DecodeJpegResampled(const QByteArray& data, int eighths, QSize size,
 // The colour profile a JPEG carries in its APP2 markers, from the file's first bytes;
 // empty when it has none, or not all of it lies in `head`.
 QByteArray JpegColourProfile(QByteArrayView head);
+
+// The scans (start-of-scan markers) of JPEG data, walked marker by marker so that an
+// embedded thumbnail's are not counted; counting stops past `stopAfter`.
+int JpegScanCount(const QByteArray& data, int stopAfter = 1 << 20);
+
+// Each scan of a progressive JPEG is a pass over the whole photo: a camera writes
+// about ten, a file of tens of thousands of empty ones ties a decoder up for minutes.
+inline constexpr int kMaxJpegScans = 1000;
+
+// Ends every JPEG decode running now, on any thread, with a failure.
+void CancelJpegDecodes();
+// Time one decode may take before it is given up; a photo of a hundred megapixels
+// decodes in a few seconds.
+inline constexpr int kJpegDecodeBudgetMs = 30000;

@@ -3,6 +3,8 @@
 #include "intake/picture_intake.h"
 #include "core/translated.h"
 
+#include "intake/jpeg_decode.h"
+
 #include "core/background_thread.h"
 #include "core/messenger.h"
 #include "intake/busy_cursor.h"
@@ -163,8 +165,14 @@ void PictureIntake::LoadCompressed(const PictureLoader::Result& loaded) {
   const auto turn =
       m_rotated ? PictureLoader::ThenQuarterTurn(loaded.orientation) : loaded.orientation;
   const QSize size = PictureLoader::Turned(stored, turn);
-  if (qint64(size.width()) * size.height() <= kDecodeAtOncePixels) {
-    m_loaded = PictureLoader::DecodePicture(format, file->ReadAll(), {}, turn);
+  const qint64 bytes = loaded.jpegBytes;
+  QByteArray small;
+  if (qint64(size.width()) * size.height() <= kDecodeAtOncePixels) small = file->ReadAll(bytes);
+  // A small photo made of many scans costs a pass over it for each: decoded in the
+  // background like a large one.
+  if (!small.isEmpty() && (format != "jpeg" || JpegScanCount(small, PictureLoader::kAtOnceScans) <=
+                                                   PictureLoader::kAtOnceScans)) {
+    m_loaded = PictureLoader::DecodePicture(format, small, {}, turn);
     if (m_loaded.isNull()) {
       FailLoad(kUnknownError);
       return;
@@ -173,10 +181,12 @@ void PictureIntake::LoadCompressed(const PictureLoader::Result& loaded) {
   } else {
     m_loaded = QImage();
     // Read from the descriptor opened at the click, ahead of the decodes queued
-    // behind it here; a slot's decode that comes first reads it itself.
-    const QFuture<QByteArray> data = QtConcurrent::run(&m_pool, [file] {
+    // behind it here; a slot's decode that comes first reads it itself. Never more
+    // than the file held at the click.
+    const QFuture<QByteArray> data = QtConcurrent::run(&m_pool, [file, bytes, small] {
+      if (!small.isEmpty()) return small;
       YieldToWindowThread();
-      return file->ReadAll();
+      return file->ReadAll(bytes);
     });
     // The slot keeps the compressed data, so that any later size decodes again
     // without the file, which may be gone by then.
@@ -247,6 +257,17 @@ void PictureIntake::TakeDecodedPicture() {
 
 // A file that did not load leaves nothing that a slot or FIT could take under its
 // name: the previous picture is not offered again as if it were this file.
+bool PictureIntake::CancelDecode() {
+  if (!m_decodePending) return false;
+  ++m_generation;
+  m_decodePending = false;
+  m_decode.cancel();
+  CancelJpegDecodes();
+  FailLoad({});
+  Q_EMIT Changed();
+  return true;
+}
+
 void PictureIntake::FailLoad(const QString& message) {
   // Told once for a file: stepping through a folder of such files, or back to one,
   // does not stop at the same box again.
@@ -259,7 +280,7 @@ void PictureIntake::FailLoad(const QString& message) {
   m_label3.clear();
   m_label8.clear();
   ClearSelection();
-  if (!told) m_messenger.Inform(message);
+  if (!told && !message.isEmpty()) m_messenger.Inform(message);
 }
 
 void PictureIntake::DrawPreviews() {

@@ -49,6 +49,9 @@ class PictureIntake : public QObject, public PictureSource {
   // shows decoded but opens only by its own bytes.
   void File1_Click(const QString& folder, int index, const QString& fileName,
                    const QByteArray& nativePath = {});
+  // Esc: a photo still being decoded is given up, silently, as if never clicked.
+  // False when nothing was being decoded.
+  bool CancelDecode();
   // The rotation box changed: the next load turns the picture when ticked.
   void Check2_Click(bool ticked);
   void ShowPictureSize(int width, int height);

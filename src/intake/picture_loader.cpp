@@ -100,6 +100,9 @@ PictureLoader::Result Read(QIODevice& file, bool keepJpeg) {
     jpeg.orientation = reader.transformation();
     jpeg.storedSize = size;
     if (!size.isValid() || file.size() <= 0) return Fail(Failure::Unreadable);
+    if (jpeg.format == "jpeg" &&
+        qint64(size.width()) * size.height() > file.size() * PictureLoader::kMostPixelsPerByte)
+      return Fail(Failure::Unreadable);
     if (keepJpeg) {
       jpeg.jpeg = KeepOpen(file);
       if (!jpeg.jpeg) return Fail(Failure::Unreadable);
@@ -355,6 +358,9 @@ QImage PictureLoader::DecodePicture(const QByteArray& format, const QByteArray& 
 
 QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn turn, QSize exact,
                                  QImage* small) {
+  // Before either decoder: Qt's, which takes the files with a colour profile, has no
+  // limit of its own.
+  if (JpegScanCount(data, kMaxScans) > kMaxScans) return {};
   QByteArray shared = data;
   QBuffer buffer(&shared);
   if (!buffer.open(QIODevice::ReadOnly)) return {};

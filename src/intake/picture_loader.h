@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "intake/jpeg_decode.h"
+
 #include "core/regular_file.h"
 
 #include <QByteArray>
@@ -43,6 +45,12 @@ class PictureLoader {
   static constexpr qint64 kMaxPixels = 200'000'000;
   // The reader's own bound in megabytes; its default refuses 50-megapixel photos.
   static constexpr int kAllocationLimitMb = int(kMaxPixels * 4 / (1024 * 1024)) + 64;
+  static constexpr int kMaxScans = kMaxJpegScans;
+  // More scans than this and a small photo is not decoded on the window's thread.
+  static constexpr int kAtOnceScans = 16;
+  // A JPEG's coded data holds at least a bit for every few 8 x 8 blocks of the photo:
+  // a header claiming more pixels than that for its file is refused unread.
+  static constexpr qint64 kMostPixelsPerByte = 8 * 64 * 8;
 
   // Refuses a picture whose header claims more than kMaxPixels before decoding it,
   // a BMP shorter than its pixel rows, and anything but a regular file.

@@ -12,6 +12,7 @@ target_sources(zunela_model PRIVATE
   intake/file_browser.cpp
   intake/slot_assignment.cpp
   intake/browser_watch.cpp
+  intake/volume_probe.cpp
 )
 target_sources(zunela_ui PRIVATE
   intake/file_browser_view.cpp

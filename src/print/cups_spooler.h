@@ -18,7 +18,7 @@ class CupsSpooler final : public QueueSpooler {
   ~CupsSpooler() override;
 
   QString Refusal() override;
-  QByteArray Ppd() override;
+  QByteArray Ppd(QString* silent = nullptr) override;
   QStringList LoadedMedia() override;
   QString Submit(const QList<QByteArray>& pdf, const QString& title, const JobOptions& options,
                  QString* notice = nullptr, int* job = nullptr) override;

@@ -105,8 +105,16 @@ bool QueueOutput::Open(QPrinter& device, PagePlacement* placement, QString* why)
   m_spooler.emplace(device.printerName());
   *why = m_spooler->Refusal();
   if (!why->isEmpty()) return false;
+  // A scheduler that froze since it answered takes nothing more: the job would only
+  // meet the same silence later, after Qt's own calls had waited minutes on it.
+  QString silent;
+  const QByteArray ppd = m_spooler->Ppd(&silent);
+  if (!silent.isEmpty()) {
+    *why = silent;
+    return false;
+  }
   // Read before full-page mode, in which Qt's printable corner would be the paper's.
-  const PagePlacement page = QueuePlacement(device, m_spooler->Ppd());
+  const PagePlacement page = QueuePlacement(device, ppd);
   m_paperPt = page.PaperPt();
   // The engine then writes its file for us; the job is handed on once the pictures
   // are in it.

@@ -34,7 +34,11 @@ bool SaveSheetPdf(const Sheet& sheet, const QString& path, Messenger& messenger,
   PrinterTarget target(pdf, std::make_unique<ExportPdfOutput>(path, PaperSizeMm(*paper), corner));
   target.SetFineOffsetMm(fineOffsetMm);
   target.SetPrinterScale(printerScale);
-  const PrintResult printed = PrintSheetPage(sheet, target, progress);
+  PrintResult printed = PrintSheetPage(sheet, target, progress);
+  if (!printed.undecoded.isEmpty()) {
+    if (!messenger.AskOkCancel(UndecodedQuestion(sheet, printed.undecoded))) return false;
+    printed = PrintSheetPage(sheet, target, progress, PrintMode::Pictures, printed.undecoded);
+  }
   if (printed.outcome != PrintOutcome::Printed) {
     // A name refused (not a regular file) is named; any other failure is the same one.
     messenger.Inform(printed.reason.isEmpty() ? kPdfFailedMessage

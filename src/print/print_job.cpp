@@ -3,12 +3,16 @@
 #include "print/print_job.h"
 
 #include "core/messenger.h"
+#include "core/translated.h"
 #include "layout/sheet.h"
 #include "page/sheet_geometry.h"
 #include "print/plain_paper_marks.h"
 #include "print/print_progress.h"
 #include "print/print_resolution.h"
 #include "print/print_target.h"
+#include "print/spooler_silence.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -38,14 +42,20 @@ void DrawCommentCell(PrintTarget& target, const Slot& slot, Point16 at) {
 }
 
 void DrawSheet(const Sheet& sheet, const PrintGeometry& geometry, PrintTarget& target,
-               PrintProgress& progress, PrintMode mode) {
+               PrintProgress& progress, PrintMode mode, const QList<int>& leaveOut,
+               QList<int>& undecoded) {
   const int lastSlot = geometry.commentMode ? 5 : kSlots - 1;
   for (int i = 0; i <= lastSlot; ++i) {
     if (geometry.inLayout[size_t(i)]) {
       if (mode == PrintMode::DryRun) {
         DrawSlotOutline(target, sheet, i, geometry.rects[size_t(i)]);
-      } else {
-        target.DrawPhoto(sheet.SlotAt(i).photo, geometry.rects[size_t(i)]);
+      } else if (!leaveOut.contains(i)) {
+        // The other slots are still drawn: every bad photo is told at once.
+        try {
+          target.DrawPhoto(sheet.SlotAt(i).photo, geometry.rects[size_t(i)]);
+        } catch (const PhotoNotDecoded&) {
+          undecoded << i;
+        }
       }
     }
     if (i < int(kProgressColours.size())) progress.Step(kProgressColours[size_t(i)]);
@@ -70,8 +80,22 @@ QString QuestionFor(const Sheet& sheet, const PrintGeometry& geometry, const QSt
 }
 
 PrintResult GeometryPage(const Sheet& sheet, const PrintGeometry& geometry, PrintTarget& target,
-                         PrintProgress& progress, PrintMode mode) {
-  return PrintPage(target, progress, [&] { DrawSheet(sheet, geometry, target, progress, mode); });
+                         PrintProgress& progress, PrintMode mode, const QList<int>& leaveOut = {}) {
+  QList<int> undecoded;
+  // A page missing a photo is not sent: the user decides first.
+  struct Undecoded {};
+  try {
+    return PrintPage(target, progress, [&] {
+      DrawSheet(sheet, geometry, target, progress, mode, leaveOut, undecoded);
+      if (!undecoded.isEmpty()) throw Undecoded();
+    });
+  } catch (const Undecoded&) {
+    target.Abandon();
+    progress.Close();
+    PrintResult result{PrintOutcome::Failed, {}, {}};
+    result.undecoded = undecoded;
+    return result;
+  }
 }
 
 }  // namespace
@@ -87,6 +111,20 @@ QString PrintJobName(const Sheet& sheet) {
 QString PrintQuestion(const Sheet& sheet, const QString& question) {
   const QString soft = SoftPrintLine(sheet);
   return soft.isEmpty() ? question : question + u'\n' + soft;
+}
+
+QString UndecodedQuestion(const Sheet& sheet, const QList<int>& slots) {
+  QStringList lines;
+  for (const int i : slots) {
+    // The caption: class, ".", the turn mark, then the file's name.
+    QString name = sheet.SlotAt(i).caption.section(u'.', 1);
+    if (name.startsWith(QStringLiteral("回転."))) name = name.mid(3);
+    lines << Translated("zunela", "スロット %1 の写真「%2」は読み込めないため印刷できません。")
+                 .arg(i + 1)
+                 .arg(name);
+  }
+  lines << Translated("zunela", "ほかの写真だけ印刷しますか？");
+  return lines.join(u'\n');
 }
 
 QString FailureMessage(const PrintResult& result) {
@@ -132,14 +170,15 @@ PrintResult PrintPage(PrintTarget& target, PrintProgress& progress,
 }
 
 PrintResult PrintSheetPage(const Sheet& sheet, PrintTarget& target, PrintProgress& progress,
-                           PrintMode mode) {
+                           PrintMode mode, const QList<int>& leaveOut) {
   const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
   if (!geometry) return {PrintOutcome::Failed, {}, {}};
-  return GeometryPage(sheet, *geometry, target, progress, mode);
+  return GeometryPage(sheet, *geometry, target, progress, mode, leaveOut);
 }
 
 PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& target,
                         PrintProgress& progress, PrintMode mode, const QString& question) {
+  spooler_silence::BeginPrint();
   // Computed once: the question and the page take the same geometry. A sheet out of
   // range stops before the question.
   const std::optional<PrintGeometry> geometry = PrintLayout(sheet);
@@ -152,7 +191,12 @@ PrintOutcome PrintSheet(const Sheet& sheet, Messenger& messenger, PrintTarget& t
                             ? QuestionFor(sheet, *geometry, question)
                             : question;
   if (!asked.isEmpty() && !messenger.AskOkCancel(asked)) return PrintOutcome::Cancelled;
-  const PrintResult result = GeometryPage(sheet, *geometry, target, progress, mode);
+  PrintResult result = GeometryPage(sheet, *geometry, target, progress, mode);
+  if (!result.undecoded.isEmpty()) {
+    if (!messenger.AskOkCancel(UndecodedQuestion(sheet, result.undecoded)))
+      return PrintOutcome::Cancelled;
+    result = GeometryPage(sheet, *geometry, target, progress, mode, result.undecoded);
+  }
   if (const QString message = FailureMessage(result); !message.isEmpty()) messenger.Inform(message);
   if (!result.notice.isEmpty()) messenger.Inform(result.notice);
   return result.outcome;

@@ -5,6 +5,7 @@
 #include "core/translated.h"
 
 #include <QColor>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -51,7 +52,13 @@ struct PrintResult {
   PrintOutcome outcome = PrintOutcome::Failed;
   QString reason;  // why it failed, in words for the user; may be empty
   QString notice;  // what the user must know of a job that printed (a queue holding it)
+  // Slots whose photo did not decode: the job was abandoned, the rest may print alone.
+  QList<int> undecoded = {};
 };
+
+// The question when some slots' photos do not decode for printing: each by its slot
+// and file name, then whether to print the others.
+QString UndecodedQuestion(const Sheet& sheet, const QList<int>& slots);
 
 // What the print commands tell the user of a job that did not print; empty for one
 // that printed or was cancelled.
@@ -72,8 +79,9 @@ PrintResult PrintPage(PrintTarget& target, PrintProgress& progress,
 
 // The sheet's page: the slots in slot order, then the comment lines. Runs to its
 // end without yielding to the event loop.
+// Slots in `leaveOut` print empty.
 PrintResult PrintSheetPage(const Sheet& sheet, PrintTarget& target, PrintProgress& progress,
-                           PrintMode mode = PrintMode::Pictures);
+                           PrintMode mode = PrintMode::Pictures, const QList<int>& leaveOut = {});
 
 // The print command: its question, the sheet's page, and what failed. An empty
 // question asks nothing (the caller has asked already).

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <exception>
+
 #include "core/photo.h"
 #include "page/sheet_geometry.h"
 
@@ -9,6 +11,10 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+
+// Thrown by DrawPhoto for a photo whose print picture cannot be made although there
+// is room for its pixels: its data does not decode.
+struct PhotoNotDecoded : std::exception {};
 
 // Where a print job draws: the real printer, or a recording double in tests.
 // Coordinates are printer twips from the corner of the printable area.

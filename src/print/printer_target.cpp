@@ -94,8 +94,14 @@ void PrinterTarget::DrawPhoto(const Photo& picture, const Rect16& twips) {
       m_pictures ? m_pictures->GetAll(Use::Print, picture, size)
                  : DerivedPictures::Derived{DerivedPictures::Derive(Use::Print, picture, size), {}};
   const QImage& scaled = prepared.picture;
-  // A picture that could not be made means memory ran out.
-  if (scaled.isNull()) throw std::bad_alloc();
+  if (scaled.isNull()) {
+    // Memory ran out only when the photo's pixels and the printed picture find no room
+    // together; else its data is bad.
+    const QImage whole(picture.Size(), QImage::Format_RGB32);
+    const QImage printed(size, QImage::Format_RGB32);
+    if (whole.isNull() || printed.isNull()) throw std::bad_alloc();
+    throw PhotoNotDecoded();
+  }
   if (m_pdfJpegs) {
     QByteArray jpeg =
         prepared.pdfJpeg.isEmpty() ? DerivedPictures::PdfJpeg(scaled) : prepared.pdfJpeg;

@@ -5,6 +5,7 @@
 #include "core/twips.h"
 #include "print/cups_spooler.h"
 #include "print/ppd_media.h"
+#include "print/spooler_silence.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -119,6 +120,9 @@ std::optional<PpdMedia> QtPrinter::QueueMedia(int paperCode) const {
   const QPageSize::PageSizeId wanted = QPageSize::id(paperCode);
   if (wanted == QPageSize::Custom) return std::nullopt;
   const QByteArray& ppd = QueuePpd();
+  // Qt's list of the queue's sizes asks the scheduler too, and waits minutes on a
+  // frozen one: only once our own fetch, under its deadline, has answered.
+  if (ppd.isEmpty() && spooler_silence::InThisPrint()) return std::nullopt;
   // The entry the printer is set to, bordered or not, is the one the job goes out on.
   const QPageSize current = Device().pageLayout().pageSize();
   if (current.id() == wanted) {

@@ -9,6 +9,7 @@ target_sources(zunela_model PRIVATE
   print/print_resolution.cpp
   print/plain_paper_marks.cpp
   print/calibration_sheet.cpp
+  print/spooler_silence.cpp
 )
 target_sources(zunela_ui PRIVATE
   print/cups_spooler.cpp

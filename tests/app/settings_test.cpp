@@ -534,8 +534,10 @@ void SettingsTest::notARegularFile() {
 void SettingsTest::staleTemporariesRemoved() {
   QTemporaryDir dir;
   const QString path = dir.filePath(u"zunela.set"_s);
+  WriteAged(dir.filePath(u".zunela-Ab12Cd.tmp"_s), "A4\r\n", 3600);
+  WriteAged(dir.filePath(u".zunela-Fresh1.tmp"_s), "A4\r\n", 0);  // a save still running
+  // Named like the file and six letters, but it may be the user's own copy.
   WriteAged(dir.filePath(u"zunela.set.Ab12Cd"_s), "A4\r\n", 3600);
-  WriteAged(dir.filePath(u"zunela.set.Fresh1"_s), "A4\r\n", 0);  // a save still running
   WriteAged(dir.filePath(u"zunela.set.bak"_s), "A4\r\n", 3600);  // not ours
   Sheet sheet;
   ScriptedMessenger messenger;
@@ -545,7 +547,8 @@ void SettingsTest::staleTemporariesRemoved() {
   QDir folder(dir.path());
   folder.setSorting(QDir::Name);
   QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden),
-           (QStringList{u"zunela.set"_s, u"zunela.set.Fresh1"_s, u"zunela.set.bak"_s}));
+           (QStringList{u".zunela-Fresh1.tmp"_s, u"zunela.set"_s, u"zunela.set.Ab12Cd"_s,
+                        u"zunela.set.bak"_s}));
 }
 
 void SettingsTest::saveThroughLink_data() {

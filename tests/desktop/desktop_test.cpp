@@ -37,6 +37,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 #include <QUrl>
 
 #include <memory>
@@ -209,6 +211,8 @@ class DesktopTest : public QObject {
   void dropOntoListOrPreviewLoads();
   void dropOfAnythingElseIsRefused_data();
   void dropOfAnythingElseIsRefused();
+  void dropOfFoldersAndFifosIsTold_data();
+  void dropOfFoldersAndFifosIsTold();
   void newFilesAppearInTheOpenFolder_data();
   void newFilesAppearInTheOpenFolder();
   void mountedCardAppearsAndGoes();
@@ -673,7 +677,6 @@ void DesktopTest::dropOfAnythingElseIsRefused_data() {
   QTest::addColumn<QString>("kind");
   QTest::newRow("plain text") << "text";
   QTest::newRow("an XPM picture, a format not read") << "xpm";
-  QTest::newRow("a folder") << "folder";
   QTest::newRow("a web address") << "web";
   QTest::newRow("while the window is disabled") << "disabled";
 }
@@ -686,8 +689,6 @@ void DesktopTest::dropOfAnythingElseIsRefused() {
     data->setText(QStringLiteral("hello"));
   } else if (kind == u"xpm") {
     data.reset(Files({f.Photo(QStringLiteral("p.xpm"))}));
-  } else if (kind == u"folder") {
-    data.reset(Files({f.photos.path()}));
   } else if (kind == u"web") {
     data->setUrls({QUrl(QStringLiteral("https://example.org/a.jpg"))});
   } else {
@@ -698,6 +699,33 @@ void DesktopTest::dropOfAnythingElseIsRefused() {
   QVERIFY(!DragAndDrop(f.File1()->viewport(), data.get()));
   QCOMPARE(f.window->Page().SlotAt(3).picture, Sheet::BlankPicture());
   QVERIFY(f.window->Intake().LoadedSize().isEmpty());
+}
+
+// Folders and FIFOs dropped with photos or alone are named in the one message of what
+// was not taken, instead of being passed over without a word.
+void DesktopTest::dropOfFoldersAndFifosIsTold_data() {
+  QTest::addColumn<bool>("withPhoto");
+  QTest::newRow("a folder and a FIFO alone") << false;
+  QTest::newRow("with a photo") << true;
+}
+
+void DesktopTest::dropOfFoldersAndFifosIsTold() {
+  QFETCH(bool, withPhoto);
+  Fixture f;
+  const QString folder = QDir(f.photos.path()).filePath(u"card"_s);
+  QVERIFY(QDir().mkpath(folder));
+  const QString fifo = QDir(f.photos.path()).filePath(u"pipe"_s);
+  QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+  QStringList paths{folder, fifo};
+  if (withPhoto) paths.prepend(f.Photo(QStringLiteral("ok.jpg")));
+  std::unique_ptr<QMimeData> data(Files(paths));
+  f.messenger.shown.clear();
+  QVERIFY(DragAndDrop(f.window->SlotButton(3), data.get()));
+  QCOMPARE(f.messenger.shown.size(), 1);
+  QVERIFY2(f.messenger.shown.first().contains(u"card"_s) &&
+               f.messenger.shown.first().contains(u"pipe"_s),
+           qPrintable(f.messenger.shown.first()));
+  QCOMPARE(f.window->Page().SlotAt(3).picture == Sheet::BlankPicture(), !withPhoto);
 }
 
 void DesktopTest::newFilesAppearInTheOpenFolder_data() {
@@ -837,7 +865,8 @@ void DesktopTest::placeRule() {
 
   const qsizetype fixed = FileBrowser::PlaceList({}).size();  // home and root
   QCOMPARE(atStart.size(), fixed + (label.isEmpty() ? 0 : 1));
-  QCOMPARE(browser.Volumes().size(), atStart.size());
+  // A volume joins the list once it has answered, off the window's thread.
+  QTRY_COMPARE(browser.Volumes().size(), atStart.size());
   if (!label.isEmpty()) {
     QCOMPARE(atStart.last().label, label);
     QCOMPARE(browser.Volumes().last().label, label);
@@ -862,8 +891,8 @@ void DesktopTest::tenThousandMounts() {
   clock.start();
   QVERIFY(WriteTable(path, table));
   f.window->Watch().Check();
+  QTRY_COMPARE(f.Places().size(), before + kMounts);
   const qint64 changed = clock.restart();
-  QCOMPARE(f.Places().size(), before + kMounts);
   constexpr int kActivations = 20;
   for (int i = 0; i < kActivations; ++i) f.window->Watch().Check();
   const double activation = double(clock.elapsed()) / kActivations;

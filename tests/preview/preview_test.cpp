@@ -14,6 +14,7 @@
 #include "widgets/qt_save_file_dialog.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -153,6 +154,8 @@ class PreviewTest : public QObject {
   void saveDialogOpensInAWritableFolder_data();
   void saveDialogOpensInAWritableFolder();
   void saveDialogRefusesAMissingFolder();
+  void usersFilesBesideTheBmpStay_data();
+  void usersFilesBesideTheBmpStay();
 };
 
 void PreviewTest::initTestCase() { InstallFontSubstitutions(); }
@@ -491,7 +494,8 @@ void PreviewTest::saveCancelledIsSilentAFailedWriteIsReported_data() {
   QTest::newRow("folder missing") << false << u"missing/preview.bmp"_s
                                   << QStringList{kBmpSaveFailedMessage};
   QTest::newRow("the name is a folder")
-      << false << u"taken"_s << QStringList{kBmpSaveFailedMessage};
+      << false << u"taken"_s
+      << QStringList{kBmpSaveFailedMessage + u"\n「%1」はフォルダのため、書き込みません。"_s};
   QTest::newRow("the name links to a FIFO")
       << false << u"linked.bmp"_s
       << QStringList{kBmpSaveFailedMessage +
@@ -628,6 +632,33 @@ void PreviewTest::saveDialogRefusesAMissingFolder() {
   QCOMPARE(messenger.shown, QStringList{kMissingFolderMessage});
   QVERIFY(answer.has_value());
   QCOMPARE(*answer, dir.filePath(u"picture.bmp"_s));
+}
+
+void PreviewTest::usersFilesBesideTheBmpStay_data() {
+  QTest::addColumn<QString>("suffix");
+  for (const char* suffix : {"backup", "before", "orig01"})
+    QTest::addRow(".%s an hour old", suffix) << QString::fromLatin1(suffix);
+}
+
+// BMP保存 sweeps only the program's own old temporaries, never a copy the user keeps.
+void PreviewTest::usersFilesBesideTheBmpStay() {
+  QFETCH(QString, suffix);
+  Rig rig(PaperKind::A4);
+  rig.FillSlots();
+  const QString users = rig.dir.filePath(u"photo.bmp."_s + suffix);
+  const QString ours = rig.dir.filePath(u".zunela-Ab12Cd.tmp"_s);
+  for (const QString& path : {users, ours}) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept by hand") == 12 && file.flush());
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                             QFileDevice::FileModificationTime));
+  }
+  rig.command->ShowPreview();
+  QVERIFY(!rig.Saved(u"photo.bmp"_s).isNull());
+  QFile kept(users);
+  QVERIFY(kept.open(QIODevice::ReadOnly));
+  QCOMPARE(kept.readAll(), QByteArray("kept by hand"));
+  QVERIFY(!QFile::exists(ours));
 }
 
 QTEST_MAIN(PreviewTest)

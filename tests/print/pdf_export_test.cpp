@@ -5,12 +5,14 @@
 
 #include "app/fonts.h"
 #include "app/main_window.h"
+#include "app/settings_file.h"
 #include "layout/sheet.h"
 #include "page/sheet_geometry.h"
 #include "print/fine_offsets.h"
 #include "print/pdf_export.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,6 +60,9 @@ class PdfExportTest : public QObject {
   void pdfAtOneToOne();
   void pdfNotWritten_data();
   void pdfNotWritten();
+  void usersFilesBesideTheTargetStay_data();
+  void usersFilesBesideTheTargetStay();
+  void folderAsTheNameIsRefusedByName();
   void printSaysWhereItWent();
   void pdfWrittenOnce();
 };
@@ -230,6 +235,60 @@ void PdfExportTest::pdfNotWritten() {
   QCOMPARE(
       QDir(f.pictures.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
       QStringList());
+}
+
+void PdfExportTest::usersFilesBesideTheTargetStay_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<QString>("suffix");
+  for (const char* command : {"ID_Save", "ID_PdfSave"}) {
+    for (const char* suffix : {"backup", "before", "orig01"}) {
+      QTest::addRow("%s, .%s an hour old", command, suffix)
+          << QString::fromLatin1(command) << QString::fromLatin1(suffix);
+    }
+  }
+}
+
+// A copy the user keeps beside the file (zunela.set.backup, sheet.pdf.orig01) is
+// theirs, however old: only the program's own hidden temporaries are swept.
+void PdfExportTest::usersFilesBesideTheTargetStay() {
+  QFETCH(QString, command);
+  QFETCH(QString, suffix);
+  Fixture f;
+  f.FillSlots();
+  const bool settings = command == u"ID_Save";
+  const QString target = settings ? f.SettingsPath() : f.pictures.filePath(u"sheet.pdf"_s);
+  const QString folder = QFileInfo(target).absolutePath();
+  const QString users = target + u'.' + suffix;
+  const QString ours = QDir(folder).filePath(u".zunela-Ab12Cd.tmp"_s);
+  for (const QString& path : {users, ours}) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept by hand") == 12 && file.flush());
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                             QFileDevice::FileModificationTime));
+  }
+  f.pdfDialog->answer = target;
+  f.messenger.shown.clear();
+  f.Item(command)->trigger();
+  QCOMPARE(f.messenger.shown, settings ? QStringList{kSettingsSavedMessage} : QStringList());
+  QVERIFY(QFileInfo(target).size() > 0);
+  QFile kept(users);
+  QVERIFY(kept.open(QIODevice::ReadOnly));
+  QCOMPARE(kept.readAll(), QByteArray("kept by hand"));
+  QVERIFY(!QFile::exists(ours));
+}
+
+// A folder where the file should go is named in the message, not told as an errno.
+void PdfExportTest::folderAsTheNameIsRefusedByName() {
+  Fixture f;
+  f.FillSlots();
+  const QString target = f.pictures.filePath(u"sheet.pdf"_s);
+  QVERIFY(QDir().mkpath(target));
+  f.pdfDialog->answer = target;
+  f.Item(u"ID_PdfSave"_s)->trigger();
+  QCOMPARE(f.messenger.shown,
+           QStringList{kPdfFailedMessage + u"\n「"_s + QDir::toNativeSeparators(target) +
+                       u"」はフォルダのため、書き込みません。"_s});
+  QVERIFY(QFileInfo(target).isDir());
 }
 
 // The print, to the print dialog's PDF file here, is told on the line under the form

@@ -5,6 +5,8 @@
 #include "recording_progress.h"
 #include "scripted_messenger.h"
 
+#include "core/photo.h"
+#include "intake/picture_loader.h"
 #include "layout/sheet.h"
 #include "page/sheet_geometry.h"
 #include "print/print_job.h"
@@ -14,10 +16,12 @@
 #include "print/qt_printer.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
@@ -196,6 +200,8 @@ class PrintJobTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void undecodablePhotoIsNamed_data();
+  void undecodablePhotoIsNamed();
   void drawingOrder_data();
   void drawingOrder();
   void commentLinesSetTheirWholeFont();
@@ -535,7 +541,9 @@ void PrintJobTest::killedWritesAreCleanedUp_data() {
   QTest::addColumn<int>("ageSeconds");
   QTest::addColumn<bool>("removed");
   QTest::newRow("ours, two minutes old") << u".zunela-Ab12Cd.tmp"_s << 120 << true;
-  QTest::newRow("an earlier version's, two minutes old") << u"sheet.pdf.Ab12Cd"_s << 120 << true;
+  // Six letters after the name may be the user's own copy (sheet.pdf.orig01).
+  QTest::newRow("the file's name and six letters, an hour old")
+      << u"sheet.pdf.Ab12Cd"_s << 3600 << false;
   QTest::newRow("ours, still being written") << u".zunela-Ab12Cd.tmp"_s << 0 << false;
   QTest::newRow("not ours") << u".zunela-notes.tmp"_s << 120 << false;
   QTest::newRow("another file's") << u"other.pdf.Ab12Cd"_s << 120 << false;
@@ -712,6 +720,69 @@ void PrintJobTest::softSlotsNamedInTheQuestion() {
   QCOMPARE(PrintSheet(f.sheet, messenger, target, window), PrintOutcome::Cancelled);
   QCOMPARE(messenger.shown, QStringList{expected});
   QCOMPARE(int(named.size()), int(soft.size()));
+}
+
+void PrintJobTest::undecodablePhotoIsNamed_data() {
+  QTest::addColumn<QList<int>>("bad");  // slots whose photo's data does not decode
+  QTest::addColumn<bool>("printTheRest");
+  QTest::newRow("one bad photo, the rest printed") << QList<int>{2} << true;
+  QTest::newRow("one bad photo, stopped") << QList<int>{2} << false;
+  QTest::newRow("two bad photos, the rest printed") << QList<int>{0, 5} << true;
+}
+
+// A slot whose photo cannot be decoded for printing is told by its slot and file name,
+// never as memory; the user prints the other photos or stops.
+void PrintJobTest::undecodablePhotoIsNamed() {
+  QFETCH(QList<int>, bad);
+  QFETCH(bool, printTheRest);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"sheet.pdf"_s);
+  QtPrinter printer;
+  Sheet sheet(&printer);
+  sheet.ApplyLayout(LayoutKind::Small8);
+  FillSlots(sheet);
+  // A progressive header claiming 10000 x 10000 and nothing after it: the program's own
+  // decoder is handed these bytes, as it would be for a file damaged after its click.
+  QByteArray header;
+  {
+    QImage tiny(8, 8, QImage::Format_RGB32);
+    tiny.fill(Qt::gray);
+    QBuffer buffer(&header);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(tiny);
+    header.truncate(header.indexOf("\xFF\xDA"));
+    const qsizetype frame = header.indexOf("\xFF\xC2");
+    header[frame + 5] = header[frame + 7] = char(10000 >> 8);
+    header[frame + 6] = header[frame + 8] = char(10000 & 0xFF);
+  }
+  for (const int slot : bad) {
+    sheet.SetSlotPhoto(slot, Photo(
+                                 QSize(10000, 10000),
+                                 [header](QSize atLeast, QSize exact, QImage* small) {
+                                   return PictureLoader::DecodePicture("jpeg", header, atLeast, {},
+                                                                       exact, small);
+                                 },
+                                 header.size()));
+    sheet.SetSlotCaption(slot, sheet.SlotAt(slot).caption.left(1) + u".壊れた%1.jpg"_s.arg(slot));
+  }
+  printer.Device().setOutputFormat(QPrinter::PdfFormat);
+  printer.Device().setOutputFileName(path);
+  AnsweredPrint<> job(printer);
+  job.messenger.answers = {Messenger::Answer::Ok,
+                           printTheRest ? Messenger::Answer::Ok : Messenger::Answer::Cancel};
+  const PrintOutcome outcome = job.Run(sheet);
+
+  QStringList question;
+  for (const int slot : bad)
+    question << u"スロット %1 の写真「壊れた%2.jpg」は読み込めないため印刷できません。"_s
+                    .arg(slot + 1)
+                    .arg(slot);
+  question << u"ほかの写真だけ印刷しますか？"_s;
+  QCOMPARE(job.messenger.shown, (QStringList{PrintQuestion(sheet), question.join(u'\n')}));
+  QCOMPARE(outcome, printTheRest ? PrintOutcome::Printed : PrintOutcome::Cancelled);
+  QCOMPARE(QFileInfo(path).size() > 0, printTheRest);
 }
 
 int main(int argc, char** argv) {

@@ -4,12 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // The printing module is looked for where the program expects it, and anything
 // else in its place is refused with a reason rather than called.
@@ -24,7 +27,28 @@ class PrintingLibrariesTest : public QObject {
 
 namespace {
 
-enum class Candidate { Missing, NotALibrary, LibraryWithoutEntry, Module };
+enum class Candidate {
+  Missing,
+  NotALibrary,
+  LibraryWithoutEntry,
+  Module,
+  ModuleCutInHalf,
+  ModuleCutAfterItsHeaders,
+  Fifo,
+  Folder
+};
+
+// The module as built, cut to `bytes` (a disk that filled while it was written).
+QString CutModule(const QTemporaryDir& folder, qint64 bytes) {
+  QFile built(QStringLiteral(ZUNELA_MODULE_BUILD_DIR "/") +
+              QString::fromLatin1(PrintingLibraries::kModuleFile));
+  const QString path = folder.filePath(QStringLiteral("libzunela_printing.so"));
+  QFile cut(path);
+  if (!built.open(QIODevice::ReadOnly) || !cut.open(QIODevice::WriteOnly)) return {};
+  const QByteArray whole = built.readAll();
+  cut.write(whole.left(bytes < 0 ? whole.size() / 2 : bytes));
+  return path;
+}
 
 QString Path(Candidate kind, const QTemporaryDir& folder) {
   switch (kind) {
@@ -41,6 +65,21 @@ QString Path(Candidate kind, const QTemporaryDir& folder) {
           .filePath(QStringLiteral("libQt6Core.so.6"));
     case Candidate::Module:
       return QString::fromLatin1(PrintingLibraries::kModuleFile);
+    case Candidate::ModuleCutInHalf:
+      return CutModule(folder, -1);
+    case Candidate::ModuleCutAfterItsHeaders:
+      return CutModule(folder, 4096);
+    case Candidate::Fifo: {
+      const QString path = folder.filePath(QStringLiteral("fifo/libzunela_printing.so"));
+      QDir().mkpath(QFileInfo(path).path());
+      ::mkfifo(QFile::encodeName(path).constData(), 0600);
+      return path;
+    }
+    case Candidate::Folder: {
+      const QString path = folder.filePath(QStringLiteral("folder/libzunela_printing.so"));
+      QDir().mkpath(path);
+      return path;
+    }
   }
   return {};
 }
@@ -56,7 +95,16 @@ void PrintingLibrariesTest::candidates_data() {
   QTest::newRow("none of three") << QList{Candidate::Missing, Candidate::NotALibrary,
                                           Candidate::LibraryWithoutEntry}
                                  << false;
+  // What dlopen would map past the file's end kills the program with SIGBUS, and a
+  // FIFO would block the open for ever: both are refused before it.
+  QTest::newRow("the module cut in half") << QList{Candidate::ModuleCutInHalf} << false;
+  QTest::newRow("the module cut after its headers")
+      << QList{Candidate::ModuleCutAfterItsHeaders} << false;
+  QTest::newRow("a FIFO") << QList{Candidate::Fifo} << false;
+  QTest::newRow("a folder") << QList{Candidate::Folder} << false;
   QTest::newRow("the module") << QList{Candidate::Module} << true;
+  QTest::newRow("the module after a cut one and a FIFO")
+      << QList{Candidate::ModuleCutInHalf, Candidate::Fifo, Candidate::Module} << true;
   QTest::newRow("the module after a missing one")
       << QList{Candidate::Missing, Candidate::LibraryWithoutEntry, Candidate::Module} << true;
 }

@@ -19,12 +19,15 @@
 
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -136,6 +139,102 @@ class FreezeWhenReceiving {
   Clock::time_point m_frozeAt;  // read once m_froze is seen
 };
 
+// Whether a client's bytes ask for a queue's PPD, or to create a job (IPP operation
+// 5, its request id, then the operation attributes' charset).
+bool AsksForPpd(const QByteArray& bytes) { return bytes.contains(".ppd HTTP/"); }
+bool CreatesJob(const QByteArray& bytes) {
+  const qsizetype at =
+      bytes.indexOf(QByteArray("\x01\x47\x00\x12"
+                               "attributes-charset",
+                               22));
+  return at >= 6 && bytes[at - 6] == 0 && bytes[at - 5] == 5;
+}
+
+// Stands between the program and the scheduler on a socket of its own, and stops the
+// scheduler (SIGSTOP) the moment a client's request is the one awaited, before passing
+// it on: that request then waits on a frozen scheduler, which takes it once resumed.
+class FreezeAtRequest {
+ public:
+  explicit FreezeAtRequest(bool (*awaited)(const QByteArray&))
+      : m_path(m_dir.filePath(u"s"_s)), m_awaited(awaited) {
+    m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(m_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
+    m_ready = ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+              ::listen(m_listen, 16) == 0;
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~FreezeAtRequest() {
+    m_stop = true;
+    m_thread.join();
+    for (const pollfd& p : m_fds) ::close(p.fd);
+    ::close(m_listen);
+  }
+  bool Ready() const { return m_ready; }
+  QString Path() const { return m_path; }
+  bool Froze() const { return m_froze; }
+  Clock::time_point FrozeAt() const { return m_frozeAt; }
+
+ private:
+  void Run() {
+    m_fds.push_back({m_listen, POLLIN, 0});
+    while (!m_stop) {
+      if (::poll(m_fds.data(), nfds_t(m_fds.size()), 50) <= 0) continue;
+      if (m_fds[0].revents & POLLIN) Accept();
+      for (size_t i = 1; i < m_fds.size(); ++i) {
+        if (!(m_fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buffer[65536];
+        const ssize_t got = ::read(m_fds[i].fd, buffer, sizeof buffer);
+        const size_t peer = i % 2 == 1 ? i + 1 : i - 1;  // client, then scheduler
+        if (got <= 0) {
+          ::shutdown(m_fds[peer].fd, SHUT_WR);
+          m_fds[i].events = 0;
+          continue;
+        }
+        if (i % 2 == 1 && !m_froze && m_awaited(QByteArray(buffer, got))) {
+          PrivateScheduler()->Signal(SIGSTOP);
+          m_frozeAt = Clock::now();
+          m_froze = true;
+        }
+        for (ssize_t sent = 0; sent < got;) {
+          const ssize_t n = ::write(m_fds[peer].fd, buffer + sent, size_t(got - sent));
+          if (n <= 0) break;
+          sent += n;
+        }
+      }
+    }
+  }
+  void Accept() {
+    const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) return;
+    const int scheduler = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(PrivateScheduler()->SocketPath());
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
+    if (::connect(scheduler, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(client);
+      ::close(scheduler);
+      return;
+    }
+    m_fds.push_back({client, POLLIN, 0});
+    m_fds.push_back({scheduler, POLLIN, 0});
+  }
+
+  QTemporaryDir m_dir;
+  QString m_path;
+  bool (*m_awaited)(const QByteArray&);
+  int m_listen = -1;
+  bool m_ready = false;
+  std::vector<pollfd> m_fds;
+  std::thread m_thread;
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_froze{false};
+  Clock::time_point m_frozeAt;  // read once m_froze is seen
+};
+
 }  // namespace
 
 class SpoolerFaultsTest : public QObject {
@@ -168,6 +267,10 @@ void SpoolerFaultsTest::spoolerFaults_data() {
   QTest::newRow("scheduler frozen while receiving the job")
       << u"freeze mid-job"_s << u"スプーラー（CUPS）が応答しません。"_s;
   QTest::newRow("scheduler frozen") << u"freeze"_s << u"スプーラー（CUPS）が応答しません。"_s;
+  QTest::newRow("scheduler frozen while sending the queue's PPD")
+      << u"freeze at PPD"_s << u"スプーラー（CUPS）が応答しません。"_s;
+  QTest::newRow("scheduler frozen while creating the job")
+      << u"freeze at Create-Job"_s << u"スプーラー（CUPS）が応答しません。"_s;
   QTest::newRow("scheduler stopped") << u"kill"_s << u"スプーラー（CUPS）に接続できません。"_s;
 }
 
@@ -217,6 +320,13 @@ void SpoolerFaultsTest::spoolerFaults() {
   // its own, whatever the window's thread is doing.
   std::optional<FreezeWhenReceiving> freezer;
   if (fault == u"freeze mid-job") freezer.emplace(PrivateScheduler()->Folder() + u"/spool"_s);
+  // The program's own connections go through the proxy; Qt's were made before.
+  std::optional<FreezeAtRequest> proxy;
+  if (fault == u"freeze at PPD" || fault == u"freeze at Create-Job") {
+    proxy.emplace(fault == u"freeze at PPD" ? &AsksForPpd : &CreatesJob);
+    QVERIFY(proxy->Ready());
+    qputenv("CUPS_SERVER", QFile::encodeName(proxy->Path()));
+  }
 
   AnsweredPrint<> job(printer);
   RepaintProbe probe;
@@ -225,8 +335,10 @@ void SpoolerFaultsTest::spoolerFaults() {
   const PrintOutcome outcome = job.Run(sheet);
   const Clock::time_point end = Clock::now();
   if (freezer) freezer->Stop();
+  if (proxy) PrivateScheduler()->Export();
   // From the freeze on: drawing the page before it is the job's own work.
-  const Clock::time_point frozen = freezer && freezer->Froze() ? freezer->FrozeAt() : start;
+  Clock::time_point frozen = freezer && freezer->Froze() ? freezer->FrozeAt() : start;
+  if (proxy && proxy->Froze()) frozen = proxy->FrozeAt();
   const qint64 gap = probe.LongestGapMs(frozen);
   const auto ms = [](Clock::duration d) {
     return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
@@ -241,12 +353,19 @@ void SpoolerFaultsTest::spoolerFaults() {
                         u"印刷できませんでした。\n"_s + reason}));
   QVERIFY2(took < 3 * kSchedulerTimeoutMs, qPrintable(QString::number(took)));
   if (freezer) QVERIFY2(freezer->Froze(), "the job was sent before the scheduler froze");
+  if (proxy) QVERIFY2(proxy->Froze(), "the request awaited never came");
   QVERIFY2(took <= 5000, qPrintable(QString::number(took)));
   // While the window waits on the scheduler; the other rows wait only milliseconds.
   if (fault.startsWith(u"freeze"_s)) QVERIFY2(gap <= 100, qPrintable(QString::number(gap)));
   QVERIFY(!job.progress.isVisible());
   QCOMPARE(state(), before);
   QVERIFY(!QFileInfo::exists(output));
+  // A job the frozen scheduler created for the given-up print is cancelled once it
+  // answers again, not left to wait for its document or print empty.
+  if (fault.startsWith(u"freeze"_s)) {
+    PrivateScheduler()->Signal(SIGCONT);
+    QTRY_VERIFY_WITH_TIMEOUT(!PrivateScheduler()->JobsPending(), 20000);
+  }
   if (fault == u"reject" || fault == u"deny")
     QVERIFY(PrivateScheduler()->Tool(u"lpadmin"_s, {u"-x"_s, queue}));
 }

@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // What the window's thread and the thread talking to the scheduler share: the
@@ -61,8 +63,10 @@ using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
 const QString kNoSpooler =
     QStringLiteral(QT_TRANSLATE_NOOP("zunela", "スプーラー（CUPS）に接続できません。"));
-const QString kSpoolerSilent =
-    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "スプーラー（CUPS）が応答しません。"));
+const QString& kSpoolerSilent = kSpoolerSilentMessage;
+// A cut-off connection ends the calls on it at once; longer means a connection of
+// the library's own.
+constexpr int kAbandonAfterCutOffMs = 500;
 
 // The socket is forgotten before it is closed, so a cut-off never reaches a
 // descriptor reused by someone else.
@@ -89,23 +93,41 @@ WatchedHttp Connect(SpoolerWatch& watch) {
 
 // Runs the talk with the scheduler on a thread of its own, while this thread's
 // events go on (the window repaints; the user's input waits). A connection on which
-// nothing moved for kTimeoutMs is cut off: the scheduler does not answer.
-QString Watched(const std::function<QString(SpoolerWatch&)>& talk) {
-  SpoolerWatch watch;
-  QString result;
-  if (QCoreApplication::instance() == nullptr) return talk(watch);
-  std::unique_ptr<QThread> thread(QThread::create([&] { result = talk(watch); }));
+// nothing moved for kTimeoutMs is cut off: the scheduler does not answer. libcups
+// opens connections of its own too (creating a job looks the queue up on one), which
+// the cut-off cannot reach; a talk still held on one shortly after is left to end on
+// its own, so `talk` must own what it uses.
+QString Watched(std::function<QString(SpoolerWatch&)> talk) {
+  struct Talk {
+    SpoolerWatch watch;
+    std::function<QString(SpoolerWatch&)> talk;
+    QString result;
+    std::atomic<bool> done{false};
+  };
+  auto shared = std::make_shared<Talk>();
+  shared->talk = std::move(talk);
+  if (QCoreApplication::instance() == nullptr) return shared->talk(shared->watch);
+  std::thread([shared] {
+    shared->result = shared->talk(shared->watch);
+    shared->done = true;
+  }).detach();
   QEventLoop loop;
-  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
   QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, &loop, [&watch] {
-    if (watch.Stalled()) watch.CutOff();
+  QElapsedTimer cutOff;
+  QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+    if (shared->done) {
+      loop.quit();
+    } else if (shared->watch.WasCutOff()) {
+      if (cutOff.elapsed() >= kAbandonAfterCutOffMs) loop.quit();
+    } else if (shared->watch.Stalled()) {
+      shared->watch.CutOff();
+      cutOff.start();
+    }
   });
-  thread->start();
   tick.start(20);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
-  thread->wait();
-  return watch.WasCutOff() ? kSpoolerSilent : result;
+  if (!shared->done || shared->watch.WasCutOff()) return kSpoolerSilent;
+  return shared->result;
 }
 
 QString Text(ipp_t* response, const char* name) {
@@ -125,10 +147,44 @@ QString Unanswered(const QElapsedTimer& clock) {
   return clock.elapsed() >= kSchedulerTimeoutMs - 100 ? kSpoolerSilent : kNoSpooler;
 }
 
+// A print given up on a frozen scheduler may leave a job the scheduler created, empty,
+// to be printed once it answers again: the job, or when its number never came back,
+// every unfinished job of this name asked for since `asked`, is cancelled as soon as
+// the scheduler answers. Runs on the talk's own thread, which nobody waits for now.
+void CancelAbandoned(const QByteArray& queue, const QByteArray& name, int job, time_t asked) {
+  constexpr int kTries = 100;  // about five minutes of a scheduler that stays frozen
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::seconds(3));
+    SpoolerWatch watch;
+    const WatchedHttp http = Connect(watch);
+    if (!http) continue;
+    if (job > 0) {
+      const ipp_status_t status = cupsCancelJob2(http.get(), queue.constData(), job, 0);
+      if (status <= IPP_STATUS_OK_EVENTS_COMPLETE || status == IPP_STATUS_ERROR_NOT_FOUND ||
+          status == IPP_STATUS_ERROR_NOT_POSSIBLE)
+        return;
+      continue;
+    }
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(http.get(), &jobs, queue.constData(), 1, CUPS_WHICHJOBS_ACTIVE);
+    if (count < 0) {
+      if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return;
+      continue;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (jobs[i].title && name == jobs[i].title && jobs[i].creation_time >= asked - 1)
+        cupsCancelJob2(http.get(), queue.constData(), jobs[i].id, 0);
+    }
+    cupsFreeJobs(count, jobs);
+    return;
+  }
+}
+
 }  // namespace
 
 QString CupsQueue::Refusal() {
-  return Watched([this](SpoolerWatch& watch) { return RefusalOn(watch); });
+  return Watched(
+      [queue = CupsQueue(m_queue)](SpoolerWatch& watch) mutable { return queue.RefusalOn(watch); });
 }
 
 QString CupsQueue::RefusalOn(SpoolerWatch& watch) {
@@ -176,16 +232,20 @@ QString CupsQueue::RefusalOn(SpoolerWatch& watch) {
   return {};
 }
 
-QByteArray CupsQueue::Ppd() {
-  QByteArray ppd;
-  const QString silent = Watched([&](SpoolerWatch& watch) {
+QByteArray CupsQueue::Ppd(QString* silentWhy) {
+  auto fetched = std::make_shared<QByteArray>();
+  const QString silent = Watched([fetched, queue = m_queue](SpoolerWatch& watch) {
+    QByteArray& ppd = *fetched;
     const WatchedHttp http = Connect(watch);
     if (!http) return QString();
-    const QByteArray resource = "/printers/" + m_queue.section(u'/', 0, 0).toUtf8() + ".ppd";
+    const QByteArray resource = "/printers/" + queue.section(u'/', 0, 0).toUtf8() + ".ppd";
     httpClearFields(http.get());
     if (httpGet(http.get(), resource.constData()) != 0) return QString();
     http_status_t status = HTTP_STATUS_CONTINUE;
     while (status == HTTP_STATUS_CONTINUE) status = httpUpdate(http.get());
+    // No answer within the library's own time-out (the same deadline): flushing the
+    // response would wait that long again.
+    if (status == HTTP_STATUS_ERROR) return kSpoolerSilent;
     watch.Moved();
     if (status != HTTP_STATUS_OK) {
       httpFlush(http.get());
@@ -202,22 +262,25 @@ QByteArray CupsQueue::Ppd() {
     if (ppd.size() > kMostBytes) ppd.clear();
     return QString();
   });
-  return silent.isEmpty() ? ppd : QByteArray();
+  if (silentWhy) *silentWhy = silent;
+  return silent.isEmpty() ? *fetched : QByteArray();
 }
 
 QString CupsQueue::Submit(const QList<QByteArray>& pdf, const QString& title,
                           const JobOptions& options, QString* notice, int* job) {
-  QString held;
-  int accepted = 0;
-  const QString why = Watched(
-      [&](SpoolerWatch& watch) { return SubmitOn(watch, pdf, title, options, &held, &accepted); });
+  auto held = std::make_shared<QString>();
+  auto accepted = std::make_shared<int>(0);
+  const QString why = Watched([queue = CupsQueue(m_queue), pdf, title, options, held,
+                               accepted](SpoolerWatch& watch) mutable {
+    return queue.SubmitOn(watch, pdf, title, options, held.get(), accepted.get());
+  });
   if (job) *job = 0;
   if (!why.isEmpty()) return why;
-  if (!held.isEmpty()) {
-    if (notice) *notice = held;
+  if (!held->isEmpty()) {
+    if (notice) *notice = *held;
     return {};
   }
-  if (job) *job = accepted;
+  if (job) *job = *accepted;
   return {};
 }
 
@@ -257,9 +320,14 @@ QString CupsQueue::SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, c
   // A queue name may carry an instance ("queue/draft"): the scheduler knows the queue.
   const QByteArray queue = m_queue.section(u'/', 0, 0).toUtf8();
   const QByteArray name = title.toUtf8();
+  const time_t asked = time(nullptr);
   const int job =
       cupsCreateJob(http.get(), queue.constData(), name.constData(), int(list.size()), list.data());
-  if (job <= 0) return refused();
+  if (job <= 0) {
+    const QString why = refused();
+    if (watch.WasCutOff()) CancelAbandoned(queue, name, 0, asked);
+    return why;
+  }
   watch.Moved();
   // Large pieces: the scheduler takes each in one go, where the library's own file
   // copy would send it in small chunks. The scheduler detects the type from the
@@ -284,8 +352,11 @@ QString CupsQueue::SubmitOn(SpoolerWatch& watch, const QList<QByteArray>& pdf, c
     return {};
   }
   const QString why = refused();
-  // A cut-off connection reaches nobody; the scheduler drops the unfinished job itself.
-  if (!watch.WasCutOff()) cupsCancelJob2(http.get(), queue.constData(), job, 0);
+  if (watch.WasCutOff()) {
+    CancelAbandoned(queue, name, job, asked);
+  } else {
+    cupsCancelJob2(http.get(), queue.constData(), job, 0);
+  }
   return why;
 }
 

@@ -21,7 +21,7 @@ class CupsQueue final : public QueueSpooler {
   explicit CupsQueue(QString queue) : m_queue(std::move(queue)) {}
 
   QString Refusal() override;
-  QByteArray Ppd() override;
+  QByteArray Ppd(QString* silent = nullptr) override;
   QStringList LoadedMedia() override;
   QString Submit(const QList<QByteArray>& pdf, const QString& title, const JobOptions& options,
                  QString* notice = nullptr, int* job = nullptr) override;

@@ -21,6 +21,8 @@ constexpr int kSchedulerTimeoutMs = 3000;
 // How long a job is followed once the scheduler has it.
 constexpr int kJobFollowMs = 5000;
 
+inline const QString kSpoolerSilentMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("zunela", "スプーラー（CUPS）が応答しません。"));
 inline const QString kQueueStoppedMessage = QStringLiteral(
     QT_TRANSLATE_NOOP("zunela", "プリンタ「%1」は停止中です。ジョブは保留されています。"));
 inline const QString kJobHeldMessage = QStringLiteral(QT_TRANSLATE_NOOP(
@@ -35,8 +37,9 @@ class QueueSpooler {
 
   // Before a job: empty when the queue is there and takes jobs, otherwise why not.
   virtual QString Refusal() = 0;
-  // The queue's PPD as the scheduler keeps it; empty when it has none or does not answer.
-  virtual QByteArray Ppd() = 0;
+  // The queue's PPD as the scheduler keeps it; empty when it has none or does not
+  // answer, and then `silent` says so: nothing else it is asked will be answered.
+  virtual QByteArray Ppd(QString* silent = nullptr) = 0;
   // Hands the PDF (its pieces in order) to the queue as one job: empty once the
   // scheduler holds it, otherwise the spooler's reason. A job the queue keeps
   // without printing (stopped, or holding jobs) is accepted; `notice` then says so.
