@@ -1148,6 +1148,10 @@ Print anyway?</translation>
         <translation>The printer is offline.</translation>
     </message>
     <message>
+        <source>プリンタが一時停止しています。</source>
+        <translation>The printer is paused.</translation>
+    </message>
+    <message>
         <source>プリンタの電源が切れています。</source>
         <translation>The printer is switched off.</translation>
     </message>

@@ -194,6 +194,10 @@ const QString kRasterPrinter = u"zunela-raster"_s;
 // A printer busy with each job for longer than the program follows it.
 const QString kBusyPrinter = u"zunela-busy"_s;
 constexpr int kBusyJobSeconds = 8;
+// A printer paused at its own panel: while its flag file is there it says so in its
+// state and keeps the job it has. The reference printer takes no Pause-Printer
+// request; its job command reports the pause as a device's firmware would.
+const QString kPausedPrinter = u"zunela-paused"_s;
 const QList<MediaEntry> kLaserMedia{Entry(kA4, 423, 423, 423), Entry(kB5, 423, 423, 423),
                                     Entry(kHagaki, 423, 423, 423)};
 
@@ -255,6 +259,8 @@ class DriverlessTest : public QObject {
   // Waits until the scheduler has handed every job on, then the newest file the
   // printer received; empty after the deadline.
   QString PrintedJob(const QString& queue) const;
+  // There while the paused printer is paused.
+  static QString PauseFlag() { return PrivateScheduler()->Folder() + u"/paused"_s; }
   QImage Rasterise(const QString& pdf) const {
     return pm::Rasterise(pdf, kDpi, u"gs"_s, PrivateScheduler()->Folder() + u"/out"_s);
   }
@@ -298,6 +304,24 @@ void DriverlessTest::initTestCase() {
            qPrintable(why));
   QVERIFY2(PrivateScheduler()->AddEverywhereQueue(kBusyPrinter, m_printers.Uri(kBusyPrinter), &why),
            qPrintable(why));
+  const QString paused = PrivateScheduler()->Folder() + u"/paused-printer"_s;
+  QFile pauseScript(paused);
+  QVERIFY(pauseScript.open(QIODevice::WriteOnly));
+  pauseScript.write(
+      u"#!/bin/sh\n"
+      u"if [ -e '%1' ]; then\n"
+      u"  echo 'STATE: +paused' >&2\n"
+      u"  while [ -e '%1' ]; do sleep 0.1; done\n"
+      u"  echo 'STATE: -paused' >&2\n"
+      u"fi\n"_s.arg(PauseFlag())
+          .toUtf8());
+  pauseScript.close();
+  QVERIFY(pauseScript.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  QVERIFY2(m_printers.Add(kPausedPrinter, Attributes(kLaserMedia, false), &why, paused),
+           qPrintable(why));
+  QVERIFY2(
+      PrivateScheduler()->AddEverywhereQueue(kPausedPrinter, m_printers.Uri(kPausedPrinter), &why),
+      qPrintable(why));
 }
 
 QString DriverlessTest::PrintedJob(const QString& queue) const {
@@ -775,7 +799,7 @@ void DriverlessTest::rasterOnlyQueue() {
 void DriverlessTest::faultsAreTold_data() {
   QTest::addColumn<QString>("queue");
   QTest::addColumn<PaperKind>("paper");
-  QTest::addColumn<QString>("cause");  // the printer's page asked first, or "end"
+  QTest::addColumn<QString>("cause");  // the printer's page asked first, "end" or "pause"
   QTest::addColumn<bool>("printed");
   QTest::addColumn<QStringList>("told");
   QTest::newRow("toner low, printed")
@@ -792,6 +816,9 @@ void DriverlessTest::faultsAreTold_data() {
                                 << u"/media?size0=iso_a4_210x297mm&type0=stationery&level0=0"_s
                                 << false
                                 << QStringList{u"用紙がありません。"_s, u"cancel zunela-fault-"_s};
+  QTest::newRow("paused at the printer")
+      << kPausedPrinter << PaperKind::A4 << u"pause"_s << false
+      << QStringList{u"プリンタが一時停止しています。"_s, u"cancel zunela-paused-"_s};
 }
 
 // A printer that cannot print the job is told, in words and with the printer's own
@@ -809,11 +836,15 @@ void DriverlessTest::faultsAreTold() {
   while (PrivateScheduler()->JobsPending() && !idle.hasExpired()) QTest::qWait(50);
   if (cause == u"end") {
     m_printers.End(queue);
+  } else if (cause == u"pause") {
+    QFile flag(PauseFlag());
+    QVERIFY(flag.open(QIODevice::WriteOnly));
   } else if (!cause.isEmpty()) {
     QVERIFY(m_printers.Get(queue, cause));
   }
   // Put right for the next row whatever fails.
   const auto putRight = qScopeGuard([&] {
+    QFile::remove(PauseFlag());
     m_printers.Get(queue, kFullTray);
     m_printers.Get(queue, kFullToner);
     PrivateScheduler()->Tool(u"cancel"_s, {u"-a"_s, queue});

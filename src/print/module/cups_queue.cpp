@@ -395,6 +395,10 @@ QString FaultWords(const QString& reason) {
   return {};
 }
 
+QString PausedWords() {
+  return QCoreApplication::translate("zunela", "プリンタが一時停止しています。");
+}
+
 // A supply running out soon: told after the print, never in its way.
 bool SupplyLow(const QString& reason) {
   return reason.endsWith(u"-low") || reason.endsWith(u"-almost-full") ||
@@ -558,7 +562,11 @@ QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice,
     for (const QString& keyword : Keywords(printer.get(), "printer-state-reasons")) {
       const QString reason = Reason(keyword);
       const QString words = FaultWords(reason);
-      if (reason == u"connecting-to-device" || reason == u"printer-unreachable") {
+      if (reason == u"paused") {
+        // The queue's own "paused" is a stop at the scheduler, told when the job is
+        // taken; the printer's pause reaches the queue with its severity.
+        if (keyword != reason && !faults.contains(PausedWords())) faults << PausedWords();
+      } else if (reason == u"connecting-to-device" || reason == u"printer-unreachable") {
         unreachable = true;
       } else if (!words.isEmpty() && !faults.contains(words)) {
         faults << words;
