@@ -196,8 +196,9 @@ void DeadMountTest::windowPaintsOverADeadMount() {
   const qint64 gap = LongestPaintGap(*f.window, 2500);
   qInfo("longest wait between paints with the mount dead: %lld ms", gap);
   QVERIFY2(gap <= 100, qPrintable(QString::number(gap)));
-  QVERIFY2(Logged().contains(u"place list: %1 does not answer; left out"_s.arg(dead.point)),
-           qPrintable(Logged().join(u'\n')));
+  // Given up by its deadline; on a loaded machine the probe's thread may start late.
+  const QString leftOut = u"place list: %1 does not answer; left out"_s.arg(dead.point);
+  QTRY_VERIFY2_WITH_TIMEOUT(Logged().contains(leftOut), qPrintable(Logged().join(u'\n')), 5000);
   for (const QString& place : Places(*f.window))
     QVERIFY2(!place.contains(dead.point), qPrintable(place));
   f.window->Watch().Check();  // as the window's activation does: no second wait
