@@ -43,8 +43,10 @@ PrivateCupsServer* g_server = nullptr;
 QString g_output;
 std::array<QString, 8> g_files24;
 std::array<QString, 8> g_files6;
+std::array<QString, 8> g_files2;
 qint64 g_prescaled24 = 0;
 qint64 g_prescaled6 = 0;
+qint64 g_prescaled2 = 0;
 
 class NoProgress : public PrintProgress {
  public:
@@ -151,14 +153,16 @@ enum Mode { kPrepared, kCold };
 // Eight real photographs filled in as a user fills them (a click in the file list,
 // a click on the slot), with or without the turn, then the print job; the spooler's
 // own work afterwards is not timed. Anchor: decoding one of the photographs.
-//  arg 0: 1 for pictures loaded turned; arg 1: 24 or 6 megapixels;
+//  arg 0: 1 for pictures loaded turned; arg 1: 24, 6 or 2 megapixels;
 //  arg 2: prepared (the user's pause after each slot) or cold (printed the
 //         instant the last slot was filled).
 void BM_PrintEightPhotos(benchmark::State& state) {
   const bool turned = state.range(0) == 1;
-  const bool small = state.range(1) == 6;
+  const int megapixels = int(state.range(1));
   const auto mode = Mode(state.range(2));
-  const std::array<QString, 8>& files = small ? g_files6 : g_files24;
+  const std::array<QString, 8>& files = megapixels == 2   ? g_files2
+                                        : megapixels == 6 ? g_files6
+                                                          : g_files24;
   Bench b;
   SlotPicturePreparer preparer(b.sheet);
   ScriptedMessenger quiet;
@@ -180,7 +184,9 @@ void BM_PrintEightPhotos(benchmark::State& state) {
         benchmark::DoNotOptimize(img.constBits());
       },
       fill, [&] { spool = SpoolSize(); });
-  const qint64 prescaled = small ? g_prescaled6 : g_prescaled24;
+  const qint64 prescaled = megapixels == 2   ? g_prescaled2
+                           : megapixels == 6 ? g_prescaled6
+                                             : g_prescaled24;
   state.counters["spool_MB"] = double(spool) / 1e6;
   state.counters["spool_ratio"] = prescaled > 0 ? double(spool) / double(prescaled) : 0;
   state.counters["dpi"] = b.printer.Device().logicalDpiX();
@@ -241,7 +247,7 @@ BENCHMARK(BM_ColdPrintAgainstDecodes)
     ->Iterations(4);
 BENCHMARK(BM_PrintEightPhotos)
     ->ArgNames({"turned", "MP", "cold"})
-    ->ArgsProduct({{0, 1}, {24, 6}, {kPrepared, kCold}})
+    ->ArgsProduct({{0, 1}, {24, 6, 2}, {kPrepared, kCold}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(4);
@@ -263,13 +269,16 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 8; ++i) {
     g_files24[size_t(i)] = RealPhotoFile(i, 6000, 4000);
     g_files6[size_t(i)] = RealPhotoFile(i, 3000, 2000);
-    if (g_files24[size_t(i)].isEmpty() || g_files6[size_t(i)].isEmpty()) {
+    g_files2[size_t(i)] = RealPhotoFile(i, 1732, 1155);
+    if (g_files24[size_t(i)].isEmpty() || g_files6[size_t(i)].isEmpty() ||
+        g_files2[size_t(i)].isEmpty()) {
       std::fprintf(stderr, "no photographs: run bench/setup\n");
       return 1;
     }
   }
   g_prescaled24 = PrescaledSpool(g_files24);
   g_prescaled6 = PrescaledSpool(g_files6);
+  g_prescaled2 = PrescaledSpool(g_files2);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
