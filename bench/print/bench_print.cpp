@@ -165,6 +165,8 @@ void BM_PrintEightPhotos(benchmark::State& state) {
                                                           : g_files24;
   Bench b;
   SlotPicturePreparer preparer(b.sheet);
+  // As the window does: the pictures are made for the placement the job will have.
+  preparer.SetJobPlacement([&b] { return ExpectedJobPlacement(b.printer, {}, {1, 1}); });
   ScriptedMessenger quiet;
   PictureIntake intake(b.sheet, quiet);
   intake.Check2_Click(turned);
@@ -213,6 +215,8 @@ void BM_ColdPrintAgainstDecodes(benchmark::State& state) {
       [&] {
         Bench b;
         SlotPicturePreparer preparer(b.sheet);
+        // As the window does: the pictures are made for the placement the job will have.
+        preparer.SetJobPlacement([&b] { return ExpectedJobPlacement(b.printer, {}, {1, 1}); });
         ScriptedMessenger quiet;
         PictureIntake intake(b.sheet, quiet);
         for (int i = 0; i < kSlots; ++i) {

@@ -103,15 +103,23 @@ QString Watched(std::function<QString(SpoolerWatch&)> talk) {
     std::function<QString(SpoolerWatch&)> talk;
     QString result;
     std::atomic<bool> done{false};
+    std::mutex lock;
+    QEventLoop* waiting = nullptr;  // woken the moment the talk ends
   };
   auto shared = std::make_shared<Talk>();
   shared->talk = std::move(talk);
   if (QCoreApplication::instance() == nullptr) return shared->talk(shared->watch);
+  QEventLoop loop;
+  {
+    const std::lock_guard<std::mutex> hold(shared->lock);
+    shared->waiting = &loop;
+  }
   std::thread([shared] {
     shared->result = shared->talk(shared->watch);
     shared->done = true;
+    const std::lock_guard<std::mutex> hold(shared->lock);
+    if (shared->waiting) QMetaObject::invokeMethod(shared->waiting, "quit", Qt::QueuedConnection);
   }).detach();
-  QEventLoop loop;
   QTimer tick;
   QElapsedTimer cutOff;
   QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
@@ -125,7 +133,11 @@ QString Watched(std::function<QString(SpoolerWatch&)> talk) {
     }
   });
   tick.start(20);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (!shared->done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  {
+    const std::lock_guard<std::mutex> hold(shared->lock);
+    shared->waiting = nullptr;
+  }
   if (!shared->done || shared->watch.WasCutOff()) return kSpoolerSilent;
   return shared->result;
 }
