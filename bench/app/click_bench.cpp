@@ -132,6 +132,33 @@ struct Window {
   }
   void ClickSlot(int i) { QTest::mouseClick(window->SlotButton(i), Qt::LeftButton); }
   bool PreviewsShown() const { return !window->Intake().PreviewImage(SizeClass::Large).isNull(); }
+
+  // A file click and the 1.5 s after it: the longest stall of the event loop, and from
+  // the click until the sample previews were first drawn, and drawn from the photo's own
+  // decode, whenever that is (0: not within the time).
+  struct Click {
+    double stallMs = 0;
+    double shownMs = 0;
+    double decodedMs = 0;
+  };
+  Click TimedClick(StallMeter& meter, const QString& path) {
+    Click click;
+    QElapsedTimer clock;
+    const auto connection = QObject::connect(&window->Intake(), &PictureIntake::Changed, [&] {
+      if (!PreviewsShown()) return;
+      const double now = double(clock.nsecsElapsed()) / 1e6;
+      if (click.shownMs == 0) click.shownMs = now;
+      if (click.decodedMs == 0 && window->Intake().Decoded()) click.decodedMs = now;
+    });
+    meter.Start();
+    RunLoop(1500, [&] {
+      clock.start();
+      ClickFile(path);
+    });
+    QObject::disconnect(connection);
+    click.stallMs = meter.StopMs();
+    return click;
+  }
 };
 
 bool MakePhotos(int count, int mp, int orientation, bool thumbnail = true) {
@@ -164,26 +191,11 @@ void BM_FileClick(benchmark::State& state) {
   Interleaved(
       state,
       [&] {
-        const QString path = Photo(turn++ % 2, mp, orientation, thumbnail);
-        // From the click until the sample previews are drawn, whenever that is.
-        QElapsedTimer clock;
-        double took = 0;
-        double sharp = 0;
-        const auto connection = QObject::connect(&w.window->Intake(), &PictureIntake::Changed, [&] {
-          if (!w.PreviewsShown()) return;
-          const double now = double(clock.nsecsElapsed()) / 1e6;
-          if (took == 0) took = now;
-          if (sharp == 0 && w.window->Intake().Decoded()) sharp = now;
-        });
-        meter.Start();
-        RunLoop(1500, [&] {
-          clock.start();
-          w.ClickFile(path);
-        });
-        QObject::disconnect(connection);
-        stalls.push_back(meter.StopMs());
-        shown.push_back(took);
-        decoded.push_back(sharp);
+        const Window::Click click =
+            w.TimedClick(meter, Photo(turn++ % 2, mp, orientation, thumbnail));
+        stalls.push_back(click.stallMs);
+        shown.push_back(click.shownMs);
+        decoded.push_back(click.decodedMs);
       },
       [&] {
         const double a = SecondsOf([&] {
@@ -249,25 +261,10 @@ void BM_HeicClick(benchmark::State& state) {
   Interleaved(
       state,
       [&] {
-        const QString path = photos[turn++ % 2];
-        QElapsedTimer clock;
-        double took = 0;
-        double sharp = 0;
-        const auto connection = QObject::connect(&w.window->Intake(), &PictureIntake::Changed, [&] {
-          if (!w.PreviewsShown()) return;
-          const double now = double(clock.nsecsElapsed()) / 1e6;
-          if (took == 0) took = now;
-          if (sharp == 0 && w.window->Intake().Decoded()) sharp = now;
-        });
-        meter.Start();
-        RunLoop(1500, [&] {
-          clock.start();
-          w.ClickFile(path);
-        });
-        QObject::disconnect(connection);
-        stalls.push_back(meter.StopMs());
-        shown.push_back(took);
-        decoded.push_back(sharp);
+        const Window::Click click = w.TimedClick(meter, photos[turn++ % 2]);
+        stalls.push_back(click.stallMs);
+        shown.push_back(click.shownMs);
+        decoded.push_back(click.decodedMs);
       },
       [&] {
         const double a = SecondsOf([&] {

@@ -81,14 +81,10 @@ void LoadThroughIntake(benchmark::State& state) {
     state.SkipWithError("previews were not drawn");
 }
 
-// A grainy photo tagged with EXIF orientation 6 clicked into a slot until its
-// preview and print pictures are ready, against the same photo untagged.
-void ExifTurnedAgainstUnturned(benchmark::State& state) {
-  const QString folder = QDir::temp().filePath(QStringLiteral("zunela-exif-bench"));
-  const QString turned = GrainyPhotoFile(folder, QStringLiteral("o6.jpg"), 0, kW, kH, 6);
-  const QString plain = GrainyPhotoFile(folder, QStringLiteral("o1.jpg"), 0, kW, kH, 1);
-  if (turned.isEmpty() || plain.isEmpty())
-    return state.SkipWithError("no photographs: run bench/setup");
+// A file click and a click on slot 0, as a user fills it, until the slot's pictures are
+// ready: `ours` against `anchor`, in turn. The size of the photo `ours` loaded.
+QSize SlotFilledInTurn(benchmark::State& state, const QString& folder, const QString& ours,
+                       const QString& anchor) {
   FakePrinter printer;
   Sheet sheet(&printer);
   sheet.ApplyPaper(PaperKind::A4);
@@ -97,14 +93,32 @@ void ExifTurnedAgainstUnturned(benchmark::State& state) {
   CountingMessenger messenger;
   PictureIntake intake(sheet, messenger);
   intake.SetTwipsPerPixel(5);
+  QSize loaded;
   const auto fill = [&](const QString& path) {
     intake.File1_Click(folder, 0, QFileInfo(path).fileName());
     AssignSlot(sheet, intake, 0);
     preparer.Pictures().WaitForAll();
   };
   Interleaved(
-      state, [&] { fill(turned); }, [&] { fill(plain); });
-  if (intake.LoadedSize() != QSize(kH, kW)) state.SkipWithError("the photo was not turned");
+      state,
+      [&] {
+        fill(ours);
+        loaded = intake.LoadedSize();
+      },
+      [&] { fill(anchor); });
+  return loaded;
+}
+
+// A grainy photo tagged with EXIF orientation 6 clicked into a slot until its
+// preview and print pictures are ready, against the same photo untagged.
+void ExifTurnedAgainstUnturned(benchmark::State& state) {
+  const QString folder = QDir::temp().filePath(QStringLiteral("zunela-exif-bench"));
+  const QString turned = GrainyPhotoFile(folder, QStringLiteral("o6.jpg"), 0, kW, kH, 6);
+  const QString plain = GrainyPhotoFile(folder, QStringLiteral("o1.jpg"), 0, kW, kH, 1);
+  if (turned.isEmpty() || plain.isEmpty())
+    return state.SkipWithError("no photographs: run bench/setup");
+  const QSize loaded = SlotFilledInTurn(state, folder, turned, plain);
+  if (loaded != QSize(kH, kW)) state.SkipWithError("the photo was not turned");
 }
 
 // The real photograph saved once more, with an Adobe RGB profile and without any.
@@ -172,21 +186,7 @@ void SlotLoadWithColourProfile(benchmark::State& state) {
   const QString plain = GrainyWithProfile(folder, false);
   if (profiled.isEmpty() || plain.isEmpty())
     return state.SkipWithError("no photographs or profiles: run bench/setup and scripts/setup");
-  FakePrinter printer;
-  Sheet sheet(&printer);
-  sheet.ApplyPaper(PaperKind::A4);
-  sheet.ApplyLayout(LayoutKind::Small8);
-  SlotPicturePreparer preparer(sheet);
-  CountingMessenger messenger;
-  PictureIntake intake(sheet, messenger);
-  intake.SetTwipsPerPixel(5);
-  const auto fill = [&](const QString& path) {
-    intake.File1_Click(folder, 0, QFileInfo(path).fileName());
-    AssignSlot(sheet, intake, 0);
-    preparer.Pictures().WaitForAll();
-  };
-  Interleaved(
-      state, [&] { fill(profiled); }, [&] { fill(plain); });
+  SlotFilledInTurn(state, folder, profiled, plain);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <functional>
 #include <future>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -60,6 +61,17 @@ struct IppDelete {
   void operator()(ipp_t* ipp) const { ippDelete(ipp); }
 };
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
+
+// A Get-…-Attributes request for the object at `uri` (named as the request's `uriName`
+// says: "printer-uri" or "job-uri"), asking only for the attributes wanted.
+Ipp AskAttributes(http_t* http, ipp_op_t op, const char* uriName, const char* uri,
+                  std::initializer_list<const char*> wanted, const char* resource = "/") {
+  ipp_t* request = ippNewRequest(op);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                int(wanted.size()), nullptr, wanted.begin());
+  return Ipp(cupsDoRequest(http, request, resource));
+}
 
 const QString kNoSpooler =
     QStringLiteral(QT_TRANSLATE_NOOP("zunela", "スプーラー（CUPS）に接続できません。"));
@@ -208,13 +220,9 @@ QString CupsQueue::RefusalOn(SpoolerWatch& watch) {
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
                    "/printers/%s", m_queue.toUtf8().constData());
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  static const char* const kWanted[] = {"printer-is-accepting-jobs", "printer-state",
-                                        "printer-state-message", "printer-state-reasons"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                int(std::size(kWanted)), nullptr, kWanted);
-  const Ipp response(cupsDoRequest(http.get(), request, "/"));
+  const Ipp response = AskAttributes(http.get(), IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", uri,
+                                     {"printer-is-accepting-jobs", "printer-state",
+                                      "printer-state-message", "printer-state-reasons"});
   if (!response) return Unanswered(clock);
   if (ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND) {
     // A network printer found by discovery gets its queue only with its first job.
@@ -490,12 +498,9 @@ QStringList CupsQueue::LoadedMedia() {
     char uri[HTTP_MAX_URI];
     httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, printer.secure ? "ipps" : "ipp", nullptr,
                     printer.host.constData(), printer.port, printer.resource.constData());
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    static const char* const kWanted[] = {"media-ready", "media-col-ready"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(kWanted)), nullptr, kWanted);
-    const Ipp response(cupsDoRequest(device, request, printer.resource.constData()));
+    const Ipp response =
+        AskAttributes(device, IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", uri,
+                      {"media-ready", "media-col-ready"}, printer.resource.constData());
     watch.Moved();
     for (const QString& name : Keywords(response.get(), "media-ready"))
       if (!name.isEmpty() && !loaded.contains(name)) loaded << name;
@@ -545,22 +550,14 @@ QString CupsQueue::FollowOn(SpoolerWatch& watch, int job, QString* notice,
   for (;;) {
     // A connection cut off before its socket was known would still be talked on.
     if (stop || watch.WasCutOff()) return {};
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri);
-    static const char* const kJobWanted[] = {"job-state", "job-state-reasons",
-                                             "job-printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(kJobWanted)), nullptr, kJobWanted);
-    const Ipp jobState(cupsDoRequest(http.get(), request, "/"));
+    const Ipp jobState =
+        AskAttributes(http.get(), IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", jobUri,
+                      {"job-state", "job-state-reasons", "job-printer-state-message"});
     if (!jobState) return {};
     watch.Moved();
-    request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri);
-    static const char* const kPrinterWanted[] = {"printer-state", "printer-state-reasons",
-                                                 "printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(kPrinterWanted)), nullptr, kPrinterWanted);
-    const Ipp printer(cupsDoRequest(http.get(), request, "/"));
+    const Ipp printer =
+        AskAttributes(http.get(), IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", printerUri,
+                      {"printer-state", "printer-state-reasons", "printer-state-message"});
     if (!printer) return {};
     watch.Moved();
 
@@ -658,23 +655,16 @@ QString CupsQueue::HeldJob(http_t* http, int job) const {
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d",
                    job);
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-  static const char* const kJobWanted[] = {"job-state", "job-printer-state-reasons"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                int(std::size(kJobWanted)), nullptr, kJobWanted);
-  const Ipp jobState(cupsDoRequest(http, request, "/"));
+  const Ipp jobState = AskAttributes(http, IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", uri,
+                                     {"job-state", "job-printer-state-reasons"});
   ipp_attribute_t* state =
       jobState ? ippFindAttribute(jobState.get(), "job-state", IPP_TAG_ENUM) : nullptr;
   const bool jobHeld = state != nullptr && ippGetInteger(state, 0) == IPP_JSTATE_HELD;
 
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
                    "/printers/%s", m_queue.section(u'/', 0, 0).toUtf8().constData());
-  request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-               "printer-state");
-  const Ipp printer(cupsDoRequest(http, request, "/"));
+  const Ipp printer =
+      AskAttributes(http, IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", uri, {"printer-state"});
   ipp_attribute_t* printerState =
       printer ? ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM) : nullptr;
   const bool stopped =
