@@ -48,8 +48,10 @@ OpenFile::~OpenFile() {
 QByteArray OpenFile::ReadAll(qint64 most) const {
   struct stat info {};
   if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || info.st_size < 0) return {};
-  QByteArray bytes;
-  bytes.resize(qsizetype(most >= 0 ? std::min<qint64>(info.st_size, most) : info.st_size));
+  // Made at its size: a camera's file is held for as long as its slot, not with the
+  // room growing would leave.
+  QByteArray bytes(qsizetype(most >= 0 ? std::min<qint64>(info.st_size, most) : info.st_size),
+                   Qt::Uninitialized);
   qint64 done = 0;
   while (done < bytes.size()) {
     const ssize_t got = ::pread(m_fd, bytes.data() + done, size_t(bytes.size() - done), done);

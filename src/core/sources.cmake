@@ -5,6 +5,8 @@ target_sources(zunela_model PRIVATE
   core/background_thread.cpp
   core/background_thread.h
   core/comment_style.h
+  core/freed_memory.cpp
+  core/freed_memory.h
   core/messenger.h
   core/photo.cpp
   core/photo.h

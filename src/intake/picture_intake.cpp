@@ -6,6 +6,7 @@
 #include "intake/jpeg_decode.h"
 
 #include "core/background_thread.h"
+#include "core/freed_memory.h"
 #include "core/messenger.h"
 #include "intake/busy_cursor.h"
 #include "intake/file_browser.h"
@@ -53,6 +54,7 @@ constexpr std::array<SizeClass, 3> kPreviewClasses{SizeClass::Small, SizeClass::
 
 PictureIntake::PictureIntake(const Sheet& sheet, Messenger& messenger, QObject* parent)
     : QObject(parent), m_sheet(sheet), m_messenger(messenger) {
+  HandFreedPicturesBack();
   // One decode at a time: each click supersedes the one before.
   m_pool.setMaxThreadCount(1);
   connect(&m_decodeWatcher, &QFutureWatcherBase::finished, this,

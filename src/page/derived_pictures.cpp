@@ -3,6 +3,7 @@
 #include "page/derived_pictures.h"
 
 #include "core/background_thread.h"
+#include "core/freed_memory.h"
 #include "core/reusable_picture.h"
 #include "core/twips.h"
 #include "page/page_placement.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 
 DerivedPictures::DerivedPictures(int threads) {
+  HandFreedPicturesBack();
   // Two threads at most: a job may hold a whole decoded photo while it runs, and the
   // scaling is memory-bound anyway.
   m_pool.setMaxThreadCount(threads > 0 ? threads : std::clamp(QThread::idealThreadCount(), 1, 2));
@@ -39,6 +41,13 @@ QImage DerivedPictures::Derive(Use use, const QImage& source, QSize size) {
   return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+QImage DerivedPictures::Derived::Picture() const {
+  if (!picture.isNull() || pdfJpeg.isEmpty()) return picture;
+  QImage decoded = QImage::fromData(pdfJpeg, "jpeg");
+  return decoded.format() == QImage::Format_RGB32 ? decoded
+                                                  : decoded.convertToFormat(QImage::Format_RGB32);
+}
+
 QByteArray DerivedPictures::PdfJpeg(const QImage& picture) {
   if (picture.isNull() || picture.format() != QImage::Format_RGB32) return {};
   QByteArray data;
@@ -47,6 +56,8 @@ QByteArray DerivedPictures::PdfJpeg(const QImage& picture) {
   QImageWriter writer(&buffer, "jpeg");
   writer.setQuality(94);
   if (!writer.write(picture)) return {};
+  // Held until the job: not with the room the buffer grew by.
+  data.squeeze();
   return data;
 }
 
@@ -60,7 +71,12 @@ QImage DerivedPictures::Derive(Use use, const Photo& source, QSize size) {
 DerivedPictures::Derived DerivedPictures::DeriveAll(Use use, const Photo& source, QSize size) {
   YieldToWindowThread();
   Derived d{Derive(use, source, size), {}};
-  if (use == Use::Print) d.pdfJpeg = PdfJpeg(d.picture);
+  if (use == Use::Print) {
+    d.pdfJpeg = PdfJpeg(d.picture);
+    // A colour job copies only the JPEG data: its pixels need not wait for the job,
+    // which would keep several megabytes a slot, more than the compressed photo at times.
+    if (!d.pdfJpeg.isEmpty()) d.picture = QImage();
+  }
   return d;
 }
 

@@ -25,8 +25,11 @@ class DerivedPictures {
   enum class Use { Preview, Print };
 
   // A picture ready to draw, and for printing also its page's image data: what the
-  // PDF engine would compress it to, made here so that the job only copies it.
+  // PDF engine would compress it to, made here so that the job only copies it. A
+  // prepared print picture with that data keeps only the data (Picture decodes it).
   struct Derived {
+    // The picture, from its JPEG data when only that is kept.
+    QImage Picture() const;
     QImage picture;
     QByteArray pdfJpeg;
   };
@@ -64,7 +67,9 @@ class DerivedPictures {
 
   // `source` at `size`: the prepared picture (waiting only when its job is still
   // running), or made here and now when nothing was prepared for it.
-  QImage Get(Use use, const Photo& source, QSize size) { return GetAll(use, source, size).picture; }
+  QImage Get(Use use, const Photo& source, QSize size) {
+    return GetAll(use, source, size).Picture();
+  }
   QImage Get(Use use, const QImage& source, QSize size) { return Get(use, Photo(source), size); }
   // The same with its JPEG data; made here without it when nothing was prepared.
   Derived GetAll(Use use, const Photo& source, QSize size);

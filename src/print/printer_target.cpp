@@ -93,7 +93,12 @@ void PrinterTarget::DrawPhoto(const Photo& picture, const Rect16& twips) {
   const DerivedPictures::Derived prepared =
       m_pictures ? m_pictures->GetAll(Use::Print, picture, size)
                  : DerivedPictures::Derived{DerivedPictures::Derive(Use::Print, picture, size), {}};
-  const QImage& scaled = prepared.picture;
+  if (m_pdfJpegs && !prepared.pdfJpeg.isEmpty()) {
+    DrawPdfJpeg(prepared.pdfJpeg, size, device);
+    return;
+  }
+  // A grey job, which the engine writes without loss, draws the pixels themselves.
+  const QImage scaled = prepared.Picture();
   if (scaled.isNull()) {
     // Memory ran out only when the photo's pixels and the printed picture find no room
     // together; else its data is bad.
@@ -103,18 +108,21 @@ void PrinterTarget::DrawPhoto(const Photo& picture, const Rect16& twips) {
     throw PhotoNotDecoded();
   }
   if (m_pdfJpegs) {
-    QByteArray jpeg =
-        prepared.pdfJpeg.isEmpty() ? DerivedPictures::PdfJpeg(scaled) : prepared.pdfJpeg;
+    const QByteArray jpeg = DerivedPictures::PdfJpeg(scaled);
     if (!jpeg.isEmpty()) {
-      const QImage standIn = m_pdfPictures.Add(std::move(jpeg), scaled.size());
-      // Kept whole by the engine, so that its data can be found again.
-      m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
-      m_painter->drawImage(device, standIn);
-      m_painter->setRenderHint(QPainter::LosslessImageRendering, false);
+      DrawPdfJpeg(jpeg, scaled.size(), device);
       return;
     }
   }
   m_painter->drawImage(device, scaled);
+}
+
+void PrinterTarget::DrawPdfJpeg(const QByteArray& jpeg, QSize pixels, const QRectF& device) {
+  const QImage standIn = m_pdfPictures.Add(jpeg, pixels);
+  // Kept whole by the engine, so that its data can be found again.
+  m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
+  m_painter->drawImage(device, standIn);
+  m_painter->setRenderHint(QPainter::LosslessImageRendering, false);
 }
 
 void PrinterTarget::SetFont(const QFont& font, const QColor& color) {

@@ -61,6 +61,8 @@ class PrinterTarget : public PrintTarget {
   bool Close(bool finish);
   // The session's printer paints from its printable corner again.
   void RestoreDevice();
+  // A picture given as its JPEG data, `pixels` large, drawn over `device`.
+  void DrawPdfJpeg(const QByteArray& jpeg, QSize pixels, const QRectF& device);
 
   QtPrinter& m_printer;
   QString m_documentName;

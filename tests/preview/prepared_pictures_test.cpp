@@ -179,8 +179,14 @@ void PreparedPicturesTest::PrintSizesPrepared() {
   for (int i = 0; i < kSlots; ++i) {
     const QSize size = PrintDeviceRect(geometry->rects[size_t(i)], dpi, dpi).size();
     QVERIFY(!size.isEmpty());
-    const QImage got = preparer.Pictures().Get(Use::Print, pictures[size_t(i)], size);
-    QCOMPARE(got, Reference(Use::Print, pictures[size_t(i)], size));
+    const DerivedPictures::Derived got =
+        preparer.Pictures().GetAll(Use::Print, pictures[size_t(i)], size);
+    const QImage expected = Reference(Use::Print, pictures[size_t(i)], size);
+    // Kept as the page's JPEG data alone, the very bytes the engine would write for
+    // the reference; its pixels are not held.
+    QVERIFY(got.picture.isNull());
+    QCOMPARE(got.pdfJpeg, DerivedPictures::PdfJpeg(expected));
+    QCOMPARE(got.Picture().size(), size);
   }
   QCOMPARE(preparer.Pictures().MadeOnDemand(), 0);
 }
