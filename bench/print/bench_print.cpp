@@ -3,6 +3,7 @@
 // Printing a sheet of eight real photographs to a private spooler: how long the job
 // takes against decoding one photograph, and how big the spool gets against the
 // same sheet drawn from pictures already at the printer's resolution.
+#include "bench_queue.h"
 #include "private_cups_server.h"
 #include "scripted_messenger.h"
 
@@ -54,31 +55,6 @@ class NoProgress : public PrintProgress {
   void Step(const QColor&) override {}
   void Close() override {}
 };
-
-QString PaperSpec() {
-  return QStringLiteral(
-      "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-      "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"ZBENCH.PPD\"\n"
-      "*Manufacturer: \"Test\"\n*Product: \"(Bench Printer)\"\n*ModelName: \"Bench Printer\"\n"
-      "*ShortNickName: \"Bench Printer\"\n*NickName: \"Bench Printer\"\n"
-      "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
-      "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
-      "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
-      "*cupsFilter: \"application/vnd.cups-pdf 0 -\"\n"
-      "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
-      "*DefaultPageSize: A4\n*PageSize A4/A4: \"<</PageSize[595.28 841.89]>>setpagedevice\"\n"
-      "*CloseUI: *PageSize\n"
-      "*OpenUI *PageRegion/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
-      "*DefaultPageRegion: A4\n*PageRegion A4/A4: \"<</PageSize[595.28 841.89]>>setpagedevice\"\n"
-      "*CloseUI: *PageRegion\n"
-      "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"17 20 580.28 817.89\"\n"
-      "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595.28 841.89\"\n"
-      "*OpenUI *Resolution/Resolution: PickOne\n*OrderDependency: 10 AnySetup *Resolution\n"
-      "*DefaultResolution: 600dpi\n*Resolution 600dpi/600 DPI: \"<</HWResolution[600 "
-      "600]>>setpagedevice\"\n"
-      "*CloseUI: *Resolution\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" "
-      "Standard ROM\n");
-}
 
 // Waits for the spooler to finish the job and returns the size of what it wrote.
 qint64 SpoolSize() {

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -92,9 +93,15 @@ QImage Photo::Held() const {
 void Photo::Offer(const QImage& picture) const {
   if (!m_state || picture.isNull()) return;
   State& s = *m_state;
+  QImage kept = picture;
+  // The smallest decode of a large camera's photo is still several megabytes a slot.
+  if (s.decoder && !s.madeToShape && std::max(picture.width(), picture.height()) > kMostHeldSide) {
+    kept =
+        picture.scaled(kMostHeldSide, kMostHeldSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
   const QMutexLocker lock(&s.mutex);
   const auto area = [](const QImage& i) { return qint64(i.width()) * i.height(); };
-  if (s.smallest.isNull() || area(picture) < area(s.smallest)) s.smallest = picture;
+  if (s.smallest.isNull() || area(kept) < area(s.smallest)) s.smallest = kept;
 }
 
 qint64 Photo::HeldBytes() const {

@@ -53,7 +53,12 @@ class Photo {
   QImage Whole() const;
   // The picture held now, without decoding; null when none is yet.
   QImage Held() const;
-  // Keeps a picture made elsewhere from the same photo when it is the smallest yet.
+  // A compressed photo holds at most this many pixels along its longer side (an
+  // eighth of a 24-megapixel camera's photo): enough for its button and its previews,
+  // whatever the camera; larger pictures are made again when asked for.
+  static constexpr int kMostHeldSide = 768;
+  // Keeps a picture made elsewhere from the same photo when it is the smallest yet,
+  // reduced to kMostHeldSide for a compressed photo.
   void Offer(const QImage& picture) const;
   // Bytes of the compressed data and of the pictures held.
   qint64 HeldBytes() const;

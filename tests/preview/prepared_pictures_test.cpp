@@ -122,6 +122,8 @@ class PreparedPicturesTest : public QObject {
   void CompressedPhotoCropsAndCountsLikeItsPixels();
   void SlotShowsItsPhotoOnceDecoded_data();
   void SlotShowsItsPhotoOnceDecoded();
+  void WhatASlotKeepsIsBoundedByItsUses_data();
+  void WhatASlotKeepsIsBoundedByItsUses();
 };
 
 void PreparedPicturesTest::PreviewFromPreparedPictures_data() {
@@ -637,6 +639,55 @@ void PreparedPicturesTest::SlotShowsItsPhotoOnceDecoded() {
   AssignSlot(sheet, intake, 0);
   QTRY_VERIFY(decoded.count() > 0);
   QVERIFY(!sheet.SlotAt(0).photo.Held().isNull());
+}
+
+void PreparedPicturesTest::WhatASlotKeepsIsBoundedByItsUses_data() {
+  QTest::addColumn<QSize>("pixels");
+  QTest::addColumn<bool>("rotated");
+  QTest::addColumn<QSize>("held");
+  QTest::newRow("small camera: its eighth") << QSize(1600, 1200) << false << QSize(200, 150);
+  QTest::newRow("wide camera: bounded") << QSize(8000, 1000) << false << QSize(768, 96);
+  QTest::newRow("wide, loaded turned") << QSize(8000, 1000) << true << QSize(96, 768);
+  QTest::newRow("tall camera: bounded") << QSize(1200, 9600) << false << QSize(96, 768);
+}
+
+// A slot of a compressed photo keeps the compressed data and a picture for the screen
+// no larger than the bound, however many pixels the camera has, and its prepared print
+// picture as the page's JPEG data alone; a larger picture is still made when asked for.
+void PreparedPicturesTest::WhatASlotKeepsIsBoundedByItsUses() {
+  QFETCH(QSize, pixels);
+  QFETCH(bool, rotated);
+  QFETCH(QSize, held);
+  QTemporaryDir dir;
+  QImage photo(pixels, QImage::Format_RGB32);
+  QPainter(&photo).fillRect(photo.rect(), QLinearGradient(0, 0, pixels.width(), 0));
+  QVERIFY(photo.save(dir.filePath(QStringLiteral("photo.jpg")), "JPEG", 90));
+  Fixture f;
+  SlotPicturePreparer preparer(f.sheet, 2);
+  ScriptedMessenger messenger;
+  PictureIntake intake(f.sheet, messenger);
+  intake.Check2_Click(rotated);
+  intake.File1_Click(dir.path(), 0, QStringLiteral("photo.jpg"));
+  QVERIFY(intake.LoadedPhoto().HasDecoder());
+  AssignSlot(f.sheet, intake, 0);
+  QTRY_VERIFY(intake.Decoded());
+  preparer.Pictures().WaitForAll();
+  const Photo& kept = f.sheet.SlotAt(0).photo;
+  QCOMPARE(kept.Held().size(), held);
+  QCOMPARE(kept.HeldBytes() - QFileInfo(dir.filePath(QStringLiteral("photo.jpg"))).size(),
+           kept.Held().sizeInBytes());
+  const auto geometry = PrintLayout(f.sheet);
+  QVERIFY(geometry);
+  const QSize printed = PrintDeviceRect(geometry->rects[0], 600, 600).size();
+  const DerivedPictures::Derived print = preparer.Pictures().GetAll(Use::Print, kept, printed);
+  QVERIFY(print.picture.isNull());
+  QVERIFY(!print.pdfJpeg.isEmpty());
+  QCOMPARE(print.Picture().size(), printed);
+  QCOMPARE(preparer.Pictures().MadeOnDemand(), 0);
+  const QSize larger = held * 2;
+  const QImage again = kept.AtLeast(larger);
+  QVERIFY(again.width() >= larger.width() && again.height() >= larger.height());
+  QCOMPARE(kept.Held().size(), held);
 }
 
 QTEST_MAIN(PreparedPicturesTest)
