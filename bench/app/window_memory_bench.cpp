@@ -4,11 +4,13 @@
 // filled through the real main window as a user fills them (a click in the file list,
 // a click on the slot, at a brisk user's pace), the preview opened and closed, and the
 // sheet printed, to the private scheduler's queue or to a PDF file. One row a process:
-//   window_memory_bench MP MODE OUTPUT
+//   window_memory_bench MP MODE OUTPUT [quick]
 //     MP      24, 48 or 96 (6000 x 4000, 8484 x 5656, 12000 x 8000)
 //     MODE    stored (as the camera stored them), turned (loaded with the turn box
 //             ticked) or exif (the same pixels with EXIF orientation 6)
 //     OUTPUT  cups (a queue of a scheduler started here) or pdf
+//     quick   the clicks without a pause and the print straight after the last,
+//             without the preview: every decode at once
 // The photos are the memory benchmark's; making them would weigh on the peak, so a
 // process that had to make them starts itself again once they are there.
 // Prints one line: the process's peak resident memory after each step, in MB.
@@ -47,7 +49,8 @@
 
 namespace {
 
-constexpr int kPaceMs = 100;
+// A brisk user's pause after each click.
+int g_paceMs = 100;
 
 // The process's resident memory now and at its peak so far, in MB.
 struct Resident {
@@ -95,8 +98,9 @@ int Fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s 24|48|96 stored|turned|exif cups|pdf\n", argv[0]);
+  const bool quick = argc == 5 && std::strcmp(argv[4], "quick") == 0;
+  if (argc != 4 && !quick) {
+    std::fprintf(stderr, "usage: %s 24|48|96 stored|turned|exif cups|pdf [quick]\n", argv[0]);
     return 2;
   }
   const int mp = std::atoi(argv[1]);
@@ -173,10 +177,11 @@ int main(int argc, char** argv) {
   RunLoop(200);
   if (mode == "turned") {
     QTest::mouseClick(turnBox, Qt::LeftButton, {}, QPoint(8, turnBox->height() / 2));
-    RunLoop(kPaceMs);
+    RunLoop(g_paceMs);
     if (!turnBox->isChecked()) return Fail("the turn box did not tick");
   }
   const Resident ready = ReadResident();
+  if (quick) g_paceMs = 0;
 
   QElapsedTimer clock;
   clock.start();
@@ -186,9 +191,9 @@ int main(int argc, char** argv) {
     list->scrollToItem(found.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(found.first()).center());
-    RunLoop(kPaceMs);
+    RunLoop(g_paceMs);
     QTest::mouseClick(window->SlotButton(i), Qt::LeftButton);
-    RunLoop(kPaceMs);
+    RunLoop(g_paceMs);
   }
   int filled = 0;
   for (int i = 0; i < kSlots; ++i) filled += window->Page().Filled(i) ? 1 : 0;
@@ -196,16 +201,19 @@ int main(int argc, char** argv) {
   const Resident afterFill = ReadResident();
 
   // The preview waits for the pictures still being made, then draws the sheet.
-  RunLoop(kPaceMs, [&] { window->Command5_Click(); });
-  PreviewWindow* shown = window->Preview().Window();
-  const bool previewed = shown != nullptr && shown->isVisible();
-  if (shown != nullptr) shown->close();
-  RunLoop(kPaceMs);
+  bool previewed = quick;
+  if (!quick) {
+    RunLoop(g_paceMs, [&] { window->Command5_Click(); });
+    PreviewWindow* shown = window->Preview().Window();
+    previewed = shown != nullptr && shown->isVisible();
+    if (shown != nullptr) shown->close();
+    RunLoop(g_paceMs);
+  }
   const double previewMs = double(clock.elapsed());
   const Resident afterPreview = ReadResident();
 
   QFile::remove(output);
-  RunLoop(kPaceMs, [&] { window->Command1_Click(); });
+  RunLoop(g_paceMs, [&] { window->Command1_Click(); });
   const QDeadlineTimer deadline(180000);
   while (!deadline.hasExpired() &&
          ((server && server->JobsPending()) || QFileInfo(output).size() == 0))
@@ -216,12 +224,12 @@ int main(int argc, char** argv) {
   const Resident afterPrint = ReadResident();
 
   std::printf(
-      "window_memory MP:%d mode:%s out:%s slots=%d previewed=%d printed_kB=%.0f messages=%lld "
+      "window_memory MP:%d mode:%s out:%s%s slots=%d previewed=%d printed_kB=%.0f messages=%lld "
       "ready_MB=%.1f filled_peak_MB=%.1f previewed_peak_MB=%.1f printed_peak_MB=%.1f "
       "end_MB=%.1f fill_ms=%.0f preview_done_ms=%.0f print_done_ms=%.0f\n",
-      mp, mode.constData(), cups ? "cups" : "pdf", filled, previewed ? 1 : 0, printedKb,
-      qlonglong(messenger.shown.size()), ready.nowMb, afterFill.peakMb, afterPreview.peakMb,
-      afterPrint.peakMb, afterPrint.nowMb, fillMs, previewMs, printMs);
+      mp, mode.constData(), cups ? "cups" : "pdf", quick ? " quick" : "", filled, previewed ? 1 : 0,
+      printedKb, qlonglong(messenger.shown.size()), ready.nowMb, afterFill.peakMb,
+      afterPreview.peakMb, afterPrint.peakMb, afterPrint.nowMb, fillMs, previewMs, printMs);
   for (const QString& m : messenger.shown) std::fprintf(stderr, "message: %s\n", qPrintable(m));
   window.reset();
   if (filled != kSlots || !previewed || printedKb <= 0) return Fail("the session did not finish");

@@ -11,8 +11,8 @@
 void HandFreedPicturesBack() {
 #if defined(M_MMAP_THRESHOLD)
   static std::once_flag once;
-  // Every picture and photo's data, none of the small blocks that come and go by the
-  // thousand.
-  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 1024 * 1024); });
+  // Print pictures and photos' data, not the sample boxes' pictures a click draws: a
+  // fresh mapping's pages cost the window's thread their first touch.
+  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024); });
 #endif
 }
