@@ -190,13 +190,13 @@ class PaintedImages : public QPDFObjectHandle::ParserCallbacks {
   std::vector<Matrix> m_saved;
 };
 
-// The pictures painted on page 1, read with qpdf; the page's height in points.
-std::vector<PlacedImage> PlacedImages(const QString& path, double* pageHeightPt) {
+// The pictures painted on page 1, read with qpdf; the page's top-left corner in points.
+std::vector<PlacedImage> PlacedImages(const QString& path, QPointF* topLeftPt) {
   QPDF pdf;
   pdf.processFile(QFile::encodeName(path).constData());
   QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().at(0);
   const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
-  *pageHeightPt = box.ury - box.lly;
+  *topLeftPt = QPointF(box.llx, box.ury);
   std::map<std::string, QPDFObjectHandle> images = page.getImages();
   PaintedImages content;
   page.parseContents(&content);
@@ -479,8 +479,8 @@ void CropPrintTest::cropKeepsCentreAndScale() {
   const Rect16 twips = PrintLayout(sheet)->rects[kCropped];
   const QSizeF slotExact(page_measure::TwipsToMm(twips.width),
                          page_measure::TwipsToMm(twips.height));
-  double pageHeightPt = 0;
-  const std::vector<PlacedImage> images = PlacedImages(pdf, &pageHeightPt);
+  QPointF cornerPt;
+  const std::vector<PlacedImage> images = PlacedImages(pdf, &cornerPt);
   // The photo's, not the empty slot's blank.
   const auto shown = std::count_if(images.begin(), images.end(), [&](const PlacedImage& i) {
     return Distance(i.pixels.pixel(0, 0), ground) < 30;
@@ -495,7 +495,8 @@ void CropPrintTest::cropKeepsCentreAndScale() {
     const auto onPage = [&](QPointF px) {
       const QPointF pt =
           Apply(placed.toPage, QPointF(px.x() / pixels.width(), 1 - px.y() / pixels.height()));
-      return QPointF(page_measure::PtToMm(pt.x()), page_measure::PtToMm(pageHeightPt - pt.y()));
+      return QPointF(page_measure::PtToMm(pt.x() - cornerPt.x()),
+                     page_measure::PtToMm(cornerPt.y() - pt.y()));
     };
     const QPointF topLeft = onPage({0, 0});
     const QPointF alongX = onPage({double(pixels.width()), 0}) - topLeft;
@@ -521,6 +522,25 @@ void CropPrintTest::cropKeepsCentreAndScale() {
     const double fileFill = slotExact.width() / crop.width();
     QVERIFY2(std::abs(fileScaleX / fileFill - 1) <= 2e-3,
              qPrintable(QString::number(fileScaleX / fileFill)));
+
+    // The same on cairo's raster, which draws a picture at its exact place: measured
+    // inside the slot's exact edges, which it shares with the paper.
+    const double pxPerMmPage = QtPrinter::kPrintDpi / 25.4;
+    const QRectF exactPx(topLeft * pxPerMmPage, QSizeF(alongX.x(), alongY.y()) * pxPerMmPage);
+    const QRect within = exactPx.adjusted(3, 3, -3, -3).toAlignedRect();
+    const QImage drawn =
+        page_measure::Rasterise(pdf, QtPrinter::kPrintDpi, u"pdftocairo"_s, dir.path());
+    QVERIFY(!drawn.isNull());
+    const Coverage raster(drawn, within, ground, feature);
+    const double rasterX = raster.width / inner.width();
+    const double rasterY = raster.height / inner.height();
+    const QPointF rasterOff = (raster.centre - exactPx.center()) / pxPerMmPage;
+    qInfo("pdf on cairo: centre off by %.4f, %.4f mm, scales %.6f / %.6f (%.4f %%)", rasterOff.x(),
+          rasterOff.y(), rasterX, rasterY, (rasterX / rasterY - 1) * 100);
+    QVERIFY2(std::abs(rasterOff.x()) <= 0.02 && std::abs(rasterOff.y()) <= 0.02,
+             qPrintable(u"%1 %2"_s.arg(rasterOff.x()).arg(rasterOff.y())));
+    QVERIFY2(std::abs(rasterX / rasterY - 1) <= 1e-4,
+             qPrintable(QString::number(rasterX / rasterY)));
   }
 }
 
