@@ -124,6 +124,7 @@ class PreparedPicturesTest : public QObject {
   void SlotShowsItsPhotoOnceDecoded();
   void WhatASlotKeepsIsBoundedByItsUses_data();
   void WhatASlotKeepsIsBoundedByItsUses();
+  void CropPreparedForOneShapeOnly();
 };
 
 void PreparedPicturesTest::PreviewFromPreparedPictures_data() {
@@ -688,6 +689,30 @@ void PreparedPicturesTest::WhatASlotKeepsIsBoundedByItsUses() {
   const QImage again = kept.AtLeast(larger);
   QVERIFY(again.width() >= larger.width() && again.height() >= larger.height());
   QCOMPARE(kept.Held().size(), held);
+}
+
+// A crop is cut to the proportions of the place it is drawn in, which off the device's
+// grid (an exported file) are not those of its whole pixels: a picture prepared for one
+// shape is never handed out for another of the same pixel size.
+void PreparedPicturesTest::CropPreparedForOneShapeOnly() {
+  Fixture f;
+  f.sheet.SetSlotPicture(0, Picture(QStringLiteral("plain"), 1));
+  f.sheet.SetSlotCrop(0, true);
+  const Photo crop = f.sheet.SlotAt(0).photo;
+  DerivedPictures pictures(1);
+  const QSize size(400, 300);
+  const QSizeF onGrid(size), exact(400.4, 299.6);
+  QVERIFY(pictures.Anticipate(Use::Print, 0, crop, size, onGrid).isValid());
+  pictures.WaitForAll();
+  // Prepared, it is kept as its page's JPEG data alone.
+  const QByteArray prepared = pictures.GetAll(Use::Print, crop, size, onGrid).pdfJpeg;
+  QCOMPARE(pictures.MadeOnDemand(), 0);
+  const QImage cut = pictures.GetAll(Use::Print, crop, size, exact).picture;
+  QCOMPARE(pictures.MadeOnDemand(), 1);
+  QCOMPARE(cut.size(), size);
+  QVERIFY(DerivedPictures::PdfJpeg(cut) != prepared);
+  QCOMPARE(cut, DerivedPictures::Derive(Use::Print, crop, size, exact));
+  QCOMPARE(prepared, DerivedPictures::PdfJpeg(DerivedPictures::Derive(Use::Print, crop, size)));
 }
 
 QTEST_MAIN(PreparedPicturesTest)
