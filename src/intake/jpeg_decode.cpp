@@ -7,15 +7,20 @@
 
 #include <QElapsedTimer>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared first.
@@ -53,6 +58,75 @@ void OnMessage(j_common_ptr) {}
 
 constexpr int kStripRows = 16;
 
+// Strips handed to the converting thread and not yet converted, at most: the decoder
+// keeps this many strips of its own rows when it cannot write the 32-bit pixels itself.
+constexpr int kStripsAhead = 4;
+
+// Converts strips on a second thread while the decoder writes the next ones, where the
+// process may use more than one core: the conversion costs about what the decode does.
+class StripConverter {
+ public:
+  using Convert = void (*)(const void* context, const JSAMPLE* in, QRgb* out, int width);
+  struct Strip {
+    std::array<const JSAMPLE*, kStripRows> in{};
+    std::array<QRgb*, kStripRows> out{};
+    int count = 0;
+  };
+
+  void Start(Convert convert, const void* context, int width) {
+    m_convert = convert, m_context = context, m_width = width;
+    m_thread = std::thread([this] { Run(); });
+  }
+  bool Running() const { return m_thread.joinable(); }
+  // Waits while the thread has kStripsAhead strips in hand, so that the decoder's strip
+  // about to be written again is converted already.
+  void Add(const Strip& strip) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_added - m_done < kStripsAhead; });
+    m_strips[size_t(m_added % kStripsAhead)] = strip;
+    ++m_added;
+    m_changed.notify_all();
+  }
+  // Every strip handed over is converted when this returns.
+  void Finish() {
+    if (!m_thread.joinable()) return;
+    {
+      const std::lock_guard lock(m_mutex);
+      m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+  }
+  ~StripConverter() { Finish(); }
+
+ private:
+  void Run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+      m_changed.wait(lock, [this] { return m_done < m_added || m_stopping; });
+      if (m_done == m_added) return;
+      const Strip strip = m_strips[size_t(m_done % kStripsAhead)];
+      lock.unlock();
+      for (int i = 0; i < strip.count; ++i)
+        m_convert(m_context, strip.in[size_t(i)], strip.out[size_t(i)], m_width);
+      lock.lock();
+      ++m_done;
+      m_changed.notify_all();
+    }
+  }
+
+  Convert m_convert = nullptr;
+  const void* m_context = nullptr;
+  int m_width = 0;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::array<Strip, kStripsAhead> m_strips{};
+  long m_added = 0;
+  long m_done = 0;
+  bool m_stopping = false;
+  std::thread m_thread;
+};
+
 // What outlives a decode error: made before the jump point, so that the jump back
 // skips no destructor.
 struct Work {
@@ -62,7 +136,18 @@ struct Work {
   int channels = 4;
   bool naiveCmyk = false;  // CMYK without any press profile installed
   bool inverted = false;
+  StripConverter converter;
 };
+
+// Whether the process may run on more than one core now.
+bool SecondCore() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  return sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1;
+}
+
+// Below this a second thread costs more than it saves.
+constexpr qint64 kPipelinedPixels = 1 << 20;
 
 QByteArray ReadProfile(jpeg_decompress_struct& info) {
   JOCTET* icc = nullptr;
@@ -127,6 +212,15 @@ void NaiveCmyk(const JSAMPLE* in, QRgb* out, int count, bool inverted) {
   }
 }
 
+// One row into sRGB, as the decode's `Work` says.
+void ConvertRow(const void* context, const JSAMPLE* in, QRgb* out, int width) {
+  const auto& work = *static_cast<const Work*>(context);
+  if (work.naiveCmyk)
+    NaiveCmyk(in, out, width, work.inverted);
+  else
+    work.conversion->Convert(in, out, width);
+}
+
 }  // namespace
 
 namespace {
@@ -141,6 +235,9 @@ class Rows {
   virtual void Done(int y, int count) = 0;
   virtual void Cut(int from) = 0;  // the decoder gave no more
   virtual void Failed() {}
+  // Rows that stay where they were written until the decode ends, and that Done does
+  // not read: their conversion may lag behind the decoder.
+  virtual bool Lasting() const { return false; }
 };
 
 bool Decode(const QByteArray& data, int eighths, Rows& out,
@@ -155,6 +252,7 @@ bool Decode(const QByteArray& data, int eighths, Rows& out,
   const auto work = std::make_unique<Work>();
   // Nothing with a destructor is made between here and the end of the decode.
   if (setjmp(errors.jump) != 0) {
+    work->converter.Finish();
     jpeg_destroy_decompress(&info);
     out.Failed();
     return false;
@@ -178,30 +276,44 @@ bool Decode(const QByteArray& data, int eighths, Rows& out,
   const QSize size(int(info.output_width), int(info.output_height));
   const bool direct = info.out_color_space == JCS_EXT_BGRA;
   if (direct && later != nullptr) *later = std::move(work->conversion);
-  if (!direct) work->strip.resize(size_t(size.width()) * size_t(work->channels) * kStripRows);
+  const bool converting = work->naiveCmyk || !direct || work->conversion;
+  const bool pipelined = converting && out.Lasting() &&
+                         qint64(size.width()) * size.height() >= kPipelinedPixels && SecondCore();
+  const size_t stripLine = size_t(size.width()) * size_t(work->channels);
+  if (!direct) work->strip.resize(stripLine * kStripRows * (pipelined ? kStripsAhead + 1 : 1));
   if (!out.Begin(size)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
   jpeg_start_decompress(&info);
+  if (pipelined) work->converter.Start(ConvertRow, work.get(), size.width());
   std::array<JSAMPROW, kStripRows> rows{};
-  const size_t stripLine = size_t(size.width()) * size_t(work->channels);
-  while (info.output_scanline < info.output_height) {
+  for (long strip = 0; info.output_scanline < info.output_height; ++strip) {
     const int y = int(info.output_scanline);
     const int count = std::min<int>(kStripRows, size.height() - y);
+    // The thread holds at most kStripsAhead strips; this one's rows are not among them.
+    JSAMPLE* own =
+        direct ? nullptr
+               : work->strip.data() +
+                     stripLine * kStripRows * size_t(pipelined ? strip % (kStripsAhead + 1) : 0);
     for (int i = 0; i < count; ++i)
-      rows[size_t(i)] = direct ? reinterpret_cast<JSAMPROW>(out.Row(y + i))
-                               : work->strip.data() + stripLine * size_t(i);
+      rows[size_t(i)] =
+          direct ? reinterpret_cast<JSAMPROW>(out.Row(y + i)) : own + stripLine * size_t(i);
     const int got = int(jpeg_read_scanlines(&info, rows.data(), JDIMENSION(count)));
     if (got == 0) break;
-    for (int i = 0; i < got; ++i) {
-      if (work->naiveCmyk)
-        NaiveCmyk(rows[size_t(i)], out.Row(y + i), size.width(), work->inverted);
-      else if (!direct || work->conversion)
-        work->conversion->Convert(rows[size_t(i)], out.Row(y + i), size.width());
+    if (pipelined) {
+      StripConverter::Strip handed;
+      handed.count = got;
+      for (int i = 0; i < got; ++i)
+        handed.in[size_t(i)] = rows[size_t(i)], handed.out[size_t(i)] = out.Row(y + i);
+      work->converter.Add(handed);
+    } else if (converting) {
+      for (int i = 0; i < got; ++i)
+        ConvertRow(work.get(), rows[size_t(i)], out.Row(y + i), size.width());
     }
     out.Done(y, got);
   }
+  work->converter.Finish();
   if (info.output_scanline < info.output_height) {
     out.Cut(int(info.output_scanline));
     jpeg_abort_decompress(&info);
@@ -226,6 +338,7 @@ class WholeRows : public Rows {
   }
   QRgb* Row(int y) override { return reinterpret_cast<QRgb*>(m_image.scanLine(y)); }
   void Done(int, int) override {}
+  bool Lasting() const override { return true; }
   void Failed() override { m_image = QImage(); }
   void Cut(int from) override {
     // What the decoder could not give stays as it was: cleared, as Qt leaves it.
