@@ -58,12 +58,14 @@ void OnMessage(j_common_ptr) {}
 
 constexpr int kStripRows = 16;
 
-// Strips handed to the converting thread and not yet converted, at most: the decoder
-// keeps this many strips of its own rows when it cannot write the 32-bit pixels itself.
-constexpr int kStripsAhead = 4;
-
+// Strips handed to the converting thread and not yet converted, at most: rows in the
+// picture itself, and rows in the decoder's own strips (which it must keep that many
+// of) when it cannot write the 32-bit pixels itself. The thread is woken for an eighth
+// of that at once: each waking costs the decoder time.
+constexpr int kStripsAhead = 64;
+constexpr int kOwnStripsAhead = 8;
 // Converts strips on a second thread while the decoder writes the next ones, where the
-// process may use more than one core: the conversion costs about what the decode does.
+// process may use more than one core.
 class StripConverter {
  public:
   using Convert = void (*)(const void* context, const JSAMPLE* in, QRgb* out, int width);
@@ -73,19 +75,24 @@ class StripConverter {
     int count = 0;
   };
 
-  void Start(Convert convert, const void* context, int width) {
+  void Start(Convert convert, const void* context, int width, int ahead) {
     m_convert = convert, m_context = context, m_width = width;
+    m_ahead = std::min(ahead, kStripsAhead);
+    m_woken = std::max(1, m_ahead / 8);
     m_thread = std::thread([this] { Run(); });
   }
-  bool Running() const { return m_thread.joinable(); }
-  // Waits while the thread has kStripsAhead strips in hand, so that the decoder's strip
+  // Waits while the thread has `ahead` strips in hand, so that the decoder's strip
   // about to be written again is converted already.
   void Add(const Strip& strip) {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_added - m_done < kStripsAhead; });
+    if (m_added - m_done >= m_ahead) {
+      m_decoderWaits = true;
+      m_decoderWakes.wait(lock, [this] { return m_added - m_done < m_ahead; });
+      m_decoderWaits = false;
+    }
     m_strips[size_t(m_added % kStripsAhead)] = strip;
     ++m_added;
-    m_changed.notify_all();
+    if (m_converterWaits && m_added - m_done >= m_woken) m_converterWakes.notify_one();
   }
   // Every strip handed over is converted when this returns.
   void Finish() {
@@ -94,7 +101,7 @@ class StripConverter {
       const std::lock_guard lock(m_mutex);
       m_stopping = true;
     }
-    m_changed.notify_all();
+    m_converterWakes.notify_one();
     m_thread.join();
   }
   ~StripConverter() { Finish(); }
@@ -103,26 +110,35 @@ class StripConverter {
   void Run() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-      m_changed.wait(lock, [this] { return m_done < m_added || m_stopping; });
-      if (m_done == m_added) return;
+      if (m_added - m_done < m_woken && !m_stopping) {
+        m_converterWaits = true;
+        m_converterWakes.wait(lock, [this] { return m_added - m_done >= m_woken || m_stopping; });
+        m_converterWaits = false;
+      }
+      if (m_done == m_added) return;  // stopping, and nothing left
       const Strip strip = m_strips[size_t(m_done % kStripsAhead)];
       lock.unlock();
       for (int i = 0; i < strip.count; ++i)
         m_convert(m_context, strip.in[size_t(i)], strip.out[size_t(i)], m_width);
       lock.lock();
       ++m_done;
-      m_changed.notify_all();
+      if (m_decoderWaits) m_decoderWakes.notify_one();
     }
   }
 
   Convert m_convert = nullptr;
   const void* m_context = nullptr;
   int m_width = 0;
+  int m_ahead = 1;
+  int m_woken = 1;
   std::mutex m_mutex;
-  std::condition_variable m_changed;
+  std::condition_variable m_decoderWakes;
+  std::condition_variable m_converterWakes;
   std::array<Strip, kStripsAhead> m_strips{};
   long m_added = 0;
   long m_done = 0;
+  bool m_decoderWaits = false;
+  bool m_converterWaits = false;
   bool m_stopping = false;
   std::thread m_thread;
 };
@@ -280,22 +296,24 @@ bool Decode(const QByteArray& data, int eighths, Rows& out,
   const bool pipelined = converting && out.Lasting() &&
                          qint64(size.width()) * size.height() >= kPipelinedPixels && SecondCore();
   const size_t stripLine = size_t(size.width()) * size_t(work->channels);
-  if (!direct) work->strip.resize(stripLine * kStripRows * (pipelined ? kStripsAhead + 1 : 1));
+  if (!direct) work->strip.resize(stripLine * kStripRows * (pipelined ? kOwnStripsAhead + 1 : 1));
   if (!out.Begin(size)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
   jpeg_start_decompress(&info);
-  if (pipelined) work->converter.Start(ConvertRow, work.get(), size.width());
+  if (pipelined)
+    work->converter.Start(ConvertRow, work.get(), size.width(),
+                          direct ? kStripsAhead : kOwnStripsAhead);
   std::array<JSAMPROW, kStripRows> rows{};
   for (long strip = 0; info.output_scanline < info.output_height; ++strip) {
     const int y = int(info.output_scanline);
     const int count = std::min<int>(kStripRows, size.height() - y);
-    // The thread holds at most kStripsAhead strips; this one's rows are not among them.
+    // The thread holds at most kOwnStripsAhead of these; this one is not among them.
     JSAMPLE* own =
         direct ? nullptr
                : work->strip.data() +
-                     stripLine * kStripRows * size_t(pipelined ? strip % (kStripsAhead + 1) : 0);
+                     stripLine * kStripRows * size_t(pipelined ? strip % (kOwnStripsAhead + 1) : 0);
     for (int i = 0; i < count; ++i)
       rows[size_t(i)] =
           direct ? reinterpret_cast<JSAMPROW>(out.Row(y + i)) : own + stripLine * size_t(i);
