@@ -66,6 +66,7 @@ struct SrgbConversion::Transform {
   alignas(64) std::array<std::array<quint8, 256>, 3> lightLow{};
   alignas(64) std::array<std::array<quint8, 256>, 3> lightHigh{};
   bool sameCurves = false;
+  bool piecesInRange = false;
 };
 
 namespace {
@@ -271,7 +272,16 @@ void FitEncoding(const cmsToneCurve* encode, SrgbConversion::Transform& t) {
     const double c = a[0] - a[1] * mid / width + a[2] * mid * mid / (width * width);
     t.square[piece] = float(q), t.slope[piece] = float(b), t.constant[piece] = float(c);
   }
-  for (size_t i = 0; i < kEncodeSize; ++i) t.encode[i] = EncodeByPieces(t, float(i));
+  t.piecesInRange = true;
+  for (size_t i = 0; i < kEncodeSize; ++i) {
+    const float light = float(i);
+    const int piece = EncodingPiece(light);
+    const long level =
+        std::lrint(std::fma(std::fma(t.square[size_t(piece)], light, t.slope[size_t(piece)]), light,
+                            t.constant[size_t(piece)]));
+    t.piecesInRange = t.piecesInRange && level >= 0 && level <= 255;
+    t.encode[i] = EncodeByPieces(t, light);
+  }
 }
 
 // The curves and matrix of an RGB profile that has nothing else to say for the
@@ -515,7 +525,7 @@ __attribute__((target("avx2"))) void MatrixAvx2(const SrgbConversion::Transform&
 
 // With byte permutes (AVX-512 VBMI) sixteen pixels need no gather: each 256-byte table
 // is four registers, the encoding the parabolas of the table's pieces.
-#define ZUNELA_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#define ZUNELA_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni")))
 
 ZUNELA_VBMI inline __m512i Lookup(const quint8* table, __m512i index, __mmask64 upper) {
   const auto* v = reinterpret_cast<const __m512i*>(table);
@@ -542,6 +552,7 @@ ZUNELA_VBMI inline __m512i Pair(qint32 low, qint32 high) {
   return _mm512_set1_epi32(int(quint32(high) << 16 | (quint32(low) & 0xffff)));
 }
 
+template <bool kClamp>
 ZUNELA_VBMI inline __m512i EncodeVbmi(const SrgbConversion::Transform& t, __m512i sum) {
   sum = _mm512_srai_epi32(sum, kShift);
   sum = _mm512_min_epi32(_mm512_max_epi32(sum, _mm512_setzero_si512()),
@@ -556,11 +567,13 @@ ZUNELA_VBMI inline __m512i EncodeVbmi(const SrgbConversion::Transform& t, __m512
                                                  _mm512_load_ps(t.constant.data() + 16));
   const __m512i level =
       _mm512_cvtps_epi32(_mm512_fmadd_ps(_mm512_fmadd_ps(square, light, slope), light, constant));
+  if (!kClamp) return level;
   return _mm512_min_epi32(_mm512_max_epi32(level, _mm512_setzero_si512()), _mm512_set1_epi32(255));
 }
 
-ZUNELA_VBMI void MatrixVbmi(const SrgbConversion::Transform& t, const QRgb* in, QRgb* out,
-                            int count) {
+template <bool kClamp>
+ZUNELA_VBMI void MatrixVbmiLoop(const SrgbConversion::Transform& t, const QRgb* in, QRgb* out,
+                                int count) {
   // Bytes of the light's low and high halves gathered into words: red and green of each
   // pixel, and blue beside a one that carries the rounding through the multiplication.
   alignas(64) std::array<quint8, 64> redGreen{}, blueOne{};
@@ -589,23 +602,34 @@ ZUNELA_VBMI void MatrixVbmi(const SrgbConversion::Transform& t, const QRgb* in, 
     const __m512i b = _mm512_or_si512(
         _mm512_maskz_permutex2var_epi8(0x3333333333333333ull, low, toBlue, high), one);
     const __m512i red =
-        EncodeVbmi(t, _mm512_add_epi32(_mm512_madd_epi16(rg, rg0), _mm512_madd_epi16(b, b0)));
+        EncodeVbmi<kClamp>(t, _mm512_dpwssd_epi32(_mm512_madd_epi16(rg, rg0), b, b0));
     const __m512i green =
-        EncodeVbmi(t, _mm512_add_epi32(_mm512_madd_epi16(rg, rg1), _mm512_madd_epi16(b, b1)));
+        EncodeVbmi<kClamp>(t, _mm512_dpwssd_epi32(_mm512_madd_epi16(rg, rg1), b, b1));
     const __m512i blue =
-        EncodeVbmi(t, _mm512_add_epi32(_mm512_madd_epi16(rg, rg2), _mm512_madd_epi16(b, b2)));
+        EncodeVbmi<kClamp>(t, _mm512_dpwssd_epi32(_mm512_madd_epi16(rg, rg2), b, b2));
     const __m512i rgb = _mm512_ternarylogic_epi32(_mm512_slli_epi32(red, 16),
                                                   _mm512_slli_epi32(green, 8), blue, 0xfe);
     _mm512_storeu_si512(out + i, _mm512_ternarylogic_epi32(rgb, p, alpha, 0xf8));
   }
   MatrixPlain(t, in + i, out + i, count - i);
 }
+
+// The levels need no clamping where every piece stays within 0..255.
+ZUNELA_VBMI void MatrixVbmi(const SrgbConversion::Transform& t, const QRgb* in, QRgb* out,
+                            int count) {
+  if (t.piecesInRange)
+    MatrixVbmiLoop<false>(t, in, out, count);
+  else
+    MatrixVbmiLoop<true>(t, in, out, count);
+}
 #endif
 
 MatrixLoop ChooseMatrixLoop() {
 #if defined(__x86_64__)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw")) return MatrixVbmi;
+  if (__builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vnni"))
+    return MatrixVbmi;
   if (__builtin_cpu_supports("avx2")) return MatrixAvx2;
 #endif
   return MatrixPlain;
@@ -617,6 +641,13 @@ inline quint32 To8(quint32 scaled) {
 }
 
 }  // namespace
+
+void SrgbConversion::ConvertPlainly(const void* in, QRgb* out, int count) const {
+  if (m_transform->matrix && m_pixels == Pixels::Picture32)
+    MatrixPlain(*m_transform, static_cast<const QRgb*>(in), out, count);
+  else
+    Convert(in, out, count);
+}
 
 void SrgbConversion::Convert(const void* in, QRgb* out, int count) const {
   const Transform& t = *m_transform;
