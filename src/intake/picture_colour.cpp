@@ -575,7 +575,7 @@ template <bool kClamp>
 ZUNELA_VBMI void MatrixVbmiLoop(const SrgbConversion::Transform& t, const QRgb* in, QRgb* out,
                                 int count) {
   // Bytes of the light's low and high halves gathered into words: red and green of each
-  // pixel, and blue beside a one that carries the rounding through the multiplication.
+  // pixel, and blue beside a zero.
   alignas(64) std::array<quint8, 64> redGreen{}, blueOne{};
   for (int k = 0; k < 16; ++k) {
     const auto at = [k](int i) { return size_t(4 * k + i); };
@@ -585,12 +585,11 @@ ZUNELA_VBMI void MatrixVbmiLoop(const SrgbConversion::Transform& t, const QRgb* 
   }
   const __m512i toRedGreen = _mm512_load_si512(redGreen.data());
   const __m512i toBlue = _mm512_load_si512(blueOne.data());
-  const __m512i one = _mm512_set1_epi32(1 << 16);
   const qint32* m = t.toSrgb.data();
-  constexpr qint32 round = 1 << (kShift - 1);
-  const __m512i rg0 = Pair(m[0], m[1]), b0 = Pair(m[2], round);
-  const __m512i rg1 = Pair(m[3], m[4]), b1 = Pair(m[5], round);
-  const __m512i rg2 = Pair(m[6], m[7]), b2 = Pair(m[8], round);
+  const __m512i round = _mm512_set1_epi32(1 << (kShift - 1));
+  const __m512i rg0 = Pair(m[0], m[1]), b0 = Pair(m[2], 0);
+  const __m512i rg1 = Pair(m[3], m[4]), b1 = Pair(m[5], 0);
+  const __m512i rg2 = Pair(m[6], m[7]), b2 = Pair(m[8], 0);
   const __m512i alpha = _mm512_set1_epi32(int(0xff000000u));
   int i = 0;
   for (; i + 16 <= count; i += 16) {
@@ -599,14 +598,13 @@ ZUNELA_VBMI void MatrixVbmiLoop(const SrgbConversion::Transform& t, const QRgb* 
     const __m512i low = Lookup3(t.lightLow, t.sameCurves, p, upper);
     const __m512i high = Lookup3(t.lightHigh, t.sameCurves, p, upper);
     const __m512i rg = _mm512_permutex2var_epi8(low, toRedGreen, high);
-    const __m512i b = _mm512_or_si512(
-        _mm512_maskz_permutex2var_epi8(0x3333333333333333ull, low, toBlue, high), one);
+    const __m512i b = _mm512_maskz_permutex2var_epi8(0x3333333333333333ull, low, toBlue, high);
     const __m512i red =
-        EncodeVbmi<kClamp>(t, _mm512_dpwssd_epi32(_mm512_madd_epi16(rg, rg0), b, b0));
+        EncodeVbmi<kClamp>(t, _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(round, rg, rg0), b, b0));
     const __m512i green =
-        EncodeVbmi<kClamp>(t, _mm512_dpwssd_epi32(_mm512_madd_epi16(rg, rg1), b, b1));
+        EncodeVbmi<kClamp>(t, _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(round, rg, rg1), b, b1));
     const __m512i blue =
-        EncodeVbmi<kClamp>(t, _mm512_dpwssd_epi32(_mm512_madd_epi16(rg, rg2), b, b2));
+        EncodeVbmi<kClamp>(t, _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(round, rg, rg2), b, b2));
     const __m512i rgb = _mm512_ternarylogic_epi32(_mm512_slli_epi32(red, 16),
                                                   _mm512_slli_epi32(green, 8), blue, 0xfe);
     _mm512_storeu_si512(out + i, _mm512_ternarylogic_epi32(rgb, p, alpha, 0xf8));
