@@ -65,7 +65,8 @@ constexpr int kStripRows = 16;
 constexpr int kStripsAhead = 64;
 constexpr int kOwnStripsAhead = 8;
 // Converts strips on a second thread while the decoder writes the next ones, where the
-// process may use more than one core.
+// process may use more than one core. A second core that is busy elsewhere costs nothing:
+// the decoder converts strips itself rather than wait for them, and the rest at the end.
 class StripConverter {
  public:
   using Convert = void (*)(const void* context, const JSAMPLE* in, QRgb* out, int width);
@@ -81,47 +82,65 @@ class StripConverter {
     m_woken = std::max(1, m_ahead / 8);
     m_thread = std::thread([this] { Run(); });
   }
-  // Waits while the thread has `ahead` strips in hand, so that the decoder's strip
-  // about to be written again is converted already.
+  // Makes room first while `ahead` strips are not converted yet, so that the decoder's
+  // strip about to be written again is converted already.
   void Add(const Strip& strip) {
     std::unique_lock lock(m_mutex);
-    if (m_added - m_done >= m_ahead) {
-      m_decoderWaits = true;
-      m_decoderWakes.wait(lock, [this] { return m_added - m_done < m_ahead; });
-      m_decoderWaits = false;
-    }
+    while (m_added - m_finished >= m_ahead) HelpOrWait(lock);
     m_strips[size_t(m_added % kStripsAhead)] = strip;
+    m_done[size_t(m_added % kStripsAhead)] = false;
     ++m_added;
-    if (m_converterWaits && m_added - m_done >= m_woken) m_converterWakes.notify_one();
+    if (m_converterWaits && m_added - m_taken >= m_woken) m_converterWakes.notify_one();
   }
   // Every strip handed over is converted when this returns.
   void Finish() {
     if (!m_thread.joinable()) return;
     {
-      const std::lock_guard lock(m_mutex);
+      std::unique_lock lock(m_mutex);
       m_stopping = true;
+      m_converterWakes.notify_one();
+      while (m_finished < m_added) HelpOrWait(lock);
     }
-    m_converterWakes.notify_one();
     m_thread.join();
   }
   ~StripConverter() { Finish(); }
 
  private:
+  // Converts the oldest strip no one has taken yet, or waits for the thread's.
+  void HelpOrWait(std::unique_lock<std::mutex>& lock) {
+    if (m_taken < m_added) {
+      ConvertTaken(lock);
+      return;
+    }
+    m_decoderWaits = true;
+    m_decoderWakes.wait(lock);
+    m_decoderWaits = false;
+  }
+
+  void ConvertTaken(std::unique_lock<std::mutex>& lock) {
+    const long index = m_taken++;
+    const Strip strip = m_strips[size_t(index % kStripsAhead)];
+    lock.unlock();
+    for (int i = 0; i < strip.count; ++i)
+      m_convert(m_context, strip.in[size_t(i)], strip.out[size_t(i)], m_width);
+    lock.lock();
+    m_done[size_t(index % kStripsAhead)] = true;
+    while (m_finished < m_taken && m_done[size_t(m_finished % kStripsAhead)]) ++m_finished;
+  }
+
   void Run() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-      if (m_added - m_done < m_woken && !m_stopping) {
+      if (m_added - m_taken < m_woken && !m_stopping) {
         m_converterWaits = true;
-        m_converterWakes.wait(lock, [this] { return m_added - m_done >= m_woken || m_stopping; });
+        m_converterWakes.wait(lock, [this] { return m_added - m_taken >= m_woken || m_stopping; });
         m_converterWaits = false;
       }
-      if (m_done == m_added) return;  // stopping, and nothing left
-      const Strip strip = m_strips[size_t(m_done % kStripsAhead)];
-      lock.unlock();
-      for (int i = 0; i < strip.count; ++i)
-        m_convert(m_context, strip.in[size_t(i)], strip.out[size_t(i)], m_width);
-      lock.lock();
-      ++m_done;
+      if (m_taken == m_added) {
+        if (m_stopping) return;
+        continue;
+      }
+      ConvertTaken(lock);
       if (m_decoderWaits) m_decoderWakes.notify_one();
     }
   }
@@ -135,8 +154,10 @@ class StripConverter {
   std::condition_variable m_decoderWakes;
   std::condition_variable m_converterWakes;
   std::array<Strip, kStripsAhead> m_strips{};
-  long m_added = 0;
-  long m_done = 0;
+  std::array<bool, kStripsAhead> m_done{};
+  long m_added = 0;     // strips handed over
+  long m_taken = 0;     // of those, taken by either thread
+  long m_finished = 0;  // of those, converted with every one before
   bool m_decoderWaits = false;
   bool m_converterWaits = false;
   bool m_stopping = false;
@@ -293,7 +314,10 @@ bool Decode(const QByteArray& data, int eighths, Rows& out,
   const bool direct = info.out_color_space == JCS_EXT_BGRA;
   if (direct && later != nullptr) *later = std::move(work->conversion);
   const bool converting = work->naiveCmyk || !direct || work->conversion;
-  const bool pipelined = converting && out.Lasting() &&
+  // Not for a conversion that costs a small part of the decode: beside a second thread
+  // the new picture's page faults grow slower by more than such a conversion takes.
+  const bool quick = work->naiveCmyk || (work->conversion && work->conversion->Quick());
+  const bool pipelined = converting && !quick && out.Lasting() &&
                          qint64(size.width()) * size.height() >= kPipelinedPixels && SecondCore();
   const size_t stripLine = size_t(size.width()) * size_t(work->channels);
   if (!direct) work->strip.resize(stripLine * kStripRows * (pipelined ? kOwnStripsAhead + 1 : 1));

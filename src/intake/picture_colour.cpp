@@ -640,6 +640,15 @@ inline quint32 To8(quint32 scaled) {
 
 }  // namespace
 
+bool SrgbConversion::Quick() const {
+#if defined(__x86_64__)
+  static const bool permutes = ChooseMatrixLoop() == MatrixLoop(MatrixVbmi);
+#else
+  constexpr bool permutes = false;
+#endif
+  return m_transform->inputs == 1 || (m_transform->matrix && permutes);
+}
+
 void SrgbConversion::ConvertPlainly(const void* in, QRgb* out, int count) const {
   if (m_transform->matrix && m_pixels == Pixels::Picture32)
     MatrixPlain(*m_transform, static_cast<const QRgb*>(in), out, count);

@@ -153,15 +153,16 @@ class JpegDecodeTest : public QObject {
     QVERIFY2(worst <= 1.5, qPrintable(QString::number(worst)));
   }
 
-  // A photo of over a megapixel converts its strips on a second thread where the process
-  // may use two cores: the pixels are those of the same decode on one core, whole or cut.
+  // A photo of over a megapixel whose conversion is slow converts its strips on a second
+  // thread where the process may use two cores (the decoder taking some as well): the
+  // pixels are those of the same decode on one core, whole or cut.
   void SecondThreadGivesTheSamePixels_data() {
     QTest::addColumn<int>("layout");
     QTest::addColumn<int>("keepPercent");  // of the file
     const int rgb = int(colour_files::Layout::Rgb), cmyk = int(colour_files::Layout::Cmyk);
-    QTest::newRow("Adobe RGB, in the picture's own rows") << rgb << 100;
+    QTest::newRow("RGB tables, in the picture's own rows") << rgb << 100;
     QTest::newRow("CMYK, through the decoder's strips") << cmyk << 100;
-    QTest::newRow("Adobe RGB, file cut") << rgb << 60;
+    QTest::newRow("RGB tables, file cut") << rgb << 60;
     QTest::newRow("CMYK, file cut") << cmyk << 45;
   }
   void SecondThreadGivesTheSamePixels() {
@@ -173,9 +174,12 @@ class JpegDecodeTest : public QObject {
     if (CPU_COUNT(&cores) < 2) QSKIP("one core: there is no second thread to compare");
     const auto kind = colour_files::Layout(layout);
     const bool cmyk = kind == colour_files::Layout::Cmyk;
-    const QByteArray icc = colour_files::ReadFile(
-        cmyk ? QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc")
-             : QStringLiteral("/usr/share/color/icc/colord/AdobeRGB1998.icc"));
+    // Conversions that cost more than the decode: tables (a grid) for RGB and CMYK.
+    const QByteArray icc =
+        cmyk ? colour_files::ReadFile(
+                   QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"))
+             : colour_files::TableProfileFrom(colour_files::ReadFile(
+                   QStringLiteral("/usr/share/color/icc/colord/AdobeRGB1998.icc")));
     if (icc.isEmpty()) QSKIP("profile missing: install scripts/setup's packages");
     const auto samples = colour_files::PatchPhoto(QSize(1280, 832), cmyk ? 4 : 3, {});
     QByteArray data = colour_files::EncodeJpeg(samples, kind, icc);
