@@ -25,18 +25,19 @@
 #include <cstdlib>
 #include <vector>
 
-// LittleCMS's own transform sampled once on a grid, then interpolated here: its
-// per-pixel path costs more than the decode itself (10 ns a pixel for an RGB profile,
-// 40 for CMYK), a grid lookup a fraction of that. The grid is the one LittleCMS
-// uses for 8-bit pixels (33 points for three channels, 17 for four), interpolated as
-// it does (tetrahedra, and linearly between the two black slices for CMYK).
 namespace {
+// Fixed points of the curves-and-matrix loops: light, matrix factors, encoding table.
 constexpr int kLightBits = 15;
 constexpr int kMatrixBits = 12;
 constexpr int kEncodeBits = 14;
 constexpr size_t kEncodeSize = (size_t(1) << kEncodeBits) + 1;
 }  // namespace
 
+// LittleCMS's own transform sampled once on a grid, then interpolated here: its
+// per-pixel path costs more than the decode itself (10 ns a pixel for an RGB profile,
+// 40 for CMYK), a grid lookup a fraction of that. The grid is the one LittleCMS
+// uses for 8-bit pixels (33 points for three channels, 17 for four), interpolated as
+// it does (tetrahedra, and linearly between the two black slices for CMYK).
 struct SrgbConversion::Transform {
   int inputs = 3;  // 1: the table alone
   int points = 33;
@@ -207,11 +208,11 @@ bool Invert(const Matrix& m, Matrix& inverse) {
 // straight foot of sRGB's curve, which passes through zero.
 inline int EncodingPiece(float light) { return int(std::bit_cast<quint32>(light) >> 22) & 31; }
 
-inline quint8 EncodeByPieces(const SrgbConversion::Transform& t, float light) {
-  const int piece = EncodingPiece(light);
-  const float v = std::fma(std::fma(t.square[size_t(piece)], light, t.slope[size_t(piece)]), light,
-                           t.constant[size_t(piece)]);
-  return quint8(std::clamp(std::lrint(v), 0l, 255l));
+// The level the parabolas give, rounded as the vector instructions round.
+inline long LevelByPieces(const SrgbConversion::Transform& t, float light) {
+  const auto piece = size_t(EncodingPiece(light));
+  return std::lrint(
+      std::fma(std::fma(t.square[piece], light, t.slope[piece]), light, t.constant[piece]));
 }
 
 // A parabola through every half octave of the encoding, by least squares over the
@@ -274,13 +275,9 @@ void FitEncoding(const cmsToneCurve* encode, SrgbConversion::Transform& t) {
   }
   t.piecesInRange = true;
   for (size_t i = 0; i < kEncodeSize; ++i) {
-    const float light = float(i);
-    const int piece = EncodingPiece(light);
-    const long level =
-        std::lrint(std::fma(std::fma(t.square[size_t(piece)], light, t.slope[size_t(piece)]), light,
-                            t.constant[size_t(piece)]));
+    const long level = LevelByPieces(t, float(i));
     t.piecesInRange = t.piecesInRange && level >= 0 && level <= 255;
-    t.encode[i] = EncodeByPieces(t, light);
+    t.encode[i] = quint8(std::clamp(level, 0l, 255l));
   }
 }
 
@@ -309,7 +306,7 @@ bool MatrixShaper(cmsHPROFILE input, cmsHPROFILE srgb, SrgbConversion::Transform
     for (int c = 0; c < 3; ++c) {
       double sum = 0;
       for (int k = 0; k < 3; ++k) sum += toSrgb[size_t(r * 3 + k)] * from[size_t(k * 3 + c)];
-      // Beyond eight times a primary is no camera's profile; the sums must fit 32 bits.
+      // Four times a primary is beyond any camera's profile; below it the sums fit 32 bits.
       if (std::abs(sum) >= 4) return false;
       t.toSrgb[size_t(r * 3 + c)] = qint32(std::lround(sum * (1 << kMatrixBits)));
     }
@@ -482,8 +479,7 @@ void MatrixPlain(const SrgbConversion::Transform& t, const QRgb* in, QRgb* out, 
 }
 
 #if defined(__x86_64__)
-// The same arithmetic eight or sixteen pixels at a time, for the processors that have
-// the instructions; the table look-ups are gathers.
+// The same arithmetic eight pixels at a time with AVX2, the table look-ups by gathers.
 constexpr int kShift = kLightBits + kMatrixBits - kEncodeBits;
 
 __attribute__((target("avx2"))) inline __m256i EncodeAvx2(const SrgbConversion::Transform& t,
@@ -576,15 +572,15 @@ ZUNELA_VBMI void MatrixVbmiLoop(const SrgbConversion::Transform& t, const QRgb* 
                                 int count) {
   // Bytes of the light's low and high halves gathered into words: red and green of each
   // pixel, and blue beside a zero.
-  alignas(64) std::array<quint8, 64> redGreen{}, blueOne{};
+  alignas(64) std::array<quint8, 64> redGreen{}, blueZero{};
   for (int k = 0; k < 16; ++k) {
     const auto at = [k](int i) { return size_t(4 * k + i); };
     redGreen[at(0)] = quint8(4 * k + 2), redGreen[at(1)] = quint8(64 + 4 * k + 2);
     redGreen[at(2)] = quint8(4 * k + 1), redGreen[at(3)] = quint8(64 + 4 * k + 1);
-    blueOne[at(0)] = quint8(4 * k), blueOne[at(1)] = quint8(64 + 4 * k);
+    blueZero[at(0)] = quint8(4 * k), blueZero[at(1)] = quint8(64 + 4 * k);
   }
   const __m512i toRedGreen = _mm512_load_si512(redGreen.data());
-  const __m512i toBlue = _mm512_load_si512(blueOne.data());
+  const __m512i toBlue = _mm512_load_si512(blueZero.data());
   const qint32* m = t.toSrgb.data();
   const __m512i round = _mm512_set1_epi32(1 << (kShift - 1));
   const __m512i rg0 = Pair(m[0], m[1]), b0 = Pair(m[2], 0);
@@ -646,7 +642,8 @@ bool SrgbConversion::Quick() const {
 #else
   constexpr bool permutes = false;
 #endif
-  return m_transform->inputs == 1 || (m_transform->matrix && permutes);
+  return m_transform->inputs == 1 ||
+         (m_transform->matrix && m_pixels == Pixels::Picture32 && permutes);
 }
 
 void SrgbConversion::ConvertPlainly(const void* in, QRgb* out, int count) const {
