@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -65,7 +66,7 @@ constexpr int kStripRows = 16;
 constexpr int kStripsAhead = 64;
 constexpr int kOwnStripsAhead = 8;
 // Converts strips on a second thread while the decoder writes the next ones, where the
-// process may use more than one core. A second core that is busy elsewhere costs nothing:
+// process may use more than one core. A second core that is busy elsewhere costs little:
 // the decoder converts strips itself rather than wait for them, and the rest at the end.
 class StripConverter {
  public:
@@ -76,11 +77,17 @@ class StripConverter {
     int count = 0;
   };
 
-  void Start(Convert convert, const void* context, int width, int ahead) {
+  // False when no thread can be made: the decoder then converts alone.
+  bool Start(Convert convert, const void* context, int width, int ahead) {
     m_convert = convert, m_context = context, m_width = width;
     m_ahead = std::min(ahead, kStripsAhead);
     m_woken = std::max(1, m_ahead / 8);
-    m_thread = std::thread([this] { Run(); });
+    try {
+      m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
   }
   // Makes room first while `ahead` strips are not converted yet, so that the decoder's
   // strip about to be written again is converted already.
@@ -317,8 +324,8 @@ bool Decode(const QByteArray& data, int eighths, Rows& out,
   // Not for a conversion that costs a small part of the decode: beside a second thread
   // the new picture's page faults grow slower by more than such a conversion takes.
   const bool quick = work->naiveCmyk || (work->conversion && work->conversion->Quick());
-  const bool pipelined = converting && !quick && out.Lasting() &&
-                         qint64(size.width()) * size.height() >= kPipelinedPixels && SecondCore();
+  bool pipelined = converting && !quick && out.Lasting() &&
+                   qint64(size.width()) * size.height() >= kPipelinedPixels && SecondCore();
   const size_t stripLine = size_t(size.width()) * size_t(work->channels);
   if (!direct) work->strip.resize(stripLine * kStripRows * (pipelined ? kOwnStripsAhead + 1 : 1));
   if (!out.Begin(size)) {
@@ -327,8 +334,8 @@ bool Decode(const QByteArray& data, int eighths, Rows& out,
   }
   jpeg_start_decompress(&info);
   if (pipelined)
-    work->converter.Start(ConvertRow, work.get(), size.width(),
-                          direct ? kStripsAhead : kOwnStripsAhead);
+    pipelined = work->converter.Start(ConvertRow, work.get(), size.width(),
+                                      direct ? kStripsAhead : kOwnStripsAhead);
   std::array<JSAMPROW, kStripRows> rows{};
   for (long strip = 0; info.output_scanline < info.output_height; ++strip) {
     const int y = int(info.output_scanline);
