@@ -55,6 +55,13 @@ class Photo {
   QImage Held() const;
   // Keeps a picture made elsewhere from the same photo when it is the smallest yet.
   void Offer(const QImage& picture) const;
+  // Held by a job queued to make the photo at `size` through Resampled, until it has
+  // run or been dropped: its decode also leaves the eighth-size picture held.
+  std::shared_ptr<void> ResampleQueued(QSize size) const;
+  // Until nothing queued will leave a picture that serves `size` (its eighth and the
+  // size it is made from both cover it), one is held, or `stop` says so: a caller
+  // that would decode the photo only for that takes it from the queued decode instead.
+  void WaitForQueuedResample(QSize size, const std::function<bool()>& stop) const;
   // Bytes of the compressed data and of the pictures held.
   qint64 HeldBytes() const;
 
@@ -62,5 +69,6 @@ class Photo {
 
  private:
   struct State;
+  struct Queued;
   std::shared_ptr<State> m_state;
 };

@@ -98,12 +98,15 @@ QFuture<DerivedPictures::Derived> DerivedPictures::Anticipate(Use use, int slot,
     return e.future;
   }
   // The preview is wanted first and costs little; it goes ahead of the print sizes.
-  e.future = QtConcurrent::task([use, source, size, batch = reusable_picture::BatchRunning()] {
-               return DeriveAll(use, source, size);
-             })
-                 .onThreadPool(m_pool)
-                 .withPriority(use == Use::Preview ? 1 : 0)
-                 .spawn();
+  // A print decode leaves a small picture that the file's own previews can wait for.
+  e.future =
+      QtConcurrent::task([use, source, size, batch = reusable_picture::BatchRunning(),
+                          queued = use == Use::Print ? source.ResampleQueued(size) : nullptr] {
+        return DeriveAll(use, source, size);
+      })
+          .onThreadPool(m_pool)
+          .withPriority(use == Use::Preview ? 1 : 0)
+          .spawn();
   return e.future;
 }
 
