@@ -166,9 +166,24 @@ struct RegionResampler::State {
     }
   }
 
+  // Where output row `next` starts in the result, and how far apart its pixels lie.
+  QImageIOHandler::Transformations turn;
+  QRgb* RowStart(qsizetype& step) {
+    const int w = size.width(), h = size.height();
+    const bool quarter = turn & QImageIOHandler::TransformationRotate90;
+    const bool mirror = turn & QImageIOHandler::TransformationMirror;
+    const int y = turn & QImageIOHandler::TransformationFlip ? h - 1 - next : next;
+    const int x = mirror ? w - 1 : 0;
+    const qsizetype stride = out.bytesPerLine() / qsizetype(sizeof(QRgb));
+    step = (quarter ? stride : 1) * (mirror ? -1 : 1);
+    auto* bits = reinterpret_cast<QRgb*>(out.bits());
+    return quarter ? bits + qsizetype(x) * stride + (h - 1 - y) : bits + qsizetype(y) * stride + x;
+  }
+
   void Emit() {
     const Taps& t = rows[size_t(next)];
-    auto* o = reinterpret_cast<QRgb*>(out.scanLine(next));
+    qsizetype step = 1;
+    QRgb* o = RowStart(step);
     const bool alpha = out.hasAlphaChannel();
     const float* w = rowWeights.data() + t.at;
     std::array<const Lanes*, 8> from{};
@@ -177,27 +192,30 @@ struct RegionResampler::State {
     const int width = size.width();
     if (t.count > count) {
       // More rows than the quick path holds pointers for (a reduction past eight times).
-      for (int x = 0; x < width; ++x) {
+      for (int x = 0; x < width; ++x, o += step) {
         Lanes sum{};
         for (int k = 0; k < t.count; ++k) sum += w[k] * Slot(t.first + k)[x];
-        o[x] = Pack(sum, alpha);
+        *o = Pack(sum, alpha);
       }
     } else {
-      for (int x = 0; x < width; ++x) {
+      for (int x = 0; x < width; ++x, o += step) {
         Lanes sum{};
         for (int k = 0; k < count; ++k) sum += w[k] * from[size_t(k)][x];
-        o[x] = Pack(sum, alpha);
+        *o = Pack(sum, alpha);
       }
     }
     ++next;
   }
 };
 
-RegionResampler::RegionResampler(QSize source, const QRectF& region, QSize size, bool alpha)
+RegionResampler::RegionResampler(QSize source, const QRectF& region, QSize size, bool alpha,
+                                 QImageIOHandler::Transformations turn)
     : m_state(new State) {
   State& s = *m_state;
   if (source.isEmpty() || size.isEmpty() || region.isEmpty()) return;
-  s.out = QImage(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  s.turn = turn;
+  s.out = QImage(turn & QImageIOHandler::TransformationRotate90 ? size.transposed() : size,
+                 alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (s.out.isNull()) return;
   s.source = source;
   s.size = size;

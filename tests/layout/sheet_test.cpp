@@ -11,6 +11,7 @@
 #include "layout/sheet.h"
 
 #include <QTest>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,8 @@ class SheetTest : public QObject {
   void fillCrop();
   void resampledRegion_data();
   void resampledRegion();
+  void turnedWhileResampled_data();
+  void turnedWhileResampled();
   void cropFollowsTheSlot_data();
   void cropFollowsTheSlot();
   void layoutMargins_data();
@@ -598,6 +601,39 @@ void SheetTest::resampledRegion() {
     }
   }
   QVERIFY2(worst <= 1.0, qPrintable(QString::number(worst)));
+}
+
+void SheetTest::turnedWhileResampled_data() {
+  QTest::addColumn<int>("turn");
+  using T = QImageIOHandler::Transformation;
+  QTest::newRow("none") << int(T::TransformationNone);
+  QTest::newRow("mirrored") << int(T::TransformationMirror);
+  QTest::newRow("flipped") << int(T::TransformationFlip);
+  QTest::newRow("half turn") << int(T::TransformationRotate180);
+  QTest::newRow("quarter turn") << int(T::TransformationRotate90);
+  QTest::newRow("mirrored, quarter turn") << int(T::TransformationMirrorAndRotate90);
+  QTest::newRow("flipped, quarter turn") << int(T::TransformationFlipAndRotate90);
+  QTest::newRow("three quarters") << int(T::TransformationRotate270);
+}
+
+// Rows resampled into a turned layout as they come give exactly the picture that
+// turning the upright result gives: mirrored first, then a quarter turn clockwise.
+void SheetTest::turnedWhileResampled() {
+  QFETCH(int, turn);
+  const auto t = QImageIOHandler::Transformations::fromInt(turn);
+  const QImage source = Grain(QSize(90, 61), false);
+  const QRectF region(1.5, 2.25, 85, 57.5);
+  const QSize size(31, 23);
+  RegionResampler resampler(source.size(), region, size, false, t);
+  QVERIFY(resampler.Ready());
+  for (int y = 0; y < source.height(); ++y)
+    resampler.AddRow(y, reinterpret_cast<const QRgb*>(source.constScanLine(y)));
+  QImage expected = ResampleRegion(source, region, size)
+                        .mirrored(t & QImageIOHandler::TransformationMirror,
+                                  t & QImageIOHandler::TransformationFlip);
+  if (t & QImageIOHandler::TransformationRotate90)
+    expected = expected.transformed(QTransform().rotate(90));
+  QCOMPARE(resampler.Take(), expected);
 }
 
 void SheetTest::cropFollowsTheSlot_data() {
