@@ -24,6 +24,7 @@ bool Covers(QSize held, QSize wanted, QSize whole) {
 struct Photo::State {
   QSize size;
   Decoder decoder;
+  ShapedDecoder shaped;
   qint64 compressedBytes = 0;
   qint64 key = 0;
   mutable QMutex mutex;
@@ -52,6 +53,17 @@ Photo::Photo(QSize size, Decoder decoder, qint64 compressedBytes, bool madeToSha
   m_state->key = -g_nextId.fetch_add(1);
 }
 
+Photo Photo::MadeToShape(QSize size, ShapedDecoder decoder, qint64 compressedBytes) {
+  Photo photo(
+      size,
+      [decoder](QSize atLeast, QSize exact, QImage*) {
+        return decoder(atLeast, exact, exact.isValid() ? QSizeF(exact) : QSizeF());
+      },
+      compressedBytes, true);
+  photo.m_state->shaped = std::move(decoder);
+  return photo;
+}
+
 QSize Photo::Size() const { return m_state ? m_state->size : QSize(); }
 
 qint64 Photo::Key() const { return m_state ? m_state->key : 0; }
@@ -74,8 +86,10 @@ QImage Photo::AtLeast(QSize size) const {
   return made;
 }
 
-QImage Photo::Resampled(QSize size) const {
+QImage Photo::Resampled(QSize size, QSizeF shape) const {
   if (!HasDecoder() || size.isEmpty()) return {};
+  if (m_state->shaped && !shape.isEmpty())
+    return m_state->shaped(size * kDecodeMargin, size, shape);
   QImage small;
   const QImage made =
       m_state->decoder(size * kDecodeMargin, size, Held().isNull() ? &small : nullptr);

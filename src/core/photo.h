@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 
 #include <functional>
 #include <memory>
@@ -34,6 +35,11 @@ class Photo {
   // (a crop, cut to each place's own proportions): a picture held is then given out
   // only for its own size, never stretched to another shape.
   Photo(QSize size, Decoder decoder, qint64 compressedBytes, bool madeToShape = false);
+  // A photo made to shape whose decoder also takes the proportions to cut to, which
+  // for a place off the device's grid (an exported file) are its exact ones rather
+  // than those of the whole pixels it is resampled to.
+  using ShapedDecoder = std::function<QImage(QSize atLeast, QSize exact, QSizeF shape)>;
+  static Photo MadeToShape(QSize size, ShapedDecoder decoder, qint64 compressedBytes);
 
   bool IsNull() const { return m_state == nullptr; }
   QSize Size() const;
@@ -47,8 +53,9 @@ class Photo {
   QImage AtLeast(QSize size) const;
   // A compressed photo made at exactly `size` from a decode kDecodeMargin times as
   // large, not kept; null for a photo of whole pixels, which the caller resamples.
-  // While nothing is held, the same decode leaves an eighth-size picture held.
-  QImage Resampled(QSize size) const;
+  // While nothing is held, the same decode leaves an eighth-size picture held. A
+  // photo made to shape is cut to `shape`'s proportions when given, else to `size`'s.
+  QImage Resampled(QSize size, QSizeF shape = {}) const;
   // The whole photo, decoded here for a compressed one and not kept.
   QImage Whole() const;
   // The picture held now, without decoding; null when none is yet.

@@ -191,10 +191,11 @@ void Sheet::KeepCropsToShape() {
 namespace {
 
 // The crop for a place of exactly `size` pixels, from a picture of the whole photo at
-// any scale (`whole` is the photo's own size).
-QImage CropOf(const QImage& picture, QSize whole, QSize size) {
+// any scale (`whole` is the photo's own size), cut to `shape`'s proportions when given
+// (a place drawn at exact millimetres), else to the pixels'.
+QImage CropOf(const QImage& picture, QSize whole, QSize size, QSizeF shape = {}) {
   if (picture.isNull() || size.isEmpty() || whole.isEmpty()) return {};
-  const QRectF part = FillCrop(whole, QSizeF(size));
+  const QRectF part = FillCrop(whole, shape.isEmpty() ? QSizeF(size) : shape);
   const double sx = double(picture.width()) / whole.width();
   const double sy = double(picture.height()) / whole.height();
   return ResampleRegion(
@@ -212,12 +213,12 @@ QImage CropOf(const QImage& picture, QSize whole, QSize size) {
 Photo Sheet::CropPhoto(const Photo& placed, const QRectF& part, const QImage& whole) {
   const QSize size = part.size().toSize().expandedTo(QSize(1, 1));
   const QSize full = placed.Size();
-  Photo photo(
+  Photo photo = Photo::MadeToShape(
       size,
-      [placed, full, size](QSize atLeast, QSize exact, QImage*) {
+      [placed, full, size](QSize atLeast, QSize exact, QSizeF shape) {
         const QSize target = exact.isValid() ? exact : atLeast.isEmpty() ? size : atLeast;
         if (target.isEmpty()) return QImage();
-        const QRectF region = FillCrop(full, QSizeF(target));
+        const QRectF region = FillCrop(full, shape.isEmpty() ? QSizeF(target) : shape);
         // The whole photo at a scale where the crop has the margin's share of pixels.
         const double k =
             (exact.isValid() ? Photo::kDecodeMargin : 1) *
@@ -225,9 +226,9 @@ Photo Sheet::CropPhoto(const Photo& placed, const QRectF& part, const QImage& wh
         const QSize need =
             QSize(int(std::ceil(full.width() * k)), int(std::ceil(full.height() * k)))
                 .boundedTo(full);
-        return CropOf(placed.AtLeast(need), full, target);
+        return CropOf(placed.AtLeast(need), full, target, shape);
       },
-      placed.HeldBytes(), true);
+      placed.HeldBytes());
   // What the slot's button shows: the slot's screen size is far below this.
   constexpr int kShown = 1024;
   const QSize shown = size.width() > kShown || size.height() > kShown

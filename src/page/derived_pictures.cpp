@@ -14,6 +14,15 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// No shape given is the shape of the pixels themselves.
+bool SameShape(QSizeF a, QSizeF b, QSize size) {
+  return (a.isEmpty() ? QSizeF(size) : a) == (b.isEmpty() ? QSizeF(size) : b);
+}
+
+}  // namespace
+
 DerivedPictures::DerivedPictures(int threads) {
   // Two threads at most: a job may hold a whole decoded photo while it runs, and the
   // scaling is memory-bound anyway.
@@ -50,34 +59,39 @@ QByteArray DerivedPictures::PdfJpeg(const QImage& picture) {
   return data;
 }
 
-QImage DerivedPictures::Derive(Use use, const Photo& source, QSize size) {
+QImage DerivedPictures::Derive(Use use, const Photo& source, QSize size, QSizeF shape) {
   if (use == Use::Print && source.HasDecoder()) {
-    return size.isEmpty() ? QImage() : source.Resampled(size);
+    return size.isEmpty() ? QImage() : source.Resampled(size, shape);
   }
   return Derive(use, source.AtLeast(size), size);
 }
 
-DerivedPictures::Derived DerivedPictures::DeriveAll(Use use, const Photo& source, QSize size) {
+DerivedPictures::Derived DerivedPictures::DeriveAll(Use use, const Photo& source, QSize size,
+                                                    QSizeF shape) {
   YieldToWindowThread();
-  Derived d{Derive(use, source, size), {}};
+  Derived d{Derive(use, source, size, shape), {}};
   if (use == Use::Print) d.pdfJpeg = PdfJpeg(d.picture);
   return d;
 }
 
 QFuture<DerivedPictures::Derived> DerivedPictures::Anticipate(Use use, int slot,
-                                                              const Photo& source, QSize size) {
+                                                              const Photo& source, QSize size,
+                                                              QSizeF shape) {
   if (slot < 0 || slot >= kSlots) return {};
   Entry& e = At(use, slot);
   if (source.IsNull() || source.Size().isEmpty() || size.isEmpty()) {
     Forget(use, slot);
     return {};
   }
-  if (e.future.isValid() && e.key == source.Key() && e.size == size) return {};
+  if (e.future.isValid() && e.key == source.Key() && e.size == size &&
+      SameShape(e.shape, shape, size))
+    return {};
   // A job not yet started for the old picture never runs; a running one finishes
   // and its result is dropped with the last reference to it.
   e.future.cancel();
   e.key = source.Key();
   e.size = size;
+  e.shape = shape;
   const Entry& print = At(Use::Print, slot);
   const QImage held = source.Held();
   if (use == Use::Preview && source.HasDecoder() && print.key == source.Key() &&
@@ -87,11 +101,11 @@ QFuture<DerivedPictures::Derived> DerivedPictures::Anticipate(Use use, int slot,
     // Queued behind every print job, so that a thread that waits here waits only
     // for one that is already running (or runs it itself).
     QFuture<Derived> decode = print.future;
-    e.future = QtConcurrent::task(
-                   [use, source, size, decode, batch = reusable_picture::BatchRunning()]() mutable {
-                     decode.waitForFinished();
-                     return DeriveAll(use, source, size);
-                   })
+    e.future = QtConcurrent::task([use, source, size, shape, decode,
+                                   batch = reusable_picture::BatchRunning()]() mutable {
+                 decode.waitForFinished();
+                 return DeriveAll(use, source, size, shape);
+               })
                    .onThreadPool(m_pool)
                    .withPriority(-1)
                    .spawn();
@@ -100,9 +114,9 @@ QFuture<DerivedPictures::Derived> DerivedPictures::Anticipate(Use use, int slot,
   // The preview is wanted first and costs little; it goes ahead of the print sizes.
   // A print decode leaves a small picture that the file's own previews can wait for.
   e.future =
-      QtConcurrent::task([use, source, size, batch = reusable_picture::BatchRunning(),
+      QtConcurrent::task([use, source, size, shape, batch = reusable_picture::BatchRunning(),
                           queued = use == Use::Print ? source.ResampleQueued(size) : nullptr] {
-        return DeriveAll(use, source, size);
+        return DeriveAll(use, source, size, shape);
       })
           .onThreadPool(m_pool)
           .withPriority(use == Use::Preview ? 1 : 0)
@@ -117,19 +131,21 @@ void DerivedPictures::Forget(Use use, int slot) {
   e = Entry();
 }
 
-DerivedPictures::Derived DerivedPictures::GetAll(Use use, const Photo& source, QSize size) {
+DerivedPictures::Derived DerivedPictures::GetAll(Use use, const Photo& source, QSize size,
+                                                 QSizeF shape) {
   if (!source.IsNull() && !size.isEmpty()) {
     const qint64 key = source.Key();
     const size_t first = use == Use::Print ? kSlots : 0;
     for (size_t i = first; i < first + kSlots; ++i) {
       Entry& e = m_entries[i];
       // A job that has not started yet is run here rather than waited for.
-      if (e.future.isValid() && !e.future.isCanceled() && e.key == key && e.size == size)
+      if (e.future.isValid() && !e.future.isCanceled() && e.key == key && e.size == size &&
+          SameShape(e.shape, shape, size))
         return e.future.result();
     }
   }
   ++m_madeOnDemand;
-  return {Derive(use, source, size), {}};
+  return {Derive(use, source, size, shape), {}};
 }
 
 void DerivedPictures::WaitForAll() {

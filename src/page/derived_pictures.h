@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QThreadPool>
 
 #include <array>
@@ -41,10 +42,12 @@ class DerivedPictures {
   static QImage Derive(Use use, const QImage& source, QSize size);
   // The same for a slot's photo: a compressed one is decoded for printing at the
   // scale the size needs and resampled before it is turned; for the screen it is
-  // made from the picture held when that is large enough.
-  static QImage Derive(Use use, const Photo& source, QSize size);
+  // made from the picture held when that is large enough. `shape`, when given, is
+  // the exact proportions of the rectangle the picture is drawn in, which a photo
+  // made to shape (a crop) is cut to.
+  static QImage Derive(Use use, const Photo& source, QSize size, QSizeF shape = {});
   // Derive, and for printing the JPEG data too when the picture is opaque 32-bit.
-  static Derived DeriveAll(Use use, const Photo& source, QSize size);
+  static Derived DeriveAll(Use use, const Photo& source, QSize size, QSizeF shape = {});
   // The JPEG stream Qt's PDF engine writes for an opaque 32-bit picture: the same
   // encoder at the same quality, so the page's pixels stay the same. Empty for any
   // other format, which the engine widens first.
@@ -56,7 +59,8 @@ class DerivedPictures {
   // A compressed photo's preview waits for its print picture's decode when nothing
   // small enough is held yet, and is made from the small picture that decode leaves.
   // The job's future when one was started, otherwise an invalid one.
-  QFuture<Derived> Anticipate(Use use, int slot, const Photo& source, QSize size);
+  QFuture<Derived> Anticipate(Use use, int slot, const Photo& source, QSize size,
+                              QSizeF shape = {});
   QFuture<Derived> Anticipate(Use use, int slot, const QImage& source, QSize size) {
     return Anticipate(use, slot, Photo(source), size);
   }
@@ -67,7 +71,7 @@ class DerivedPictures {
   QImage Get(Use use, const Photo& source, QSize size) { return GetAll(use, source, size).picture; }
   QImage Get(Use use, const QImage& source, QSize size) { return Get(use, Photo(source), size); }
   // The same with its JPEG data; made here without it when nothing was prepared.
-  Derived GetAll(Use use, const Photo& source, QSize size);
+  Derived GetAll(Use use, const Photo& source, QSize size, QSizeF shape = {});
   Derived GetAll(Use use, const QImage& source, QSize size) {
     return GetAll(use, Photo(source), size);
   }
@@ -85,6 +89,7 @@ class DerivedPictures {
   struct Entry {
     qint64 key = 0;
     QSize size;
+    QSizeF shape;
     QFuture<Derived> future;
   };
   Entry& At(Use use, int slot) {

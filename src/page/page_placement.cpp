@@ -52,3 +52,8 @@ QSize PagePlacement::PictureSize(const Rect16& twips, double dpiX, double dpiY) 
   const QRectF r = m_onGrid ? Rounded(twips) : FromPrintableCorner(dpiX, dpiY).Rounded(twips);
   return QSize(int(std::lround(r.width())), int(std::lround(r.height())));
 }
+
+QSizeF PagePlacement::PictureShape(const Rect16& twips, double dpiX, double dpiY) const {
+  if (m_onGrid) return QSizeF(PictureSize(twips, dpiX, dpiY));
+  return Exact(twips).size();
+}

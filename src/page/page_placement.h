@@ -54,6 +54,9 @@ class PagePlacement {
   // any grid its edges stay exact: its rectangle's edges rounded from the origin, at the
   // resolution given.
   QSize PictureSize(const Rect16& twips, double dpiX, double dpiY) const;
+  // The proportions that picture is cut to: its pixels' on a grid, where they fill the
+  // rounded rectangle one for one; off any grid the exact rectangle's it is drawn in.
+  QSizeF PictureShape(const Rect16& twips, double dpiX, double dpiY) const;
 
  private:
   QSizeF m_paperPt;

@@ -39,7 +39,9 @@ void SlotPicturePreparer::Update() {
     if (printed) {
       const QSize size = placement->PictureSize(print->rects[size_t(i)], printer->LogPixelsX(),
                                                 printer->LogPixelsY());
-      const auto job = m_pictures.Anticipate(Use::Print, i, picture, size);
+      const QSizeF shape = placement->PictureShape(print->rects[size_t(i)], printer->LogPixelsX(),
+                                                   printer->LogPixelsY());
+      const auto job = m_pictures.Anticipate(Use::Print, i, picture, size, shape);
       if (job.isValid() && picture.HasDecoder()) m_decodes[size_t(i)].setFuture(job);
     } else {
       m_pictures.Forget(Use::Print, i);

@@ -90,9 +90,12 @@ void PrinterTarget::DrawPhoto(const Photo& picture, const Rect16& twips) {
   const QSize size = m_placement.PictureSize(twips, m_printer.Device().logicalDpiX(),
                                              m_printer.Device().logicalDpiY());
   if (size.isEmpty()) return;
+  const QSizeF shape = m_placement.PictureShape(twips, m_printer.Device().logicalDpiX(),
+                                                m_printer.Device().logicalDpiY());
   const DerivedPictures::Derived prepared =
-      m_pictures ? m_pictures->GetAll(Use::Print, picture, size)
-                 : DerivedPictures::Derived{DerivedPictures::Derive(Use::Print, picture, size), {}};
+      m_pictures
+          ? m_pictures->GetAll(Use::Print, picture, size, shape)
+          : DerivedPictures::Derived{DerivedPictures::Derive(Use::Print, picture, size, shape), {}};
   const QImage& scaled = prepared.picture;
   if (scaled.isNull()) {
     // Memory ran out only when the photo's pixels and the printed picture find no room

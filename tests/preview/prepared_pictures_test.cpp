@@ -125,6 +125,7 @@ class PreparedPicturesTest : public QObject {
   void CompressedPhotoCropsAndCountsLikeItsPixels();
   void SlotShowsItsPhotoOnceDecoded_data();
   void SlotShowsItsPhotoOnceDecoded();
+  void CropPreparedForOneShapeOnly();
   void PreviewsTakeTheSlotsDecode_data();
   void PreviewsTakeTheSlotsDecode();
 };
@@ -636,6 +637,29 @@ void PreparedPicturesTest::SlotShowsItsPhotoOnceDecoded() {
   AssignSlot(sheet, intake, 0);
   QTRY_VERIFY(decoded.count() > 0);
   QVERIFY(!sheet.SlotAt(0).photo.Held().isNull());
+}
+
+// A crop is cut to the proportions of the place it is drawn in, which off the device's
+// grid (an exported file) are not those of its whole pixels: a picture prepared for one
+// shape is never handed out for another of the same pixel size.
+void PreparedPicturesTest::CropPreparedForOneShapeOnly() {
+  Fixture f;
+  f.sheet.SetSlotPicture(0, Picture(QStringLiteral("plain"), 1));
+  f.sheet.SetSlotCrop(0, true);
+  const Photo crop = f.sheet.SlotAt(0).photo;
+  DerivedPictures pictures(1);
+  const QSize size(400, 300);
+  const QSizeF onGrid(size), exact(400.4, 299.6);
+  QVERIFY(pictures.Anticipate(Use::Print, 0, crop, size, onGrid).isValid());
+  pictures.WaitForAll();
+  const QImage prepared = pictures.GetAll(Use::Print, crop, size, onGrid).picture;
+  QCOMPARE(pictures.MadeOnDemand(), 0);
+  const QImage cut = pictures.GetAll(Use::Print, crop, size, exact).picture;
+  QCOMPARE(pictures.MadeOnDemand(), 1);
+  QCOMPARE(cut.size(), size);
+  QVERIFY(cut != prepared);
+  QCOMPARE(cut, DerivedPictures::Derive(Use::Print, crop, size, exact));
+  QCOMPARE(prepared, DerivedPictures::Derive(Use::Print, crop, size));
 }
 
 namespace {

@@ -107,6 +107,12 @@ QImage Rasterise(const QString& pdf, int dpi, const QString& tool, const QString
            << QStringLiteral("-f");
     }
     p.start(QStringLiteral("gs"), args << pdf);
+  } else if (tool == u"pdftocairo") {
+    out = prefix + QStringLiteral(".png");
+    p.start(QStringLiteral("pdftocairo"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+             QStringLiteral("-singlefile"), pdf, prefix});
   } else {
     out = prefix + QStringLiteral(".ppm");
     p.start(QStringLiteral("pdftoppm"),

@@ -42,7 +42,9 @@ QString MarginQueuePpd(const std::array<Border, 3>& perPaper);
 QString MarginQueuePpd(double leftPt, double bottomPt, double rightPt, double topPt);
 
 // Rasterises page 1 of a PDF at the resolution: "gs" (which paints an image over
-// exactly the pixels it covers) or "pdftoppm". Null image on failure. With "gs" the
+// exactly the pixels it covers), "pdftoppm" (which snaps it to whole pixels) or
+// "pdftocairo" (which draws it at its exact place, its edges shared with the pixels
+// beside them). Null image on failure. With "gs" the
 // page image can be moved on the paper (millimetres, + right, + down), as a printer's
 // paper feed moves it, and scaled about the paper's top-left corner (paperHeightPt
 // tells where that is), as a printer that feeds a little fast or slow scales it.
