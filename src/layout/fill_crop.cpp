@@ -107,14 +107,14 @@ struct RegionResampler::State {
   QImage out;
   std::vector<Taps> columns, rows;
   std::vector<float> columnWeights, rowWeights;
-  // Source rows filtered across, held in turn: row y in slot y % slots. No output row
-  // takes more source rows than there are slots.
+  // Source rows filtered across, held in turn: row y at y % held. No output row takes
+  // more source rows than are held.
   std::vector<Lanes> across;
-  int slots = 1;
+  int held = 1;
   int next = 0;      // the output row to make next
   int received = 0;  // source rows taken so far
 
-  Lanes* Slot(int y) { return across.data() + size_t(y % slots) * size_t(size.width()); }
+  Lanes* Filtered(int y) { return across.data() + size_t(y % held) * size_t(size.width()); }
 
   // Every output pixel across takes the same number of source pixels, `taps`, those
   // it does not cover at a weight of nothing: adding nothing changes no sum, and one
@@ -188,13 +188,13 @@ struct RegionResampler::State {
     const float* w = rowWeights.data() + t.at;
     std::array<const Lanes*, 8> from{};
     const int count = std::min<int>(t.count, int(from.size()));
-    for (int k = 0; k < count; ++k) from[size_t(k)] = Slot(t.first + k);
+    for (int k = 0; k < count; ++k) from[size_t(k)] = Filtered(t.first + k);
     const int width = size.width();
     if (t.count > count) {
       // More rows than the quick path holds pointers for (a reduction past eight times).
       for (int x = 0; x < width; ++x, o += step) {
         Lanes sum{};
-        for (int k = 0; k < t.count; ++k) sum += w[k] * Slot(t.first + k)[x];
+        for (int k = 0; k < t.count; ++k) sum += w[k] * Filtered(t.first + k)[x];
         *o = Pack(sum, alpha);
       }
     } else {
@@ -233,8 +233,8 @@ RegionResampler::RegionResampler(QSize source, const QRectF& region, QSize size,
       s.takenWeights[size_t(x) * size_t(s.taps) + size_t(t.first - first + k)] =
           Lanes{} + s.columnWeights[t.at + size_t(k)];
   }
-  for (const Taps& t : s.rows) s.slots = std::max(s.slots, t.count);
-  s.across.resize(size_t(s.slots) * size_t(size.width()));
+  for (const Taps& t : s.rows) s.held = std::max(s.held, t.count);
+  s.across.resize(size_t(s.held) * size_t(size.width()));
 }
 
 RegionResampler::~RegionResampler() { delete m_state; }
@@ -246,7 +246,7 @@ void RegionResampler::AddRow(int y, const QRgb* row) {
   if (s.out.isNull() || y != s.received || s.next >= s.size.height()) return;
   ++s.received;
   if (y < s.rows[size_t(s.next)].first) return;  // above every row still to be made
-  s.Filter(row, s.Slot(y));
+  s.Filter(row, s.Filtered(y));
   while (s.next < s.size.height()) {
     const Taps& t = s.rows[size_t(s.next)];
     if (t.first + t.count - 1 > y) break;
