@@ -65,9 +65,10 @@ class Photo {
   // Held by a job queued to make the photo at `size` through Resampled, until it has
   // run or been dropped: its decode also leaves the eighth-size picture held.
   std::shared_ptr<void> ResampleQueued(QSize size) const;
-  // Until nothing queued will leave a picture that serves `size` (its eighth and the
-  // size it is made from both cover it), one is held, or `stop` says so: a caller
-  // that would decode the photo only for that takes it from the queued decode instead.
+  // Waits while a queued Resampled job will leave a picture that serves `size` (the
+  // eighth and the size that job makes both cover it) and none is held yet, or until
+  // `stop` says so: a caller that would decode the photo only for such a picture takes
+  // it from that decode instead.
   void WaitForQueuedResample(QSize size, const std::function<bool()>& stop) const;
   // Bytes of the compressed data and of the pictures held.
   qint64 HeldBytes() const;
