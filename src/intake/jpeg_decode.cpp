@@ -401,12 +401,12 @@ class WholeRows : public Rows {
 
 class ResampledRows : public Rows {
  public:
-  explicit ResampledRows(QSize size) : m_size(size) {}
+  ResampledRows(QSize size, QImageIOHandler::Transformations turn) : m_size(size), m_turn(turn) {}
   bool Begin(QSize size) override {
     m_width = size.width();
     m_strip.resize(size_t(size.width()) * kStripRows);
-    m_resampler =
-        std::make_unique<RegionResampler>(size, QRectF(QPointF(0, 0), QSizeF(size)), m_size);
+    m_resampler = std::make_unique<RegionResampler>(size, QRectF(QPointF(0, 0), QSizeF(size)),
+                                                    m_size, false, m_turn);
     return m_resampler->Ready();
   }
   QRgb* Row(int y) override { return m_strip.data() + size_t(y % kStripRows) * size_t(m_width); }
@@ -418,6 +418,7 @@ class ResampledRows : public Rows {
 
  private:
   QSize m_size;
+  QImageIOHandler::Transformations m_turn;
   int m_width = 0;
   std::vector<QRgb> m_strip;
   std::unique_ptr<RegionResampler> m_resampler;
@@ -432,9 +433,10 @@ bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image,
 }
 
 QImage DecodeJpegResampled(const QByteArray& data, int eighths, QSize size,
-                           std::shared_ptr<const SrgbConversion>* later) {
+                           std::shared_ptr<const SrgbConversion>* later,
+                           QImageIOHandler::Transformations turn) {
   if (size.isEmpty()) return {};
-  ResampledRows rows(size);
+  ResampledRows rows(size, turn);
   if (!Decode(data, eighths, rows, later)) return {};
   return rows.Take();
 }

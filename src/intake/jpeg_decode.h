@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QImageIOHandler>
 
 #include <memory>
 
@@ -29,9 +30,11 @@ bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image,
 
 // The same decode at eighths/8 resampled to exactly `size` as it goes, a strip at a time
 // (each pixel the average of the decoded pixels it covers): the decode itself is never
-// held, only the result. Null when it cannot be decoded.
+// held, only the result, laid out turned by `turn` as it is made. Null when it cannot
+// be decoded.
 QImage DecodeJpegResampled(const QByteArray& data, int eighths, QSize size,
-                           std::shared_ptr<const SrgbConversion>* later = nullptr);
+                           std::shared_ptr<const SrgbConversion>* later = nullptr,
+                           QImageIOHandler::Transformations turn = {});
 
 // The colour profile a JPEG carries in its APP2 markers, from the file's first bytes;
 // empty when it has none, or not all of it lies in `head`.
