@@ -2,11 +2,14 @@
 
 #include "core/photo.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,9 @@ struct Photo::State {
   // slot holds the compressed data and a small picture, never the camera's pixels.
   QImage smallest;
   bool madeToShape = false;
+  // The sizes of the Resampled jobs queued or running, and who waits for them.
+  std::vector<QSize> queued;
+  QWaitCondition changed;
 };
 
 Photo::Photo(const QImage& whole) : m_state(std::make_shared<State>()) {
@@ -116,6 +122,48 @@ void Photo::Offer(const QImage& picture) const {
   const QMutexLocker lock(&s.mutex);
   const auto area = [](const QImage& i) { return qint64(i.width()) * i.height(); };
   if (s.smallest.isNull() || area(kept) < area(s.smallest)) s.smallest = kept;
+  s.changed.wakeAll();
+}
+
+// One queued Resampled job's entry, taken out again when the job is done with.
+struct Photo::Queued {
+  Queued(std::shared_ptr<State> photo, QSize made) : state(std::move(photo)), size(made) {
+    const QMutexLocker lock(&state->mutex);
+    state->queued.push_back(size);
+  }
+  ~Queued() {
+    const QMutexLocker lock(&state->mutex);
+    const auto it = std::find(state->queued.begin(), state->queued.end(), size);
+    if (it != state->queued.end()) state->queued.erase(it);
+    state->changed.wakeAll();
+  }
+  Queued(const Queued&) = delete;
+  Queued& operator=(const Queued&) = delete;
+  std::shared_ptr<State> state;
+  QSize size;
+};
+
+std::shared_ptr<void> Photo::ResampleQueued(QSize size) const {
+  if (!HasDecoder()) return nullptr;
+  return std::make_shared<Queued>(m_state, size);
+}
+
+void Photo::WaitForQueuedResample(QSize size, const std::function<bool()>& stop) const {
+  if (!HasDecoder()) return;
+  State& s = *m_state;
+  // What a resample leaves held: the eighth, bounded as Offer bounds it.
+  QSize eighth((s.size.width() + 7) / 8, (s.size.height() + 7) / 8);
+  if (std::max(eighth.width(), eighth.height()) > kMostHeldSide)
+    eighth.scale(kMostHeldSide, kMostHeldSide, Qt::KeepAspectRatio);
+  if (s.madeToShape || !Covers(eighth, size, s.size)) return;
+  const QMutexLocker lock(&s.mutex);
+  const auto held = [&] { return !s.smallest.isNull() && Covers(s.smallest.size(), size, s.size); };
+  const auto coming = [&] {
+    return std::any_of(s.queued.begin(), s.queued.end(),
+                       [&](QSize queued) { return Covers(queued, size, s.size); });
+  };
+  // Polled as well, for a stop that nothing here is told of.
+  while (!held() && coming() && !stop()) s.changed.wait(&s.mutex, QDeadlineTimer(10));
 }
 
 qint64 Photo::HeldBytes() const {

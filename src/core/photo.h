@@ -67,6 +67,14 @@ class Photo {
   // Keeps a picture made elsewhere from the same photo when it is the smallest yet,
   // reduced to kMostHeldSide for a compressed photo.
   void Offer(const QImage& picture) const;
+  // Held by a job queued to make the photo at `size` through Resampled, until it has
+  // run or been dropped: its decode also leaves the eighth-size picture held.
+  std::shared_ptr<void> ResampleQueued(QSize size) const;
+  // Waits while a queued Resampled job will leave a picture that serves `size` (the
+  // eighth and the size that job makes both cover it) and none is held yet, or until
+  // `stop` says so: a caller that would decode the photo only for such a picture takes
+  // it from that decode instead.
+  void WaitForQueuedResample(QSize size, const std::function<bool()>& stop) const;
   // Bytes of the compressed data and of the pictures held.
   qint64 HeldBytes() const;
 
@@ -74,5 +82,6 @@ class Photo {
 
  private:
   struct State;
+  struct Queued;
   std::shared_ptr<State> m_state;
 };

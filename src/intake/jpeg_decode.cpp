@@ -7,15 +7,21 @@
 
 #include <QElapsedTimer>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared first.
@@ -53,6 +59,118 @@ void OnMessage(j_common_ptr) {}
 
 constexpr int kStripRows = 16;
 
+// Strips handed to the converting thread and not yet converted, at most: rows in the
+// picture itself, and rows in the decoder's own strips (which it must keep that many
+// of) when it cannot write the 32-bit pixels itself. The thread is woken for an eighth
+// of that at once: each waking costs the decoder time.
+constexpr int kStripsAhead = 64;
+constexpr int kOwnStripsAhead = 8;
+// Converts strips on a second thread while the decoder writes the next ones, where the
+// process may use more than one core. A second core that is busy elsewhere costs little:
+// the decoder converts strips itself rather than wait for them, and the rest at the end.
+class StripConverter {
+ public:
+  using Convert = void (*)(const void* context, const JSAMPLE* in, QRgb* out, int width);
+  struct Strip {
+    std::array<const JSAMPLE*, kStripRows> in{};
+    std::array<QRgb*, kStripRows> out{};
+    int count = 0;
+  };
+
+  // False when no thread can be made: the decoder then converts alone.
+  bool Start(Convert convert, const void* context, int width, int ahead) {
+    m_convert = convert, m_context = context, m_width = width;
+    m_ahead = std::min(ahead, kStripsAhead);
+    m_woken = std::max(1, m_ahead / 8);
+    try {
+      m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+  // Makes room first while `ahead` strips are not converted yet, so that the decoder's
+  // strip about to be written again is converted already.
+  void Add(const Strip& strip) {
+    std::unique_lock lock(m_mutex);
+    while (m_added - m_finished >= m_ahead) HelpOrWait(lock);
+    m_strips[size_t(m_added % kStripsAhead)] = strip;
+    m_done[size_t(m_added % kStripsAhead)] = false;
+    ++m_added;
+    if (m_converterWaits && m_added - m_taken >= m_woken) m_converterWakes.notify_one();
+  }
+  // Every strip handed over is converted when this returns.
+  void Finish() {
+    if (!m_thread.joinable()) return;
+    {
+      std::unique_lock lock(m_mutex);
+      m_stopping = true;
+      m_converterWakes.notify_one();
+      while (m_finished < m_added) HelpOrWait(lock);
+    }
+    m_thread.join();
+  }
+  ~StripConverter() { Finish(); }
+
+ private:
+  // Converts the oldest strip no one has taken yet, or waits for the thread's.
+  void HelpOrWait(std::unique_lock<std::mutex>& lock) {
+    if (m_taken < m_added) {
+      ConvertTaken(lock);
+      return;
+    }
+    m_decoderWaits = true;
+    m_decoderWakes.wait(lock);
+    m_decoderWaits = false;
+  }
+
+  void ConvertTaken(std::unique_lock<std::mutex>& lock) {
+    const long index = m_taken++;
+    const Strip strip = m_strips[size_t(index % kStripsAhead)];
+    lock.unlock();
+    for (int i = 0; i < strip.count; ++i)
+      m_convert(m_context, strip.in[size_t(i)], strip.out[size_t(i)], m_width);
+    lock.lock();
+    m_done[size_t(index % kStripsAhead)] = true;
+    while (m_finished < m_taken && m_done[size_t(m_finished % kStripsAhead)]) ++m_finished;
+  }
+
+  void Run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+      if (m_added - m_taken < m_woken && !m_stopping) {
+        m_converterWaits = true;
+        m_converterWakes.wait(lock, [this] { return m_added - m_taken >= m_woken || m_stopping; });
+        m_converterWaits = false;
+      }
+      if (m_taken == m_added) {
+        if (m_stopping) return;
+        continue;
+      }
+      ConvertTaken(lock);
+      if (m_decoderWaits) m_decoderWakes.notify_one();
+    }
+  }
+
+  Convert m_convert = nullptr;
+  const void* m_context = nullptr;
+  int m_width = 0;
+  int m_ahead = 1;
+  int m_woken = 1;
+  std::mutex m_mutex;
+  std::condition_variable m_decoderWakes;
+  std::condition_variable m_converterWakes;
+  std::array<Strip, kStripsAhead> m_strips{};
+  std::array<bool, kStripsAhead> m_done{};
+  long m_added = 0;     // strips handed over
+  long m_taken = 0;     // of those, taken by either thread
+  long m_finished = 0;  // of those, converted with every one before
+  bool m_decoderWaits = false;
+  bool m_converterWaits = false;
+  bool m_stopping = false;
+  std::thread m_thread;
+};
+
 // What outlives a decode error: made before the jump point, so that the jump back
 // skips no destructor.
 struct Work {
@@ -62,7 +180,18 @@ struct Work {
   int channels = 4;
   bool naiveCmyk = false;  // CMYK without any press profile installed
   bool inverted = false;
+  StripConverter converter;
 };
+
+// Whether the process may run on more than one core now.
+bool SecondCore() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  return sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1;
+}
+
+// Below this a second thread costs more than it saves.
+constexpr qint64 kPipelinedPixels = 1 << 20;
 
 QByteArray ReadProfile(jpeg_decompress_struct& info) {
   JOCTET* icc = nullptr;
@@ -127,6 +256,15 @@ void NaiveCmyk(const JSAMPLE* in, QRgb* out, int count, bool inverted) {
   }
 }
 
+// One row into sRGB, as the decode's `Work` says.
+void ConvertRow(const void* context, const JSAMPLE* in, QRgb* out, int width) {
+  const auto& work = *static_cast<const Work*>(context);
+  if (work.naiveCmyk)
+    NaiveCmyk(in, out, width, work.inverted);
+  else
+    work.conversion->Convert(in, out, width);
+}
+
 }  // namespace
 
 namespace {
@@ -141,6 +279,9 @@ class Rows {
   virtual void Done(int y, int count) = 0;
   virtual void Cut(int from) = 0;  // the decoder gave no more
   virtual void Failed() {}
+  // Rows that stay where they were written until the decode ends, and that Done does
+  // not read: their conversion may lag behind the decoder.
+  virtual bool Lasting() const { return false; }
 };
 
 bool Decode(const QByteArray& data, int eighths, Rows& out,
@@ -155,6 +296,7 @@ bool Decode(const QByteArray& data, int eighths, Rows& out,
   const auto work = std::make_unique<Work>();
   // Nothing with a destructor is made between here and the end of the decode.
   if (setjmp(errors.jump) != 0) {
+    work->converter.Finish();
     jpeg_destroy_decompress(&info);
     out.Failed();
     return false;
@@ -178,30 +320,49 @@ bool Decode(const QByteArray& data, int eighths, Rows& out,
   const QSize size(int(info.output_width), int(info.output_height));
   const bool direct = info.out_color_space == JCS_EXT_BGRA;
   if (direct && later != nullptr) *later = std::move(work->conversion);
-  if (!direct) work->strip.resize(size_t(size.width()) * size_t(work->channels) * kStripRows);
+  const bool converting = work->naiveCmyk || !direct || work->conversion;
+  // Not for a conversion that costs a small part of the decode: beside a second thread
+  // the new picture's page faults grow slower by more than such a conversion takes.
+  const bool quick = work->naiveCmyk || (work->conversion && work->conversion->Quick());
+  bool pipelined = converting && !quick && out.Lasting() &&
+                   qint64(size.width()) * size.height() >= kPipelinedPixels && SecondCore();
+  const size_t stripLine = size_t(size.width()) * size_t(work->channels);
+  if (!direct) work->strip.resize(stripLine * kStripRows * (pipelined ? kOwnStripsAhead + 1 : 1));
   if (!out.Begin(size)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
   jpeg_start_decompress(&info);
+  if (pipelined)
+    pipelined = work->converter.Start(ConvertRow, work.get(), size.width(),
+                                      direct ? kStripsAhead : kOwnStripsAhead);
   std::array<JSAMPROW, kStripRows> rows{};
-  const size_t stripLine = size_t(size.width()) * size_t(work->channels);
-  while (info.output_scanline < info.output_height) {
+  for (long strip = 0; info.output_scanline < info.output_height; ++strip) {
     const int y = int(info.output_scanline);
     const int count = std::min<int>(kStripRows, size.height() - y);
+    // The thread holds at most kOwnStripsAhead of these; this one is not among them.
+    JSAMPLE* own =
+        direct ? nullptr
+               : work->strip.data() +
+                     stripLine * kStripRows * size_t(pipelined ? strip % (kOwnStripsAhead + 1) : 0);
     for (int i = 0; i < count; ++i)
-      rows[size_t(i)] = direct ? reinterpret_cast<JSAMPROW>(out.Row(y + i))
-                               : work->strip.data() + stripLine * size_t(i);
+      rows[size_t(i)] =
+          direct ? reinterpret_cast<JSAMPROW>(out.Row(y + i)) : own + stripLine * size_t(i);
     const int got = int(jpeg_read_scanlines(&info, rows.data(), JDIMENSION(count)));
     if (got == 0) break;
-    for (int i = 0; i < got; ++i) {
-      if (work->naiveCmyk)
-        NaiveCmyk(rows[size_t(i)], out.Row(y + i), size.width(), work->inverted);
-      else if (!direct || work->conversion)
-        work->conversion->Convert(rows[size_t(i)], out.Row(y + i), size.width());
+    if (pipelined) {
+      StripConverter::Strip handed;
+      handed.count = got;
+      for (int i = 0; i < got; ++i)
+        handed.in[size_t(i)] = rows[size_t(i)], handed.out[size_t(i)] = out.Row(y + i);
+      work->converter.Add(handed);
+    } else if (converting) {
+      for (int i = 0; i < got; ++i)
+        ConvertRow(work.get(), rows[size_t(i)], out.Row(y + i), size.width());
     }
     out.Done(y, got);
   }
+  work->converter.Finish();
   if (info.output_scanline < info.output_height) {
     out.Cut(int(info.output_scanline));
     jpeg_abort_decompress(&info);
@@ -226,6 +387,7 @@ class WholeRows : public Rows {
   }
   QRgb* Row(int y) override { return reinterpret_cast<QRgb*>(m_image.scanLine(y)); }
   void Done(int, int) override {}
+  bool Lasting() const override { return true; }
   void Failed() override { m_image = QImage(); }
   void Cut(int from) override {
     // What the decoder could not give stays as it was: cleared, as Qt leaves it.
@@ -239,12 +401,12 @@ class WholeRows : public Rows {
 
 class ResampledRows : public Rows {
  public:
-  explicit ResampledRows(QSize size) : m_size(size) {}
+  ResampledRows(QSize size, QImageIOHandler::Transformations turn) : m_size(size), m_turn(turn) {}
   bool Begin(QSize size) override {
     m_width = size.width();
     m_strip.resize(size_t(size.width()) * kStripRows);
-    m_resampler =
-        std::make_unique<RegionResampler>(size, QRectF(QPointF(0, 0), QSizeF(size)), m_size);
+    m_resampler = std::make_unique<RegionResampler>(size, QRectF(QPointF(0, 0), QSizeF(size)),
+                                                    m_size, false, m_turn);
     return m_resampler->Ready();
   }
   QRgb* Row(int y) override { return m_strip.data() + size_t(y % kStripRows) * size_t(m_width); }
@@ -256,6 +418,7 @@ class ResampledRows : public Rows {
 
  private:
   QSize m_size;
+  QImageIOHandler::Transformations m_turn;
   int m_width = 0;
   std::vector<QRgb> m_strip;
   std::unique_ptr<RegionResampler> m_resampler;
@@ -270,9 +433,10 @@ bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image,
 }
 
 QImage DecodeJpegResampled(const QByteArray& data, int eighths, QSize size,
-                           std::shared_ptr<const SrgbConversion>* later) {
+                           std::shared_ptr<const SrgbConversion>* later,
+                           QImageIOHandler::Transformations turn) {
   if (size.isEmpty()) return {};
-  ResampledRows rows(size);
+  ResampledRows rows(size, turn);
   if (!Decode(data, eighths, rows, later)) return {};
   return rows.Take();
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QImageIOHandler>
 
 #include <memory>
 
@@ -15,7 +16,8 @@ class SrgbConversion;
 // of that size already: Qt's reader goes through 24 bits and a copy. YCbCr, RGB and
 // grey come out as Qt's reader gives them (the same decoder, the same settings); CMYK
 // too, and every picture with a colour profile, in sRGB: each strip is converted as
-// the decoder writes it, while it is still in the cache.
+// the decoder writes it, while it is still in the cache (by a second thread as well,
+// for a large picture whose conversion is slow).
 // False, leaving `image` as it was or null, when the data is no JPEG of three, one or
 // four channels, or cannot be decoded.
 // With `later`, a conversion of the 32-bit pixels themselves (an RGB profile) is
@@ -28,9 +30,11 @@ bool DecodeJpegInto(const QByteArray& data, int eighths, QImage& image,
 
 // The same decode at eighths/8 resampled to exactly `size` as it goes, a strip at a time
 // (each pixel the average of the decoded pixels it covers): the decode itself is never
-// held, only the result. Null when it cannot be decoded.
+// held, only the result, laid out turned by `turn` as it is made. Null when it cannot
+// be decoded.
 QImage DecodeJpegResampled(const QByteArray& data, int eighths, QSize size,
-                           std::shared_ptr<const SrgbConversion>* later = nullptr);
+                           std::shared_ptr<const SrgbConversion>* later = nullptr,
+                           QImageIOHandler::Transformations turn = {});
 
 // The colour profile a JPEG carries in its APP2 markers, from the file's first bytes;
 // empty when it has none, or not all of it lies in `head`.

@@ -10,11 +10,28 @@
 
 #include <lcms2.h>
 
+#if defined(__x86_64__)
+// GCC 12's AVX-512 header warns of the placeholder operand of its own masked forms.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+namespace {
+// Fixed points of the curves-and-matrix loops: light, matrix factors, encoding table.
+constexpr int kLightBits = 15;
+constexpr int kMatrixBits = 12;
+constexpr int kEncodeBits = 14;
+constexpr size_t kEncodeSize = (size_t(1) << kEncodeBits) + 1;
+}  // namespace
 
 // LittleCMS's own transform sampled once on a grid, then interpolated here: its
 // per-pixel path costs more than the decode itself (10 ns a pixel for an RGB profile,
@@ -31,12 +48,26 @@ struct SrgbConversion::Transform {
   std::array<std::array<quint16, 256>, 4> fraction{};
   std::array<QRgb, 256> grey{};  // one channel: the whole conversion
   // An RGB profile of three curves and a matrix, the camera's usual kind, goes the
-  // same way LittleCMS takes it, without the grid: each channel to light by its curve,
-  // the matrix into sRGB's primaries, sRGB's curve by a table of light in 1/16383.
+  // same way LittleCMS takes it, without the grid: each channel to light by its curve
+  // (in 1/32768), the matrix into sRGB's primaries (in 1/4096), sRGB's curve by a table
+  // of light in 1/16384. All in integers, so that the vector and the plain loops give
+  // the same numbers.
   bool matrix = false;
-  std::array<std::array<float, 256>, 3> light{};
-  std::array<float, 9> toSrgb{};
-  std::array<quint8, 16384> encode{};
+  std::array<std::array<qint32, 256>, 3> light{};
+  std::array<qint32, 9> toSrgb{};
+  // Three more than the table: the vector loop reads four bytes at a time.
+  std::array<quint8, kEncodeSize + 3> encode{};
+  // The encoding table is itself a curve of pieces: on each half octave of the light
+  // (in 1/16384) a parabola, found by the light's float exponent, so that vector loops
+  // without table look-ups compute the very same numbers. The light's low bytes and
+  // high bytes by channel, for byte permutes.
+  alignas(64) std::array<float, 32> square{};
+  alignas(64) std::array<float, 32> slope{};
+  alignas(64) std::array<float, 32> constant{};
+  alignas(64) std::array<std::array<quint8, 256>, 3> lightLow{};
+  alignas(64) std::array<std::array<quint8, 256>, 3> lightHigh{};
+  bool sameCurves = false;
+  bool piecesInRange = false;
 };
 
 namespace {
@@ -172,6 +203,84 @@ bool Invert(const Matrix& m, Matrix& inverse) {
   return true;
 }
 
+// The piece of the encoding that holds `light` (in 1/16384, a whole number): the float's
+// exponent and first bit of mantissa, five bits of them. Zero falls on a piece of the
+// straight foot of sRGB's curve, which passes through zero.
+inline int EncodingPiece(float light) { return int(std::bit_cast<quint32>(light) >> 22) & 31; }
+
+// The level the parabolas give, rounded as the vector instructions round.
+inline long LevelByPieces(const SrgbConversion::Transform& t, float light) {
+  const auto piece = size_t(EncodingPiece(light));
+  return std::lrint(
+      std::fma(std::fma(t.square[piece], light, t.slope[piece]), light, t.constant[piece]));
+}
+
+// A parabola through every half octave of the encoding, by least squares over the
+// whole numbers it holds, then the table of every light value as the parabolas give it.
+void FitEncoding(const cmsToneCurve* encode, SrgbConversion::Transform& t) {
+  const auto level = [encode](int i) {
+    return 255.0 * double(cmsEvalToneCurveFloat(encode, float(double(i) / (kEncodeSize - 1))));
+  };
+  std::array<std::vector<int>, 32> members;
+  for (int i = 0; i < int(kEncodeSize); ++i) members[size_t(EncodingPiece(float(i)))].push_back(i);
+  for (size_t piece = 0; piece < members.size(); ++piece) {
+    const std::vector<int>& at = members[piece];
+    if (at.empty()) continue;
+    // Centred on the piece for the sums; the coefficients are moved back afterwards.
+    const double mid = 0.5 * (at.front() + at.back());
+    const double width = std::max(1.0, 0.5 * (at.back() - at.front()));
+    std::array<double, 5> power{};  // sums of u^0..u^4
+    std::array<double, 3> moment{};
+    for (const int i : at) {
+      const double u = (i - mid) / width, y = level(i);
+      double p = 1;
+      for (int k = 0; k < 5; ++k, p *= u) {
+        power[size_t(k)] += p;
+        if (k < 3) moment[size_t(k)] += p * y;
+      }
+    }
+    // Fewer than three points: a line, or the one value.
+    const int terms = std::min<int>(3, int(at.size()));
+    std::array<double, 3> a{};
+    if (terms == 1) {
+      a[0] = moment[0] / power[0];
+    } else if (terms == 2) {
+      const double det = power[0] * power[2] - power[1] * power[1];
+      a[0] = (moment[0] * power[2] - moment[1] * power[1]) / det;
+      a[1] = (power[0] * moment[1] - power[1] * moment[0]) / det;
+    } else {
+      // Cramer's rule on the 3×3 normal equations.
+      const double m[3][3] = {{power[0], power[1], power[2]},
+                              {power[1], power[2], power[3]},
+                              {power[2], power[3], power[4]}};
+      const auto det3 = [](const double x[3][3]) {
+        return x[0][0] * (x[1][1] * x[2][2] - x[1][2] * x[2][1]) -
+               x[0][1] * (x[1][0] * x[2][2] - x[1][2] * x[2][0]) +
+               x[0][2] * (x[1][0] * x[2][1] - x[1][1] * x[2][0]);
+      };
+      const double d = det3(m);
+      for (int k = 0; k < 3; ++k) {
+        double r[3][3];
+        for (int row = 0; row < 3; ++row)
+          for (int col = 0; col < 3; ++col)
+            r[row][col] = col == k ? moment[size_t(row)] : m[row][col];
+        a[size_t(k)] = det3(r) / d;
+      }
+    }
+    // a0 + a1 u + a2 u², u = (i - mid) / width, as c + b i + q i².
+    const double q = a[2] / (width * width);
+    const double b = a[1] / width - 2 * a[2] * mid / (width * width);
+    const double c = a[0] - a[1] * mid / width + a[2] * mid * mid / (width * width);
+    t.square[piece] = float(q), t.slope[piece] = float(b), t.constant[piece] = float(c);
+  }
+  t.piecesInRange = true;
+  for (size_t i = 0; i < kEncodeSize; ++i) {
+    const long level = LevelByPieces(t, float(i));
+    t.piecesInRange = t.piecesInRange && level >= 0 && level <= 255;
+    t.encode[i] = quint8(std::clamp(level, 0l, 255l));
+  }
+}
+
 // The curves and matrix of an RGB profile that has nothing else to say for the
 // perceptual intent; false for one of tables.
 bool MatrixShaper(cmsHPROFILE input, cmsHPROFILE srgb, SrgbConversion::Transform& t) {
@@ -186,40 +295,60 @@ bool MatrixShaper(cmsHPROFILE input, cmsHPROFILE srgb, SrgbConversion::Transform
     const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(input, curves[c]));
     if (curve == nullptr) return false;
     for (int v = 0; v < 256; ++v)
-      t.light[size_t(c)][size_t(v)] = cmsEvalToneCurveFloat(curve, float(v / 255.0));
+      // 1 is taken as 32767/32768: the light must fit 16 bits with a sign.
+      t.light[size_t(c)][size_t(v)] = std::min(
+          qint32(
+              std::lround(std::clamp(cmsEvalToneCurveFloat(curve, float(v / 255.0)), 0.0f, 1.0f) *
+                          (1 << kLightBits))),
+          (1 << kLightBits) - 1);
   }
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) {
       double sum = 0;
       for (int k = 0; k < 3; ++k) sum += toSrgb[size_t(r * 3 + k)] * from[size_t(k * 3 + c)];
-      t.toSrgb[size_t(r * 3 + c)] = float(sum);
+      // Four times a primary is beyond any camera's profile; below it the sums fit 32 bits.
+      if (std::abs(sum) >= 4) return false;
+      t.toSrgb[size_t(r * 3 + c)] = qint32(std::lround(sum * (1 << kMatrixBits)));
     }
   const auto* srgbCurve = static_cast<const cmsToneCurve*>(cmsReadTag(srgb, cmsSigRedTRCTag));
   if (srgbCurve == nullptr) return false;
   cmsToneCurve* encode = cmsReverseToneCurve(srgbCurve);
   if (encode == nullptr) return false;
-  for (size_t i = 0; i < t.encode.size(); ++i)
-    t.encode[i] = quint8(std::lround(
-        std::clamp(cmsEvalToneCurveFloat(encode, float(double(i) / (t.encode.size() - 1))), 0.0f,
-                   1.0f) *
-        255));
+  FitEncoding(encode, t);
   cmsFreeToneCurve(encode);
+  for (int c = 0; c < 3; ++c)
+    for (int v = 0; v < 256; ++v) {
+      t.lightLow[size_t(c)][size_t(v)] = quint8(t.light[size_t(c)][size_t(v)] & 0xff);
+      t.lightHigh[size_t(c)][size_t(v)] = quint8(t.light[size_t(c)][size_t(v)] >> 8);
+    }
+  t.sameCurves = t.light[0] == t.light[1] && t.light[1] == t.light[2];
   t.matrix = true;
   return true;
+}
+
+// One pixel's sRGB numbers as 0x00RRGGBB, by the curves and the matrix; the vector
+// loops compute exactly this.
+inline quint32 MatrixPixel(const SrgbConversion::Transform& t, quint32 c0, quint32 c1, quint32 c2) {
+  const qint32 r = t.light[0][c0], g = t.light[1][c1], b = t.light[2][c2];
+  const qint32* m = t.toSrgb.data();
+  constexpr int shift = kLightBits + kMatrixBits - kEncodeBits;
+  const auto encode = [&t](qint32 sum) {
+    const qint32 index = std::clamp((sum + (1 << (shift - 1))) >> shift, 0, 1 << kEncodeBits);
+    return quint32(t.encode[size_t(index)]);
+  };
+  return encode(m[0] * r + m[1] * g + m[2] * b) << 16 |
+         encode(m[3] * r + m[4] * g + m[5] * b) << 8 | encode(m[6] * r + m[7] * g + m[8] * b);
 }
 
 // sRGB itself, or as near as makes no number different.
 bool MatrixIsIdentity(const SrgbConversion::Transform& t) {
   for (int c = 0; c < 3; ++c)
     for (int v = 0; v < 256; v += 5) {
-      float lin[3] = {0, 0, 0};
-      lin[c] = t.light[size_t(c)][size_t(v)];
-      for (int r = 0; r < 3; ++r) {
-        const float out = t.toSrgb[size_t(r * 3)] * lin[0] + t.toSrgb[size_t(r * 3 + 1)] * lin[1] +
-                          t.toSrgb[size_t(r * 3 + 2)] * lin[2];
-        const int index = int(std::clamp(out, 0.0f, 1.0f) * 16383 + 0.5f);
-        if (std::abs(int(t.encode[size_t(index)]) - (r == c ? v : 0)) > 1) return false;
-      }
+      quint32 in[3] = {0, 0, 0};
+      in[c] = quint32(v);
+      const quint32 out = MatrixPixel(t, in[0], in[1], in[2]);
+      for (int r = 0; r < 3; ++r)
+        if (std::abs(int((out >> (16 - 8 * r)) & 0xff) - (r == c ? v : 0)) > 1) return false;
     }
   return true;
 }
@@ -338,12 +467,191 @@ inline void Tetrahedron(const quint16* base, quint32 s0, quint32 s1, quint32 s2,
   for (int i = 0; i < 3; ++i) out[i] = w0 * base[i] + w1 * v1[i] + w2 * v2[i] + w3 * v3[i];
 }
 
+using MatrixLoop = void (*)(const SrgbConversion::Transform& t, const QRgb* in, QRgb* out,
+                            int count);
+
+void MatrixPlain(const SrgbConversion::Transform& t, const QRgb* in, QRgb* out, int count) {
+  for (int i = 0; i < count; ++i) {
+    const QRgb p = in[i];
+    out[i] =
+        (p & 0xff000000u) | MatrixPixel(t, quint32(qRed(p)), quint32(qGreen(p)), quint32(qBlue(p)));
+  }
+}
+
+#if defined(__x86_64__)
+// The same arithmetic eight pixels at a time with AVX2, the table look-ups by gathers.
+constexpr int kShift = kLightBits + kMatrixBits - kEncodeBits;
+
+__attribute__((target("avx2"))) inline __m256i EncodeAvx2(const SrgbConversion::Transform& t,
+                                                          __m256i r, __m256i g, __m256i b,
+                                                          const qint32* m) {
+  __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(m[0])),
+                                 _mm256_mullo_epi32(g, _mm256_set1_epi32(m[1])));
+  sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(b, _mm256_set1_epi32(m[2])));
+  sum = _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(1 << (kShift - 1))), kShift);
+  sum = _mm256_min_epi32(_mm256_max_epi32(sum, _mm256_setzero_si256()),
+                         _mm256_set1_epi32(1 << kEncodeBits));
+  const __m256i e = _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.encode.data()), sum, 1);
+  return _mm256_and_si256(e, _mm256_set1_epi32(0xff));
+}
+
+__attribute__((target("avx2"))) void MatrixAvx2(const SrgbConversion::Transform& t, const QRgb* in,
+                                                QRgb* out, int count) {
+  const __m256i low = _mm256_set1_epi32(0xff);
+  const auto* light0 = reinterpret_cast<const int*>(t.light[0].data());
+  const auto* light1 = reinterpret_cast<const int*>(t.light[1].data());
+  const auto* light2 = reinterpret_cast<const int*>(t.light[2].data());
+  const qint32* m = t.toSrgb.data();
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+    const __m256i r =
+        _mm256_i32gather_epi32(light0, _mm256_and_si256(_mm256_srli_epi32(p, 16), low), 4);
+    const __m256i g =
+        _mm256_i32gather_epi32(light1, _mm256_and_si256(_mm256_srli_epi32(p, 8), low), 4);
+    const __m256i b = _mm256_i32gather_epi32(light2, _mm256_and_si256(p, low), 4);
+    __m256i q = _mm256_and_si256(p, _mm256_set1_epi32(int(0xff000000u)));
+    q = _mm256_or_si256(q, _mm256_slli_epi32(EncodeAvx2(t, r, g, b, m), 16));
+    q = _mm256_or_si256(q, _mm256_slli_epi32(EncodeAvx2(t, r, g, b, m + 3), 8));
+    q = _mm256_or_si256(q, EncodeAvx2(t, r, g, b, m + 6));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), q);
+  }
+  MatrixPlain(t, in + i, out + i, count - i);
+}
+
+// With byte permutes (AVX-512 VBMI) sixteen pixels need no gather: each 256-byte table
+// is four registers, the encoding the parabolas of the table's pieces.
+#define ZUNELA_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni")))
+
+ZUNELA_VBMI inline __m512i Lookup(const quint8* table, __m512i index, __mmask64 upper) {
+  const auto* v = reinterpret_cast<const __m512i*>(table);
+  const __m512i below =
+      _mm512_permutex2var_epi8(_mm512_load_si512(v), index, _mm512_load_si512(v + 1));
+  const __m512i above =
+      _mm512_permutex2var_epi8(_mm512_load_si512(v + 2), index, _mm512_load_si512(v + 3));
+  return _mm512_mask_blend_epi8(upper, below, above);
+}
+
+ZUNELA_VBMI inline __m512i Lookup3(const std::array<std::array<quint8, 256>, 3>& tables, bool same,
+                                   __m512i pixels, __mmask64 upper) {
+  // Channel 0 (red) is byte 2 of a pixel, 1 (green) byte 1, 2 (blue) byte 0.
+  const __m512i red = Lookup(tables[0].data(), pixels, upper);
+  if (same) return red;
+  const __m512i green = Lookup(tables[1].data(), pixels, upper);
+  const __m512i blue = Lookup(tables[2].data(), pixels, upper);
+  return _mm512_mask_blend_epi8(0x4444444444444444ull,
+                                _mm512_mask_blend_epi8(0x2222222222222222ull, blue, green), red);
+}
+
+// Two 16-bit factors for _mm512_madd_epi16.
+ZUNELA_VBMI inline __m512i Pair(qint32 low, qint32 high) {
+  return _mm512_set1_epi32(int(quint32(high) << 16 | (quint32(low) & 0xffff)));
+}
+
+template <bool kClamp>
+ZUNELA_VBMI inline __m512i EncodeVbmi(const SrgbConversion::Transform& t, __m512i sum) {
+  sum = _mm512_srai_epi32(sum, kShift);
+  sum = _mm512_min_epi32(_mm512_max_epi32(sum, _mm512_setzero_si512()),
+                         _mm512_set1_epi32(1 << kEncodeBits));
+  const __m512 light = _mm512_cvtepi32_ps(sum);
+  const __m512i piece = _mm512_srli_epi32(_mm512_castps_si512(light), 22);
+  const __m512 square = _mm512_permutex2var_ps(_mm512_load_ps(t.square.data()), piece,
+                                               _mm512_load_ps(t.square.data() + 16));
+  const __m512 slope = _mm512_permutex2var_ps(_mm512_load_ps(t.slope.data()), piece,
+                                              _mm512_load_ps(t.slope.data() + 16));
+  const __m512 constant = _mm512_permutex2var_ps(_mm512_load_ps(t.constant.data()), piece,
+                                                 _mm512_load_ps(t.constant.data() + 16));
+  const __m512i level =
+      _mm512_cvtps_epi32(_mm512_fmadd_ps(_mm512_fmadd_ps(square, light, slope), light, constant));
+  if (!kClamp) return level;
+  return _mm512_min_epi32(_mm512_max_epi32(level, _mm512_setzero_si512()), _mm512_set1_epi32(255));
+}
+
+template <bool kClamp>
+ZUNELA_VBMI void MatrixVbmiLoop(const SrgbConversion::Transform& t, const QRgb* in, QRgb* out,
+                                int count) {
+  // Bytes of the light's low and high halves gathered into words: red and green of each
+  // pixel, and blue beside a zero.
+  alignas(64) std::array<quint8, 64> redGreen{}, blueZero{};
+  for (int k = 0; k < 16; ++k) {
+    const auto at = [k](int i) { return size_t(4 * k + i); };
+    redGreen[at(0)] = quint8(4 * k + 2), redGreen[at(1)] = quint8(64 + 4 * k + 2);
+    redGreen[at(2)] = quint8(4 * k + 1), redGreen[at(3)] = quint8(64 + 4 * k + 1);
+    blueZero[at(0)] = quint8(4 * k), blueZero[at(1)] = quint8(64 + 4 * k);
+  }
+  const __m512i toRedGreen = _mm512_load_si512(redGreen.data());
+  const __m512i toBlue = _mm512_load_si512(blueZero.data());
+  const qint32* m = t.toSrgb.data();
+  const __m512i round = _mm512_set1_epi32(1 << (kShift - 1));
+  const __m512i rg0 = Pair(m[0], m[1]), b0 = Pair(m[2], 0);
+  const __m512i rg1 = Pair(m[3], m[4]), b1 = Pair(m[5], 0);
+  const __m512i rg2 = Pair(m[6], m[7]), b2 = Pair(m[8], 0);
+  const __m512i alpha = _mm512_set1_epi32(int(0xff000000u));
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m512i p = _mm512_loadu_si512(in + i);
+    const __mmask64 upper = _mm512_movepi8_mask(p);
+    const __m512i low = Lookup3(t.lightLow, t.sameCurves, p, upper);
+    const __m512i high = Lookup3(t.lightHigh, t.sameCurves, p, upper);
+    const __m512i rg = _mm512_permutex2var_epi8(low, toRedGreen, high);
+    const __m512i b = _mm512_maskz_permutex2var_epi8(0x3333333333333333ull, low, toBlue, high);
+    const __m512i red =
+        EncodeVbmi<kClamp>(t, _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(round, rg, rg0), b, b0));
+    const __m512i green =
+        EncodeVbmi<kClamp>(t, _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(round, rg, rg1), b, b1));
+    const __m512i blue =
+        EncodeVbmi<kClamp>(t, _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(round, rg, rg2), b, b2));
+    const __m512i rgb = _mm512_ternarylogic_epi32(_mm512_slli_epi32(red, 16),
+                                                  _mm512_slli_epi32(green, 8), blue, 0xfe);
+    _mm512_storeu_si512(out + i, _mm512_ternarylogic_epi32(rgb, p, alpha, 0xf8));
+  }
+  MatrixPlain(t, in + i, out + i, count - i);
+}
+
+// The levels need no clamping where every piece stays within 0..255.
+ZUNELA_VBMI void MatrixVbmi(const SrgbConversion::Transform& t, const QRgb* in, QRgb* out,
+                            int count) {
+  if (t.piecesInRange)
+    MatrixVbmiLoop<false>(t, in, out, count);
+  else
+    MatrixVbmiLoop<true>(t, in, out, count);
+}
+#endif
+
+MatrixLoop ChooseMatrixLoop() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vnni"))
+    return MatrixVbmi;
+  if (__builtin_cpu_supports("avx2")) return MatrixAvx2;
+#endif
+  return MatrixPlain;
+}
+
 inline quint32 To8(quint32 scaled) {
   const quint32 v16 = (scaled + kOne / 2) >> kFractionBits;
   return (v16 * 255 + 32768) >> 16;
 }
 
 }  // namespace
+
+bool SrgbConversion::Quick() const {
+#if defined(__x86_64__)
+  static const bool permutes = ChooseMatrixLoop() == MatrixLoop(MatrixVbmi);
+#else
+  constexpr bool permutes = false;
+#endif
+  return m_transform->inputs == 1 ||
+         (m_transform->matrix && m_pixels == Pixels::Picture32 && permutes);
+}
+
+void SrgbConversion::ConvertPlainly(const void* in, QRgb* out, int count) const {
+  if (m_transform->matrix && m_pixels == Pixels::Picture32)
+    MatrixPlain(*m_transform, static_cast<const QRgb*>(in), out, count);
+  else
+    Convert(in, out, count);
+}
 
 void SrgbConversion::Convert(const void* in, QRgb* out, int count) const {
   const Transform& t = *m_transform;
@@ -353,22 +661,14 @@ void SrgbConversion::Convert(const void* in, QRgb* out, int count) const {
     return;
   }
   if (t.matrix) {
-    const float* m = t.toSrgb.data();
-    const auto encode = [&t](float v) {
-      return quint32(t.encode[size_t(std::clamp(v, 0.0f, 1.0f) * 16383.0f + 0.5f)]);
-    };
+    if (m_pixels == Pixels::Picture32) {
+      static const MatrixLoop loop = ChooseMatrixLoop();
+      loop(t, static_cast<const QRgb*>(in), out, count);
+      return;
+    }
     for (int i = 0; i < count; ++i) {
-      quint32 c0, c1, c2, alpha = 0xff000000u;
-      if (m_pixels == Pixels::Picture32) {
-        const QRgb p = static_cast<const QRgb*>(in)[i];
-        c0 = qRed(p), c1 = qGreen(p), c2 = qBlue(p), alpha = p & 0xff000000u;
-      } else {
-        const quint8* p = bytes + size_t(i) * 3;
-        c0 = p[0], c1 = p[1], c2 = p[2];
-      }
-      const float r = t.light[0][c0], g = t.light[1][c1], b = t.light[2][c2];
-      out[i] = alpha | encode(m[0] * r + m[1] * g + m[2] * b) << 16 |
-               encode(m[3] * r + m[4] * g + m[5] * b) << 8 | encode(m[6] * r + m[7] * g + m[8] * b);
+      const quint8* p = bytes + size_t(i) * 3;
+      out[i] = 0xff000000u | MatrixPixel(t, p[0], p[1], p[2]);
     }
     return;
   }

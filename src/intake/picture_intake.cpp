@@ -16,6 +16,7 @@
 #include "layout/sheet.h"
 
 #include <QFile>
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -229,9 +230,12 @@ void PictureIntake::DecodeForPreviews() {
   m_decode.cancel();
   m_decodePending = true;
   m_decodeGeneration = m_generation;
-  m_decode = QtConcurrent::run(&m_pool, [photo, need] {
+  m_decode = QtConcurrent::run(&m_pool, [photo, need](QPromise<QImage>& promise) {
     YieldToWindowThread();
-    return photo.AtLeast(need);
+    // Put in a slot at once, the photo is decoded there, and that decode leaves a
+    // picture for the previews too: a second decode here would only slow the first.
+    photo.WaitForQueuedResample(need, [&promise] { return promise.isCanceled(); });
+    if (!promise.isCanceled()) promise.addResult(photo.AtLeast(need));
   });
   m_decodeWatcher.setFuture(m_decode);
 }

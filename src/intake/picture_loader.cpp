@@ -159,6 +159,18 @@ QImage Finish(QImage image, QSize stored, PictureLoader::Turn turn, QImage* smal
   return PictureLoader::Orient(std::move(image), turn);
 }
 
+// The same for a picture made upright already.
+QImage FinishUpright(QImage image, QSize stored, PictureLoader::Turn turn, QImage* small) {
+  if (small != nullptr) {
+    const QSize eighth =
+        PictureLoader::Turned(QSize((stored.width() + 7) / 8, (stored.height() + 7) / 8), turn);
+    *small = image.size() == eighth
+                 ? image
+                 : image.scaled(eighth, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  return image;
+}
+
 }  // namespace
 
 PictureLoader::Result PictureLoader::Load(const QString& path) {
@@ -389,10 +401,12 @@ QImage PictureLoader::DecodeJpeg(const QByteArray& data, QSize atLeast, Turn tur
   const bool reuse = exact.isValid() && !exact.isEmpty();
   if (reuse) {
     std::shared_ptr<const SrgbConversion> later;
-    QImage resampled = DecodeJpegResampled(data, eighths, Turned(exact, turn), &later);
+    // Laid out upright as it is made: turning a print picture afterwards costs a
+    // picture's room again and, fresh, its pages.
+    QImage resampled = DecodeJpegResampled(data, eighths, Turned(exact, turn), &later, turn);
     if (!resampled.isNull()) {
       if (later) ConvertToSrgb(resampled, *later);
-      return Finish(std::move(resampled), stored, turn, small);
+      return FinishUpright(std::move(resampled), stored, turn, small);
     }
   }
   // Otherwise through Qt's reader: the decode is dropped once resampled, and its buffer

@@ -3,8 +3,14 @@
 #include "layout/fill_crop.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 QRectF FillCrop(QSize picture, QSizeF slot) {
   const QRectF whole(QPointF(0, 0), QSizeF(picture));
@@ -65,6 +71,34 @@ void AxisTaps(double start, double length, int sourcePixels, int outputPixels,
   }
 }
 
+// The four channels of a pixel, blue first as a 32-bit pixel lies in memory, worked on
+// together: each lane takes the same steps, in the same order, as one channel would.
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes Unpack(QRgb p) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bytes = _mm_cvtsi32_si128(int(p));
+  return Lanes(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero)));
+#else
+  return Lanes{float(qBlue(p)), float(qGreen(p)), float(qRed(p)), float(qAlpha(p))};
+#endif
+}
+
+// Rounded to the nearest level and held to 0..255, as qRgba would take each channel.
+QRgb Pack(Lanes v, bool alpha) {
+  const QRgb opaque = alpha ? 0 : 0xff000000u;
+#if defined(__SSE2__)
+  // The two saturating packs hold every lane to 0..255.
+  __m128i i = _mm_cvttps_epi32(__m128(v + 0.5f));
+  i = _mm_packs_epi32(i, i);
+  return QRgb(_mm_cvtsi128_si32(_mm_packus_epi16(i, i))) | opaque;
+#else
+  const auto c = [](float f) { return std::clamp(int(f + 0.5f), 0, 255); };
+  return qRgba(c(v[2]), c(v[1]), c(v[0]), c(v[3])) | opaque;
+#endif
+}
+
 }  // namespace
 
 struct RegionResampler::State {
@@ -73,59 +107,134 @@ struct RegionResampler::State {
   QImage out;
   std::vector<Taps> columns, rows;
   std::vector<float> columnWeights, rowWeights;
-  size_t line = 0;
-  std::vector<float> across;  // rows filtered across, from `firstKept` on
-  int firstKept = 0, kept = 0;
+  // Source rows filtered across, held in turn: row y at y % held. No output row takes
+  // more source rows than are held.
+  std::vector<Lanes> across;
+  int held = 1;
   int next = 0;      // the output row to make next
   int received = 0;  // source rows taken so far
-  std::vector<float> sum;
 
-  void Filter(const QRgb* row, float* into) const {
-    for (int x = 0; x < size.width(); ++x) {
-      const Taps& t = columns[size_t(x)];
-      float b = 0, g = 0, r = 0, a = 0;
-      for (int k = 0; k < t.count; ++k) {
-        const QRgb p = row[t.first + k];
-        const float w = columnWeights[t.at + size_t(k)];
-        b += w * float(qBlue(p)), g += w * float(qGreen(p)), r += w * float(qRed(p));
-        a += w * float(qAlpha(p));
-      }
-      float* o = into + size_t(x) * 4;
-      o[0] = b, o[1] = g, o[2] = r, o[3] = a;
+  Lanes* Filtered(int y) { return across.data() + size_t(y % held) * size_t(size.width()); }
+
+  // Every output pixel across takes the same number of source pixels, `taps`, those
+  // it does not cover at a weight of nothing: adding nothing changes no sum, and one
+  // count for the whole row lets each pixel's sum run unrolled.
+  int taps = 1;
+  std::vector<int> firstTaken;
+  std::vector<Lanes> takenWeights;  // `taps` a pixel, each weight in every lane
+
+  template <int kTaps>
+  void FilterTaps(const QRgb* row, Lanes* into) const {
+    const int* first = firstTaken.data();
+    const Lanes* w = takenWeights.data();
+    for (int x = 0; x < size.width(); ++x, w += kTaps) {
+      const QRgb* from = row + first[x];
+      Lanes sum{};
+      for (int k = 0; k < kTaps; ++k) sum += w[k] * Unpack(from[k]);
+      into[x] = sum;
     }
+  }
+
+  void Filter(const QRgb* row, Lanes* into) const {
+    switch (taps) {
+      case 1:
+        return FilterTaps<1>(row, into);
+      case 2:
+        return FilterTaps<2>(row, into);
+      case 3:
+        return FilterTaps<3>(row, into);
+      case 4:
+        return FilterTaps<4>(row, into);
+      case 5:
+        return FilterTaps<5>(row, into);
+      case 6:
+        return FilterTaps<6>(row, into);
+      case 7:
+        return FilterTaps<7>(row, into);
+      case 8:
+        return FilterTaps<8>(row, into);
+      default:
+        break;
+    }
+    const int* first = firstTaken.data();
+    const Lanes* w = takenWeights.data();
+    for (int x = 0; x < size.width(); ++x, w += taps) {
+      const QRgb* from = row + first[x];
+      Lanes sum{};
+      for (int k = 0; k < taps; ++k) sum += w[k] * Unpack(from[k]);
+      into[x] = sum;
+    }
+  }
+
+  // Where output row `next` starts in the result, and how far apart its pixels lie.
+  QImageIOHandler::Transformations turn;
+  QRgb* RowStart(qsizetype& step) {
+    const int w = size.width(), h = size.height();
+    const bool quarter = turn & QImageIOHandler::TransformationRotate90;
+    const bool mirror = turn & QImageIOHandler::TransformationMirror;
+    const int y = turn & QImageIOHandler::TransformationFlip ? h - 1 - next : next;
+    const int x = mirror ? w - 1 : 0;
+    const qsizetype stride = out.bytesPerLine() / qsizetype(sizeof(QRgb));
+    step = (quarter ? stride : 1) * (mirror ? -1 : 1);
+    auto* bits = reinterpret_cast<QRgb*>(out.bits());
+    return quarter ? bits + qsizetype(x) * stride + (h - 1 - y) : bits + qsizetype(y) * stride + x;
   }
 
   void Emit() {
     const Taps& t = rows[size_t(next)];
-    std::fill(sum.begin(), sum.end(), 0.0f);
-    for (int k = 0; k < t.count; ++k) {
-      const float w = rowWeights[t.at + size_t(k)];
-      const float* from = across.data() + size_t(t.first + k - firstKept) * line;
-      for (size_t i = 0; i < line; ++i) sum[i] += w * from[i];
-    }
-    auto* o = reinterpret_cast<QRgb*>(out.scanLine(next));
+    qsizetype step = 1;
+    QRgb* o = RowStart(step);
     const bool alpha = out.hasAlphaChannel();
-    const auto c = [](float v) { return std::clamp(int(v + 0.5f), 0, 255); };
-    for (int x = 0; x < size.width(); ++x) {
-      const float* p = &sum[size_t(x) * 4];
-      o[x] = qRgba(c(p[2]), c(p[1]), c(p[0]), alpha ? c(p[3]) : 255);
+    const float* w = rowWeights.data() + t.at;
+    std::array<const Lanes*, 8> from{};
+    const int count = std::min<int>(t.count, int(from.size()));
+    for (int k = 0; k < count; ++k) from[size_t(k)] = Filtered(t.first + k);
+    const int width = size.width();
+    if (t.count > count) {
+      // More rows than the quick path holds pointers for (a reduction past eight times).
+      for (int x = 0; x < width; ++x, o += step) {
+        Lanes sum{};
+        for (int k = 0; k < t.count; ++k) sum += w[k] * Filtered(t.first + k)[x];
+        *o = Pack(sum, alpha);
+      }
+    } else {
+      for (int x = 0; x < width; ++x, o += step) {
+        Lanes sum{};
+        for (int k = 0; k < count; ++k) sum += w[k] * from[size_t(k)][x];
+        *o = Pack(sum, alpha);
+      }
     }
     ++next;
   }
 };
 
-RegionResampler::RegionResampler(QSize source, const QRectF& region, QSize size, bool alpha)
+RegionResampler::RegionResampler(QSize source, const QRectF& region, QSize size, bool alpha,
+                                 QImageIOHandler::Transformations turn)
     : m_state(new State) {
   State& s = *m_state;
   if (source.isEmpty() || size.isEmpty() || region.isEmpty()) return;
-  s.out = QImage(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  s.turn = turn;
+  s.out = QImage(turn & QImageIOHandler::TransformationRotate90 ? size.transposed() : size,
+                 alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (s.out.isNull()) return;
   s.source = source;
   s.size = size;
   AxisTaps(region.left(), region.width(), source.width(), size.width(), s.columns, s.columnWeights);
   AxisTaps(region.top(), region.height(), source.height(), size.height(), s.rows, s.rowWeights);
-  s.line = size_t(size.width()) * 4;
-  s.sum.resize(s.line);
+  for (const Taps& t : s.columns) s.taps = std::max(s.taps, t.count);
+  s.firstTaken.resize(size_t(size.width()));
+  s.takenWeights.assign(size_t(size.width()) * size_t(s.taps), Lanes{});
+  for (int x = 0; x < size.width(); ++x) {
+    const Taps& t = s.columns[size_t(x)];
+    // Moved left where the row would end too soon: the pixels before take nothing.
+    const int first = std::min(t.first, source.width() - s.taps);
+    s.firstTaken[size_t(x)] = first;
+    for (int k = 0; k < t.count; ++k)
+      s.takenWeights[size_t(x) * size_t(s.taps) + size_t(t.first - first + k)] =
+          Lanes{} + s.columnWeights[t.at + size_t(k)];
+  }
+  for (const Taps& t : s.rows) s.held = std::max(s.held, t.count);
+  s.across.resize(size_t(s.held) * size_t(size.width()));
 }
 
 RegionResampler::~RegionResampler() { delete m_state; }
@@ -136,24 +245,12 @@ void RegionResampler::AddRow(int y, const QRgb* row) {
   State& s = *m_state;
   if (s.out.isNull() || y != s.received || s.next >= s.size.height()) return;
   ++s.received;
-  const Taps& wanted = s.rows[size_t(s.next)];
-  if (y < wanted.first) return;  // above every row still to be made
-  if (s.kept == 0) s.firstKept = y;
-  s.across.resize(size_t(s.kept + 1) * s.line);
-  s.Filter(row, s.across.data() + size_t(s.kept) * s.line);
-  ++s.kept;
+  if (y < s.rows[size_t(s.next)].first) return;  // above every row still to be made
+  s.Filter(row, s.Filtered(y));
   while (s.next < s.size.height()) {
     const Taps& t = s.rows[size_t(s.next)];
     if (t.first + t.count - 1 > y) break;
     s.Emit();
-    if (s.next >= s.size.height()) break;
-    // Rows above the next output row's first are done with.
-    const int drop = std::min(s.kept, s.rows[size_t(s.next)].first - s.firstKept);
-    if (drop > 0) {
-      s.across.erase(s.across.begin(), s.across.begin() + ptrdiff_t(size_t(drop) * s.line));
-      s.kept -= drop;
-      s.firstKept += drop;
-    }
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QImageIOHandler>
 #include <QRectF>
 #include <QSizeF>
 
@@ -20,7 +21,10 @@ QImage ResampleRegion(const QImage& picture, const QRectF& region, QSize size);
 // so that the picture itself is never held: only the rows still to be taken from.
 class RegionResampler {
  public:
-  RegionResampler(QSize source, const QRectF& region, QSize size, bool alpha = false);
+  // With `turn` the result is laid out as a camera's orientation asks (mirrored first,
+  // then turned a quarter clockwise), so that it needs no turning afterwards.
+  RegionResampler(QSize source, const QRectF& region, QSize size, bool alpha = false,
+                  QImageIOHandler::Transformations turn = {});
   ~RegionResampler();
   RegionResampler(const RegionResampler&) = delete;
   RegionResampler& operator=(const RegionResampler&) = delete;
@@ -28,7 +32,8 @@ class RegionResampler {
   bool Ready() const;
   // Source row `y` (32-bit pixels), every row from 0 in order.
   void AddRow(int y, const QRgb* row);
-  // The result; rows that never came are taken as black, as a cut-off decode leaves them.
+  // The result, `size` before the turn; rows that never came are taken as black, as a
+  // cut-off decode leaves them.
   QImage Take();
 
  private:

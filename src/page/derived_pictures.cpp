@@ -128,8 +128,10 @@ QFuture<DerivedPictures::Derived> DerivedPictures::Anticipate(Use use, int slot,
     return e.future;
   }
   // The preview is wanted first and costs little; it goes ahead of the print sizes.
+  // A print decode leaves a small picture that the file's own previews can wait for.
   e.future =
-      QtConcurrent::task([use, source, size, shape, batch = reusable_picture::BatchRunning()] {
+      QtConcurrent::task([use, source, size, shape, batch = reusable_picture::BatchRunning(),
+                          queued = use == Use::Print ? source.ResampleQueued(size) : nullptr] {
         return DeriveAll(use, source, size, shape);
       })
           .onThreadPool(m_pool)

@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QtTest>
 
+#include <sched.h>
+
 namespace {
 
 QByteArray Encode(const QImage& img, int quality = 90) {
@@ -149,6 +151,54 @@ class JpegDecodeTest : public QObject {
       worst = std::max(worst, colour_measure::DeltaE00(shown, want));
     }
     QVERIFY2(worst <= 1.5, qPrintable(QString::number(worst)));
+  }
+
+  // A photo of over a megapixel whose conversion is slow converts its strips on a second
+  // thread where the process may use two cores (the decoder taking some as well): the
+  // pixels are those of the same decode on one core, whole or cut.
+  void SecondThreadGivesTheSamePixels_data() {
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("keepPercent");  // of the file
+    const int rgb = int(colour_files::Layout::Rgb), cmyk = int(colour_files::Layout::Cmyk);
+    QTest::newRow("RGB tables, in the picture's own rows") << rgb << 100;
+    QTest::newRow("CMYK, through the decoder's strips") << cmyk << 100;
+    QTest::newRow("RGB tables, file cut") << rgb << 60;
+    QTest::newRow("CMYK, file cut") << cmyk << 45;
+  }
+  void SecondThreadGivesTheSamePixels() {
+    QFETCH(int, layout);
+    QFETCH(int, keepPercent);
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    QVERIFY(sched_getaffinity(0, sizeof cores, &cores) == 0);
+    if (CPU_COUNT(&cores) < 2) QSKIP("one core: there is no second thread to compare");
+    const auto kind = colour_files::Layout(layout);
+    const bool cmyk = kind == colour_files::Layout::Cmyk;
+    // Conversions that cost more than the decode: tables (a grid) for RGB and CMYK.
+    const QByteArray icc =
+        cmyk ? colour_files::ReadFile(
+                   QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"))
+             : colour_files::TableProfileFrom(colour_files::ReadFile(
+                   QStringLiteral("/usr/share/color/icc/colord/AdobeRGB1998.icc")));
+    if (icc.isEmpty()) QSKIP("profile missing: install scripts/setup's packages");
+    const auto samples = colour_files::PatchPhoto(QSize(1280, 832), cmyk ? 4 : 3, {});
+    QByteArray data = colour_files::EncodeJpeg(samples, kind, icc);
+    data.truncate(data.size() * keepPercent / 100);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    int first = 0;
+    while (!CPU_ISSET(first, &cores)) ++first;
+    CPU_SET(first, &one);
+    QVERIFY(sched_setaffinity(0, sizeof one, &one) == 0);
+    QImage alone;
+    const bool decodedAlone = DecodeJpegInto(data, 8, alone);
+    QVERIFY(sched_setaffinity(0, sizeof cores, &cores) == 0);
+    QVERIFY(decodedAlone);
+    for (int run = 0; run < 3; ++run) {
+      QImage helped;
+      QVERIFY(DecodeJpegInto(data, 8, helped));
+      QCOMPARE(helped, alone);
+    }
   }
 
   // The profile is found in the file's first bytes however many markers it spans, and

@@ -11,6 +11,7 @@ int RunJpegDecodeTest(int argc, char** argv);
 int RunBackgroundPriorityTest(int argc, char** argv);
 int RunExifThumbnailTest(int argc, char** argv);
 int RunPictureFormatsTest(int argc, char** argv);
+int RunPictureColourTest(int argc, char** argv);
 
 // One executable for the subsystem: each test class runs in turn.
 int main(int argc, char** argv) {
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (auto run : {RunQuarterTurnTest, RunPictureIntakeTest, RunFileBrowserTest,
                    RunIntakeWidgetTest, RunJpegDecodeTest, RunBackgroundPriorityTest,
-                   RunExifThumbnailTest, RunPictureFormatsTest}) {
+                   RunExifThumbnailTest, RunPictureFormatsTest, RunPictureColourTest}) {
     failures += run(argc, argv);
   }
   return failures;

@@ -11,8 +11,12 @@
 #include "layout/sheet.h"
 
 #include <QTest>
+#include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +35,55 @@ class FixedPicture : public PictureSource {
 
 QString Margins(const Sheet& s) { return s.MarginText(3) + u',' + s.MarginText(2); }
 
+// Grain that every wrongly weighted or misplaced source pixel shows in, with a
+// transparency of its own for pictures that keep one.
+QImage Grain(QSize size, bool alpha) {
+  QImage img(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  quint32 noise = 12345;
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      noise = noise * 1664525u + 1013904223u;
+      img.setPixel(x, y,
+                   qRgba(int(noise >> 24), int(noise >> 16) & 0xff, (x * 7 + y * 3) & 0xff,
+                         alpha ? int(noise >> 8) & 0xff : 255));
+    }
+  }
+  return img;
+}
+
+// Channel `c` (0 blue to 3 alpha) of output pixel (x, y), worked out on its own: the
+// mean of the picture over the pixel's box in the region when reducing, between the
+// four nearest pixel centres when enlarging (each axis on its own).
+double Expected(const QImage& picture, const QRectF& region, QSize size, int x, int y, int c) {
+  const auto channel = [&](int px, int py) {
+    return double((picture.pixel(px, py) >> (8 * c)) & 0xff);
+  };
+  const double stepX = region.width() / size.width(), stepY = region.height() / size.height();
+  // Each axis: the source pixels it takes and how much of each.
+  const auto weights = [](double start, double step, int i, int pixels) {
+    std::vector<std::pair<int, double>> w;
+    if (step >= 1) {
+      const double a = start + i * step, b = a + step;
+      for (int p = int(std::floor(a)); p < b; ++p) {
+        const double part = std::min(b, p + 1.0) - std::max(a, double(p));
+        if (part > 0) w.push_back({std::clamp(p, 0, pixels - 1), part / step});
+      }
+    } else {
+      const double centre = start + (i + 0.5) * step - 0.5;
+      const int left = int(std::floor(centre));
+      const double f = centre - left;
+      w.push_back({std::clamp(left, 0, pixels - 1), 1 - f});
+      w.push_back({std::clamp(left + 1, 0, pixels - 1), f});
+    }
+    return w;
+  };
+  double sum = 0;
+  for (const auto& [py, wy] : weights(region.top(), stepY, y, picture.height()))
+    for (const auto& [px, wx] : weights(region.left(), stepX, x, picture.width()))
+      sum += wx * wy * channel(px, py);
+  return sum;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(PaperKind)
@@ -41,6 +94,10 @@ class SheetTest : public QObject {
  private Q_SLOTS:
   void fillCrop_data();
   void fillCrop();
+  void resampledRegion_data();
+  void resampledRegion();
+  void turnedWhileResampled_data();
+  void turnedWhileResampled();
   void cropFollowsTheSlot_data();
   void cropFollowsTheSlot();
   void layoutMargins_data();
@@ -495,6 +552,88 @@ void SheetTest::fillCrop() {
   QVERIFY(std::abs(crop.width() / crop.height() - slot.width() / slot.height()) < 1e-9);
   QVERIFY(std::abs(crop.center().x() - picture.width() / 2.0) < 1e-9);
   QVERIFY(std::abs(crop.center().y() - picture.height() / 2.0) < 1e-9);
+}
+
+void SheetTest::resampledRegion_data() {
+  QTest::addColumn<QSize>("picture");
+  QTest::addColumn<QRectF>("region");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<bool>("alpha");
+  // A print picture from a camera's whole decode: about three source pixels a pixel,
+  // four taken by some.
+  QTest::newRow("reduced three times")
+      << QSize(601, 401) << QRectF(0, 0, 601, 401) << QSize(201, 135) << false;
+  QTest::newRow("reduced by an odd amount, to the right edge")
+      << QSize(640, 90) << QRectF(13.37, 2.5, 626.63, 80.25) << QSize(97, 23) << false;
+  QTest::newRow("reduced twelve times, far past eight rows a pixel")
+      << QSize(500, 400) << QRectF(0, 0, 500, 400) << QSize(41, 33) << false;
+  QTest::newRow("crop of fractional pixels, reduced")
+      << QSize(64, 48) << QRectF(3.3, 5.7, 41.2, 20.9) << QSize(17, 9) << false;
+  QTest::newRow("enlarged") << QSize(30, 20) << QRectF(0, 0, 30, 20) << QSize(97, 61) << false;
+  QTest::newRow("crop enlarged") << QSize(30, 20) << QRectF(4.25, 1.5, 20, 13.5) << QSize(53, 40)
+                                 << false;
+  QTest::newRow("one column, enlarged one way and reduced the other")
+      << QSize(1, 90) << QRectF(0, 0, 1, 90) << QSize(5, 20) << false;
+  QTest::newRow("with transparency")
+      << QSize(120, 80) << QRectF(0.5, 0.5, 119, 79) << QSize(37, 29) << true;
+}
+
+// Every pixel of a resampled region is what its part of the picture gives, worked out
+// pixel by pixel here: within one level in every channel, transparency kept only where
+// the picture has one.
+void SheetTest::resampledRegion() {
+  QFETCH(QSize, picture);
+  QFETCH(QRectF, region);
+  QFETCH(QSize, size);
+  QFETCH(bool, alpha);
+  const QImage source = Grain(picture, alpha);
+  const QImage made = ResampleRegion(source, region, size);
+  QCOMPARE(made.size(), size);
+  QCOMPARE(made.hasAlphaChannel(), alpha);
+  double worst = 0;
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      const QRgb got = made.pixel(x, y);
+      for (int c = 0; c < 4; ++c) {
+        const double want = alpha || c < 3 ? Expected(source, region, size, x, y, c) : 255;
+        worst = std::max(worst, std::abs(double((got >> (8 * c)) & 0xff) - want));
+      }
+    }
+  }
+  QVERIFY2(worst <= 1.0, qPrintable(QString::number(worst)));
+}
+
+void SheetTest::turnedWhileResampled_data() {
+  QTest::addColumn<int>("turn");
+  using T = QImageIOHandler::Transformation;
+  QTest::newRow("none") << int(T::TransformationNone);
+  QTest::newRow("mirrored") << int(T::TransformationMirror);
+  QTest::newRow("flipped") << int(T::TransformationFlip);
+  QTest::newRow("half turn") << int(T::TransformationRotate180);
+  QTest::newRow("quarter turn") << int(T::TransformationRotate90);
+  QTest::newRow("mirrored, quarter turn") << int(T::TransformationMirrorAndRotate90);
+  QTest::newRow("flipped, quarter turn") << int(T::TransformationFlipAndRotate90);
+  QTest::newRow("three quarters") << int(T::TransformationRotate270);
+}
+
+// Rows resampled into a turned layout as they come give exactly the picture that
+// turning the upright result gives: mirrored first, then a quarter turn clockwise.
+void SheetTest::turnedWhileResampled() {
+  QFETCH(int, turn);
+  const auto t = QImageIOHandler::Transformations::fromInt(turn);
+  const QImage source = Grain(QSize(90, 61), false);
+  const QRectF region(1.5, 2.25, 85, 57.5);
+  const QSize size(31, 23);
+  RegionResampler resampler(source.size(), region, size, false, t);
+  QVERIFY(resampler.Ready());
+  for (int y = 0; y < source.height(); ++y)
+    resampler.AddRow(y, reinterpret_cast<const QRgb*>(source.constScanLine(y)));
+  QImage expected = ResampleRegion(source, region, size)
+                        .mirrored(t & QImageIOHandler::TransformationMirror,
+                                  t & QImageIOHandler::TransformationFlip);
+  if (t & QImageIOHandler::TransformationRotate90)
+    expected = expected.transformed(QTransform().rotate(90));
+  QCOMPARE(resampler.Take(), expected);
 }
 
 void SheetTest::cropFollowsTheSlot_data() {

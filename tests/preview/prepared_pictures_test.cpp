@@ -26,10 +26,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -37,6 +39,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -125,6 +128,8 @@ class PreparedPicturesTest : public QObject {
   void WhatASlotKeepsIsBoundedByItsUses_data();
   void WhatASlotKeepsIsBoundedByItsUses();
   void CropPreparedForOneShapeOnly();
+  void PreviewsTakeTheSlotsDecode_data();
+  void PreviewsTakeTheSlotsDecode();
 };
 
 void PreparedPicturesTest::PreviewFromPreparedPictures_data() {
@@ -713,6 +718,90 @@ void PreparedPicturesTest::CropPreparedForOneShapeOnly() {
   QVERIFY(DerivedPictures::PdfJpeg(cut) != prepared);
   QCOMPARE(cut, DerivedPictures::Derive(Use::Print, crop, size, exact));
   QCOMPARE(prepared, DerivedPictures::PdfJpeg(DerivedPictures::Derive(Use::Print, crop, size)));
+}
+
+namespace {
+
+// A compressed photo whose decodes are counted and held until the gate opens.
+struct GatedPhoto {
+  std::atomic<int> decodes{0};
+  Photo photo;
+  explicit GatedPhoto(QSemaphore& gate)
+      : photo(
+            QSize(1600, 1200),
+            [this, &gate](QSize atLeast, QSize exact, QImage* small) {
+              ++decodes;
+              gate.acquire();
+              gate.release();
+              if (small != nullptr) {
+                *small = QImage(200, 150, QImage::Format_RGB32);
+                small->fill(Qt::green);
+              }
+              QImage made(exact.isValid() ? exact : atLeast.expandedTo(QSize(200, 150)),
+                          QImage::Format_RGB32);
+              made.fill(Qt::green);
+              return made;
+            },
+            1000) {}
+};
+
+}  // namespace
+
+void PreparedPicturesTest::PreviewsTakeTheSlotsDecode_data() {
+  QTest::addColumn<QSize>("need");      // the file's previews, at most
+  QTest::addColumn<bool>("behind");     // the slot's decode queued behind another photo's
+  QTest::addColumn<bool>("dropped");    // the slot emptied before its decode ran
+  QTest::addColumn<bool>("clickedOn");  // the next file clicked while the previews wait
+  QTest::addColumn<int>("decodes");     // of the photo, in all
+  QTest::newRow("put in a slot at once") << QSize(160, 120) << false << false << false << 1;
+  QTest::newRow("queued behind another photo") << QSize(160, 120) << true << false << false << 1;
+  QTest::newRow("slot emptied before its decode ran")
+      << QSize(160, 120) << true << true << false << 1;
+  QTest::newRow("previews beyond the small picture")
+      << QSize(400, 300) << false << false << false << 2;
+  QTest::newRow("the next file clicked") << QSize(160, 120) << false << false << true << 1;
+}
+
+// A file's previews, wanted while the photo's print decode is queued for the slot it
+// was put in, come from that decode's small picture rather than from a second decode
+// of their own; they decode it themselves only when that decode will not serve them,
+// and stop waiting once the next file is clicked.
+void PreparedPicturesTest::PreviewsTakeTheSlotsDecode() {
+  QFETCH(QSize, need);
+  QFETCH(bool, behind);
+  QFETCH(bool, dropped);
+  QFETCH(bool, clickedOn);
+  QFETCH(int, decodes);
+  QSemaphore gate;
+  GatedPhoto other(gate);
+  GatedPhoto clicked(gate);
+  DerivedPictures pictures(1);
+  if (behind) pictures.Anticipate(Use::Print, 1, other.photo, QSize(400, 300));
+  pictures.Anticipate(Use::Print, 0, clicked.photo, QSize(400, 300));
+  if (dropped) pictures.Forget(Use::Print, 0);
+  std::atomic<bool> stop{false};
+  const Photo& photo = clicked.photo;
+  QFuture<QImage> previews = QtConcurrent::run([&photo, &stop, need] {
+    photo.WaitForQueuedResample(need, [&stop] { return stop.load(); });
+    return stop ? QImage() : photo.AtLeast(need);
+  });
+  if (decodes == 2) {
+    // Made at once, beside the slot's decode.
+    QTRY_COMPARE(clicked.decodes.load(), 2);
+  } else {
+    QTest::qWait(50);
+    QVERIFY(!previews.isFinished());
+    if (clickedOn) {
+      stop = true;
+      QTRY_VERIFY(previews.isFinished());
+    }
+  }
+  gate.release();
+  pictures.WaitForAll();
+  const QImage shown = previews.result();
+  QCOMPARE(clicked.decodes.load(), decodes);
+  QCOMPARE(shown.isNull(), clickedOn);
+  if (!clickedOn) QVERIFY(shown.width() >= need.width() && shown.height() >= need.height());
 }
 
 QTEST_MAIN(PreparedPicturesTest)
