@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -321,9 +323,8 @@ bool Decode(const QByteArray& data, int eighths, Rows& out,
   const bool direct = info.out_color_space == JCS_EXT_BGRA;
   if (direct && later != nullptr) *later = std::move(work->conversion);
   const bool converting = work->naiveCmyk || !direct || work->conversion;
-  // Not for a conversion that costs a small part of the decode: beside a second thread
-  // the new picture's page faults grow slower by more than such a conversion takes.
-  const bool quick = work->naiveCmyk || (work->conversion && work->conversion->Quick());
+  // Not for a conversion that costs next to nothing: waking the thread would cost more.
+  const bool quick = work->conversion && work->conversion->Quick();
   bool pipelined = converting && !quick && out.Lasting() &&
                    qint64(size.width()) * size.height() >= kPipelinedPixels && SecondCore();
   const size_t stripLine = size_t(size.width()) * size_t(work->channels);
@@ -373,6 +374,22 @@ bool Decode(const QByteArray& data, int eighths, Rows& out,
   return true;
 }
 
+// A fresh picture's pages made at once rather than one fault at a time as the decoder
+// first writes them: cheaper, and a converting thread beside the decoder no longer slows
+// those faults down. A hint only: without it (kernels before 5.14) the pages fault in.
+void Populate(QImage& image) {
+#ifdef MADV_POPULATE_WRITE
+  static const uintptr_t kPage = uintptr_t(sysconf(_SC_PAGESIZE));
+  if (image.isNull() || image.sizeInBytes() < qsizetype(4 * kPipelinedPixels)) return;
+  const auto begin = reinterpret_cast<uintptr_t>(image.bits());
+  const uintptr_t first = (begin + kPage - 1) & ~(kPage - 1);
+  const uintptr_t end = (begin + uintptr_t(image.sizeInBytes())) & ~(kPage - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)image;
+#endif
+}
+
 class WholeRows : public Rows {
  public:
   explicit WholeRows(QImage& image) : m_image(image) {}
@@ -382,6 +399,7 @@ class WholeRows : public Rows {
       // The old buffer goes before the new one is made.
       m_image = QImage();
       m_image = QImage(size, QImage::Format_RGB32);
+      Populate(m_image);
     }
     return !m_image.isNull();
   }

@@ -17,7 +17,7 @@ class SrgbConversion;
 // grey come out as Qt's reader gives them (the same decoder, the same settings); CMYK
 // too, and every picture with a colour profile, in sRGB: each strip is converted as
 // the decoder writes it, while it is still in the cache (by a second thread as well,
-// for a large picture whose conversion is slow).
+// for a large picture, where the process may use two cores).
 // False, leaving `image` as it was or null, when the data is no JPEG of three, one or
 // four channels, or cannot be decoded.
 // With `later`, a conversion of the 32-bit pixels themselves (an RGB profile) is

@@ -636,15 +636,7 @@ inline quint32 To8(quint32 scaled) {
 
 }  // namespace
 
-bool SrgbConversion::Quick() const {
-#if defined(__x86_64__)
-  static const bool permutes = ChooseMatrixLoop() == MatrixLoop(MatrixVbmi);
-#else
-  constexpr bool permutes = false;
-#endif
-  return m_transform->inputs == 1 ||
-         (m_transform->matrix && m_pixels == Pixels::Picture32 && permutes);
-}
+bool SrgbConversion::Quick() const { return m_transform->inputs == 1; }
 
 void SrgbConversion::ConvertPlainly(const void* in, QRgb* out, int count) const {
   if (m_transform->matrix && m_pixels == Pixels::Picture32)

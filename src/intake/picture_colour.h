@@ -32,8 +32,8 @@ class SrgbConversion {
   // Converts `count` pixels of `in` into `out` as 0xffRRGGBB (Picture32 keeps its
   // alpha); for Picture32 `in` may be `out`.
   void Convert(const void* in, QRgb* out, int count) const;
-  // Whether converting costs a small part of decoding the same pixels (one channel, or
-  // curves and a matrix with AVX-512 byte permutes): not worth a second thread.
+  // Whether converting costs next to nothing (one channel, by a table): not worth a
+  // second thread.
   bool Quick() const;
   // The same by plain loops, without the processor's vector instructions: Convert gives
   // these very numbers whichever instructions it finds.

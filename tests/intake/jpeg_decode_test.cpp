@@ -153,20 +153,24 @@ class JpegDecodeTest : public QObject {
     QVERIFY2(worst <= 1.5, qPrintable(QString::number(worst)));
   }
 
-  // A photo of over a megapixel whose conversion is slow converts its strips on a second
-  // thread where the process may use two cores (the decoder taking some as well): the
-  // pixels are those of the same decode on one core, whole or cut.
+  // A converted photo of over a megapixel converts its strips on a second thread where
+  // the process may use two cores (the decoder taking some as well): the pixels are those
+  // of the same decode on one core, whole or cut.
   void SecondThreadGivesTheSamePixels_data() {
     QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("tables");      // RGB: sampled into a grid, or curves and matrix
     QTest::addColumn<int>("keepPercent");  // of the file
     const int rgb = int(colour_files::Layout::Rgb), cmyk = int(colour_files::Layout::Cmyk);
-    QTest::newRow("RGB tables, in the picture's own rows") << rgb << 100;
-    QTest::newRow("CMYK, through the decoder's strips") << cmyk << 100;
-    QTest::newRow("RGB tables, file cut") << rgb << 60;
-    QTest::newRow("CMYK, file cut") << cmyk << 45;
+    QTest::newRow("RGB tables, in the picture's own rows") << rgb << true << 100;
+    QTest::newRow("RGB curves and matrix") << rgb << false << 100;
+    QTest::newRow("CMYK, through the decoder's strips") << cmyk << false << 100;
+    QTest::newRow("RGB tables, file cut") << rgb << true << 60;
+    QTest::newRow("RGB curves and matrix, file cut") << rgb << false << 55;
+    QTest::newRow("CMYK, file cut") << cmyk << false << 45;
   }
   void SecondThreadGivesTheSamePixels() {
     QFETCH(int, layout);
+    QFETCH(bool, tables);
     QFETCH(int, keepPercent);
     cpu_set_t cores;
     CPU_ZERO(&cores);
@@ -174,12 +178,12 @@ class JpegDecodeTest : public QObject {
     if (CPU_COUNT(&cores) < 2) QSKIP("one core: there is no second thread to compare");
     const auto kind = colour_files::Layout(layout);
     const bool cmyk = kind == colour_files::Layout::Cmyk;
-    // Conversions that cost more than the decode: tables (a grid) for RGB and CMYK.
-    const QByteArray icc =
-        cmyk ? colour_files::ReadFile(
-                   QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"))
-             : colour_files::TableProfileFrom(colour_files::ReadFile(
-                   QStringLiteral("/usr/share/color/icc/colord/AdobeRGB1998.icc")));
+    const QByteArray adobe =
+        colour_files::ReadFile(QStringLiteral("/usr/share/color/icc/colord/AdobeRGB1998.icc"));
+    const QByteArray icc = cmyk     ? colour_files::ReadFile(QStringLiteral(
+                                          "/usr/share/color/icc/ghostscript/default_cmyk.icc"))
+                           : tables ? colour_files::TableProfileFrom(adobe)
+                                    : adobe;
     if (icc.isEmpty()) QSKIP("profile missing: install scripts/setup's packages");
     const auto samples = colour_files::PatchPhoto(QSize(1280, 832), cmyk ? 4 : 3, {});
     QByteArray data = colour_files::EncodeJpeg(samples, kind, icc);
