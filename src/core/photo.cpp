@@ -13,6 +13,13 @@
 
 namespace {
 
+// What a compressed photo holds of a picture `size` large.
+QSize HeldSize(QSize size) {
+  return std::max(size.width(), size.height()) > Photo::kMostHeldSide
+             ? size.scaled(Photo::kMostHeldSide, Photo::kMostHeldSide, Qt::KeepAspectRatio)
+             : size;
+}
+
 std::atomic<qint64> g_nextId{1};
 
 bool Covers(QSize held, QSize wanted, QSize whole) {
@@ -113,12 +120,11 @@ QImage Photo::Held() const {
 void Photo::Offer(const QImage& picture) const {
   if (!m_state || picture.isNull()) return;
   State& s = *m_state;
-  QImage kept = picture;
   // The smallest decode of a large camera's photo is still several megabytes a slot.
-  if (s.decoder && !s.madeToShape && std::max(picture.width(), picture.height()) > kMostHeldSide) {
-    kept =
-        picture.scaled(kMostHeldSide, kMostHeldSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  }
+  const QSize held = s.decoder && !s.madeToShape ? HeldSize(picture.size()) : picture.size();
+  const QImage kept = held == picture.size()
+                          ? picture
+                          : picture.scaled(held, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   const QMutexLocker lock(&s.mutex);
   const auto area = [](const QImage& i) { return qint64(i.width()) * i.height(); };
   if (s.smallest.isNull() || area(kept) < area(s.smallest)) s.smallest = kept;
@@ -152,10 +158,7 @@ void Photo::WaitForQueuedResample(QSize size, const std::function<bool()>& stop)
   if (!HasDecoder()) return;
   State& s = *m_state;
   // What a resample leaves held: the eighth, bounded as Offer bounds it.
-  QSize eighth((s.size.width() + 7) / 8, (s.size.height() + 7) / 8);
-  if (std::max(eighth.width(), eighth.height()) > kMostHeldSide)
-    eighth.scale(kMostHeldSide, kMostHeldSide, Qt::KeepAspectRatio);
-  if (s.madeToShape || !Covers(eighth, size, s.size)) return;
+  if (s.madeToShape || !Covers(HeldSize(Eighth(s.size)), size, s.size)) return;
   const QMutexLocker lock(&s.mutex);
   const auto held = [&] { return !s.smallest.isNull() && Covers(s.smallest.size(), size, s.size); };
   const auto coming = [&] {

@@ -27,6 +27,11 @@ class Photo {
   // times that size, so that its one smooth resampling still sees the detail it
   // would see in the whole photo: with less, sharp edges come out visibly different.
   static constexpr int kDecodeMargin = 4;
+  // The size of the eighth-scale picture a decode of a `whole`-sized photo leaves.
+  static QSize Eighth(QSize whole) { return {(whole.width() + 7) / 8, (whole.height() + 7) / 8}; }
+  // The proportions a picture of `size` pixels is cut to: `shape` when given, else
+  // the pixels' own.
+  static QSizeF ShapeOr(QSizeF shape, QSize size) { return shape.isEmpty() ? QSizeF(size) : shape; }
 
   Photo() = default;
   explicit Photo(const QImage& whole);

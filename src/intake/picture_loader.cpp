@@ -2,6 +2,7 @@
 
 #include "intake/picture_loader.h"
 
+#include "core/photo.h"
 #include "core/regular_file.h"
 #include "core/reusable_picture.h"
 #include "intake/bmp_header.h"
@@ -143,31 +144,23 @@ PictureLoader::Result Read(QIODevice& file, bool keepJpeg) {
   return loaded;
 }
 
+QImage AtSize(const QImage& image, QSize size) {
+  return image.size() == size ? image
+                              : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 // The picture as it is kept, and with `small` an eighth of the whole photo's size,
 // both upright. The eighth comes from the picture given, in the photo's own
 // proportions: scaling the whole decode down again would cost nearly as much as the
 // resampling itself.
 QImage Finish(QImage image, QSize stored, PictureLoader::Turn turn, QImage* small) {
-  if (small != nullptr) {
-    const QSize eighth((stored.width() + 7) / 8, (stored.height() + 7) / 8);
-    *small = PictureLoader::Orient(
-        image.size() == eighth
-            ? image
-            : image.scaled(eighth, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-        turn);
-  }
+  if (small != nullptr) *small = PictureLoader::Orient(AtSize(image, Photo::Eighth(stored)), turn);
   return PictureLoader::Orient(std::move(image), turn);
 }
 
 // The same for a picture made upright already.
 QImage FinishUpright(QImage image, QSize stored, PictureLoader::Turn turn, QImage* small) {
-  if (small != nullptr) {
-    const QSize eighth =
-        PictureLoader::Turned(QSize((stored.width() + 7) / 8, (stored.height() + 7) / 8), turn);
-    *small = image.size() == eighth
-                 ? image
-                 : image.scaled(eighth, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  }
+  if (small != nullptr) *small = AtSize(image, PictureLoader::Turned(Photo::Eighth(stored), turn));
   return image;
 }
 

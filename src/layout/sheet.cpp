@@ -190,12 +190,10 @@ void Sheet::KeepCropsToShape() {
 
 namespace {
 
-// The crop for a place of exactly `size` pixels, from a picture of the whole photo at
-// any scale (`whole` is the photo's own size), cut to `shape`'s proportions when given
-// (a place drawn at exact millimetres), else to the pixels'.
-QImage CropOf(const QImage& picture, QSize whole, QSize size, QSizeF shape = {}) {
+// The crop `part` (in the photo's own pixels; `whole` is the photo's own size) made
+// exactly `size` pixels, from a picture of the whole photo at any scale.
+QImage CropOf(const QImage& picture, QSize whole, const QRectF& part, QSize size) {
   if (picture.isNull() || size.isEmpty() || whole.isEmpty()) return {};
-  const QRectF part = FillCrop(whole, shape.isEmpty() ? QSizeF(size) : shape);
   const double sx = double(picture.width()) / whole.width();
   const double sy = double(picture.height()) / whole.height();
   return ResampleRegion(
@@ -218,7 +216,7 @@ Photo Sheet::CropPhoto(const Photo& placed, const QRectF& part, const QImage& wh
       [placed, full, size](QSize atLeast, QSize exact, QSizeF shape) {
         const QSize target = exact.isValid() ? exact : atLeast.isEmpty() ? size : atLeast;
         if (target.isEmpty()) return QImage();
-        const QRectF region = FillCrop(full, shape.isEmpty() ? QSizeF(target) : shape);
+        const QRectF region = FillCrop(full, Photo::ShapeOr(shape, target));
         // The whole photo at a scale where the crop has the margin's share of pixels.
         const double k =
             (exact.isValid() ? Photo::kDecodeMargin : 1) *
@@ -226,7 +224,7 @@ Photo Sheet::CropPhoto(const Photo& placed, const QRectF& part, const QImage& wh
         const QSize need =
             QSize(int(std::ceil(full.width() * k)), int(std::ceil(full.height() * k)))
                 .boundedTo(full);
-        return CropOf(placed.AtLeast(need), full, target, shape);
+        return CropOf(placed.AtLeast(need), full, region, target);
       },
       placed.HeldBytes());
   // What the slot's button shows: the slot's screen size is far below this.
@@ -234,7 +232,8 @@ Photo Sheet::CropPhoto(const Photo& placed, const QRectF& part, const QImage& wh
   const QSize shown = size.width() > kShown || size.height() > kShown
                           ? size.scaled(kShown, kShown, Qt::KeepAspectRatio)
                           : size;
-  photo.Offer(CropOf(whole.isNull() ? placed.Held() : whole, full, shown));
+  photo.Offer(
+      CropOf(whole.isNull() ? placed.Held() : whole, full, FillCrop(full, QSizeF(shown)), shown));
   return photo;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 // No shape given is the shape of the pixels themselves.
 bool SameShape(QSizeF a, QSizeF b, QSize size) {
-  return (a.isEmpty() ? QSizeF(size) : a) == (b.isEmpty() ? QSizeF(size) : b);
+  return Photo::ShapeOr(a, size) == Photo::ShapeOr(b, size);
 }
 
 }  // namespace

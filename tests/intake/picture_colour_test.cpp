@@ -14,28 +14,10 @@ namespace {
 
 constexpr quint32 kColours = 1u << 24;
 
-// An RGB profile of a matrix and three different curves, written by LittleCMS: the
-// vector loops then look up each channel in its own table.
-QByteArray ThreeCurvesProfile() {
-  const cmsCIExyY white{0.3127, 0.3290, 1.0};
-  const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-  cmsToneCurve* curves[3] = {cmsBuildGamma(nullptr, 1.8), cmsBuildGamma(nullptr, 2.2),
-                             cmsBuildGamma(nullptr, 2.6)};
-  cmsHPROFILE made = cmsCreateRGBProfile(&white, &primaries, curves);
-  for (cmsToneCurve* c : curves) cmsFreeToneCurve(c);
-  QByteArray icc;
-  cmsUInt32Number bytes = 0;
-  if (made != nullptr && cmsSaveProfileToMem(made, nullptr, &bytes)) {
-    icc.resize(qsizetype(bytes));
-    cmsSaveProfileToMem(made, icc.data(), &bytes);
-  }
-  if (made != nullptr) cmsCloseProfile(made);
-  return icc;
-}
-
 QByteArray Profile(const QString& name) {
+  // Three different curves: the vector loops then look up each channel in its own table.
   return name == QStringLiteral("three curves")
-             ? ThreeCurvesProfile()
+             ? colour_files::CurvesProfile(1.8, 2.2, 2.6)
              : colour_files::ReadFile(QStringLiteral("/usr/share/color/icc/colord/") + name);
 }
 

@@ -99,6 +99,33 @@ colour_measure::Rgb LcmsSrgb(const QByteArray& icc, int channels,
   return {c(rgb[0]), c(rgb[1]), c(rgb[2])};
 }
 
+namespace {
+
+// The profile's bytes, and the profile closed.
+QByteArray Saved(cmsHPROFILE made) {
+  if (made == nullptr) return {};
+  cmsUInt32Number bytes = 0;
+  QByteArray icc;
+  if (cmsSaveProfileToMem(made, nullptr, &bytes) && bytes > 0) {
+    icc.resize(qsizetype(bytes));
+    if (!cmsSaveProfileToMem(made, icc.data(), &bytes)) icc.clear();
+  }
+  cmsCloseProfile(made);
+  return icc;
+}
+
+}  // namespace
+
+QByteArray CurvesProfile(double red, double green, double blue) {
+  const cmsCIExyY white{0.3127, 0.3290, 1.0};
+  const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+  cmsToneCurve* curves[3] = {cmsBuildGamma(nullptr, red), cmsBuildGamma(nullptr, green),
+                             cmsBuildGamma(nullptr, blue)};
+  cmsHPROFILE made = cmsCreateRGBProfile(&white, &primaries, curves);
+  for (cmsToneCurve* c : curves) cmsFreeToneCurve(c);
+  return Saved(made);
+}
+
 QByteArray TableProfileFrom(const QByteArray& matrixIcc) {
   cmsHPROFILE source =
       cmsOpenProfileFromMem(matrixIcc.constData(), cmsUInt32Number(matrixIcc.size()));
@@ -136,14 +163,7 @@ QByteArray TableProfileFrom(const QByteArray& matrixIcc) {
   cmsWriteTag(made, cmsSigMediaWhitePointTag, cmsD50_XYZ());
   cmsWriteTag(made, cmsSigAToB0Tag, pipeline);
   cmsPipelineFree(pipeline);
-  cmsUInt32Number bytes = 0;
-  QByteArray icc;
-  if (cmsSaveProfileToMem(made, nullptr, &bytes) && bytes > 0) {
-    icc.resize(qsizetype(bytes));
-    if (!cmsSaveProfileToMem(made, icc.data(), &bytes)) icc.clear();
-  }
-  cmsCloseProfile(made);
-  return icc;
+  return Saved(made);
 }
 
 QByteArray ReadFile(const QString& path) {

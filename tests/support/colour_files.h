@@ -39,6 +39,10 @@ QByteArray EncodeJpeg(const Samples& samples, Layout layout, const QByteArray& i
 // intent, black-point compensation for CMYK. Channels 0..255, not rounded.
 colour_measure::Rgb LcmsSrgb(const QByteArray& icc, int channels, const std::vector<quint8>& pixel);
 
+// An RGB profile of Adobe RGB's primaries and a pure power curve of its own for each
+// channel.
+QByteArray CurvesProfile(double red, double green, double blue);
+
 // An RGB profile of tables only (a grid from RGB to Lab and nothing else), sampled from
 // the matrix profile given: what scanners and some cameras carry.
 QByteArray TableProfileFrom(const QByteArray& matrixIcc);
