@@ -227,6 +227,51 @@ std::vector<PlacedImage> PlacedImages(const QString& path, QPointF* topLeftPt) {
   return placed;
 }
 
+// A4 in large2 with its large slots `slotMm`, printed or exported to a PDF file in a
+// folder of its own.
+struct LargeSlotsSheet {
+  explicit LargeSlotsSheet(QSizeF slotMm) : sheet(&printer) {
+    printer.Device().setOutputFormat(QPrinter::PdfFormat);
+    printer.Device().setOutputFileName(pdf);
+    sheet.ApplyPaper(PaperKind::A4);
+    sheet.ApplyLayout(LayoutKind::Large2);
+    sheet.SetSizeText(4, QString::number(slotMm.width()));
+    sheet.SetSizeText(5, QString::number(slotMm.height()));
+  }
+
+  // The page by `route`: the preview's picture (and the cut slot's place on it), or the
+  // printed or exported file rasterised by `rasteriser`. Failures are the test's.
+  void Render(const QString& route, const QString& rasteriser, QImage* page, QRectF* previewSlot) {
+    if (route == u"preview") {
+      const auto geometry = PreviewLayout(sheet, &printer);
+      QVERIFY(geometry);
+      PreviewCanvas canvas;
+      PreviewRenderer renderer(canvas, sheet, *geometry, &preparer.Pictures());
+      renderer.DrawSheet();
+      QVERIFY(renderer.DrawSlots());
+      *page = canvas.Image();
+      *previewSlot = PreviewCanvas::ToPixels(PreviewRenderer::Twips(geometry->rects[kCropped]));
+      return;
+    }
+    if (route == u"print") {
+      QCOMPARE(AnsweredPrint<QuietProgress>(printer, &preparer.Pictures()).Run(sheet),
+               PrintOutcome::Printed);
+    } else {
+      QuietProgress progress;
+      ScriptedMessenger messenger;
+      QVERIFY(SaveSheetPdf(sheet, pdf, messenger, progress));
+    }
+    *page = page_measure::Rasterise(pdf, QtPrinter::kPrintDpi, rasteriser, dir.path());
+    QVERIFY(!page->isNull());
+  }
+
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(u"sheet.pdf"_s);
+  QtPrinter printer;
+  Sheet sheet;
+  SlotPicturePreparer preparer{sheet, 2};
+};
+
 }  // namespace
 
 class CropPrintTest : public QObject {
@@ -255,50 +300,25 @@ void CropPrintTest::croppedSlotFillsWithoutDistortion() {
   QFETCH(QString, route);
   if (route != u"preview" && QStandardPaths::findExecutable(u"gs"_s).isEmpty())
     QSKIP("ghostscript not installed");
-  QTemporaryDir dir;
-  const QString pdf = dir.filePath(u"sheet.pdf"_s);
-  QtPrinter printer;
-  printer.Device().setOutputFormat(QPrinter::PdfFormat);
-  printer.Device().setOutputFileName(pdf);
-  Sheet sheet(&printer);
-  sheet.ApplyPaper(PaperKind::A4);
-  sheet.ApplyLayout(LayoutKind::Large2);
-  sheet.SetSizeText(4, u"150"_s);
-  sheet.SetSizeText(5, u"100"_s);
-  SlotPicturePreparer preparer(sheet, 2);
-  sheet.SetSlotPicture(kCropped, GroundPhoto(kCroppedGround));
-  sheet.SetSlotPicture(kStretched, GroundPhoto(kStretchedGround));
-  sheet.SetSlotCrop(kCropped, true);
-  preparer.Pictures().WaitForAll();
+  LargeSlotsSheet f(QSizeF(150, 100));
+  f.sheet.SetSlotPicture(kCropped, GroundPhoto(kCroppedGround));
+  f.sheet.SetSlotPicture(kStretched, GroundPhoto(kStretchedGround));
+  f.sheet.SetSlotCrop(kCropped, true);
+  f.preparer.Pictures().WaitForAll();
 
   QImage page;
-  QSizeF slotPx;  // the slot's size where it is measured
-  if (route == u"preview") {
-    const auto geometry = PreviewLayout(sheet, &printer);
-    QVERIFY(geometry);
-    PreviewCanvas canvas;
-    PreviewRenderer renderer(canvas, sheet, *geometry, &preparer.Pictures());
-    renderer.DrawSheet();
-    QVERIFY(renderer.DrawSlots());
-    QCOMPARE(preparer.Pictures().MadeOnDemand(), 0);
-    page = canvas.Image();
-    slotPx = PreviewCanvas::ToPixels(PreviewRenderer::Twips(geometry->rects[kCropped])).size();
-  } else {
-    if (route == u"print") {
-      QCOMPARE(AnsweredPrint<QuietProgress>(printer, &preparer.Pictures()).Run(sheet),
-               PrintOutcome::Printed);
-      // The prepared print pictures were made of the cut picture: none made while printing.
-      QCOMPARE(preparer.Pictures().MadeOnDemand(), 0);
-    } else {
-      QuietProgress progress;
-      ScriptedMessenger messenger;
-      QVERIFY(SaveSheetPdf(sheet, pdf, messenger, progress));
-    }
-    page = page_measure::Rasterise(pdf, QtPrinter::kPrintDpi, u"gs"_s, dir.path());
-    QVERIFY(!page.isNull());
-    const Rect16 r = PrintLayout(sheet)->rects[kCropped];
-    slotPx = PrintDeviceRect(r, QtPrinter::kPrintDpi, QtPrinter::kPrintDpi).size();
-  }
+  QRectF previewSlot;
+  f.Render(route, u"gs"_s, &page, &previewSlot);
+  if (QTest::currentTestFailed()) return;
+  // The prepared pictures were made of the cut picture: none made while drawing or
+  // printing.
+  if (route != u"pdf") QCOMPARE(f.preparer.Pictures().MadeOnDemand(), 0);
+  // The slot's size where it is measured.
+  const QSizeF slotPx = route == u"preview"
+                            ? previewSlot.size()
+                            : PrintDeviceRect(PrintLayout(f.sheet)->rects[kCropped],
+                                              QtPrinter::kPrintDpi, QtPrinter::kPrintDpi)
+                                  .size();
   QVERIFY(slotPx.width() > slotPx.height());
 
   // Edge to edge: the cut slot is covered by its photo over the slot's whole size.
@@ -376,17 +396,8 @@ void CropPrintTest::cropKeepsCentreAndScale() {
   for (int y = inner.top(); y <= inner.bottom(); ++y)
     for (int x = inner.left(); x <= inner.right(); ++x) img.setPixelColor(x, y, feature);
 
-  QTemporaryDir dir;
-  const QString pdf = dir.filePath(u"sheet.pdf"_s);
-  QtPrinter printer;
-  printer.Device().setOutputFormat(QPrinter::PdfFormat);
-  printer.Device().setOutputFileName(pdf);
-  Sheet sheet(&printer);
-  sheet.ApplyPaper(PaperKind::A4);
-  sheet.ApplyLayout(LayoutKind::Large2);
-  sheet.SetSizeText(4, QString::number(slotMm.width()));
-  sheet.SetSizeText(5, QString::number(slotMm.height()));
-  SlotPicturePreparer preparer(sheet, 2);
+  LargeSlotsSheet f(slotMm);
+  Sheet& sheet = f.sheet;
   if (compressed) {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -410,35 +421,16 @@ void CropPrintTest::cropKeepsCentreAndScale() {
           std::abs(kept.height() - crop.height()) < 1e-3,
       qPrintable(
           u"%1,%2 %3x%4"_s.arg(kept.left()).arg(kept.top()).arg(kept.width()).arg(kept.height())));
-  preparer.Pictures().WaitForAll();
+  f.preparer.Pictures().WaitForAll();
 
   QImage page;
-  double pxPerMm = QtPrinter::kPrintDpi / 25.4;
-  if (route == u"preview") {
-    const auto geometry = PreviewLayout(sheet, &printer);
-    QVERIFY(geometry);
-    PreviewCanvas canvas;
-    PreviewRenderer renderer(canvas, sheet, *geometry, &preparer.Pictures());
-    renderer.DrawSheet();
-    QVERIFY(renderer.DrawSlots());
-    page = canvas.Image();
-    const QRectF slot = PreviewCanvas::ToPixels(PreviewRenderer::Twips(geometry->rects[kCropped]));
-    pxPerMm = slot.width() / slotMm.width();
-  } else {
-    QuietProgress progress;
-    ScriptedMessenger messenger;
-    if (route == u"print") {
-      QCOMPARE(AnsweredPrint<QuietProgress>(printer, &preparer.Pictures()).Run(sheet),
-               PrintOutcome::Printed);
-    } else {
-      QVERIFY(SaveSheetPdf(sheet, pdf, messenger, progress));
-    }
-    // The export places its pictures at exact millimetres, off the raster's grid:
-    // ghostscript would give each a whole pixel more or less, poppler spreads them.
-    page = page_measure::Rasterise(pdf, QtPrinter::kPrintDpi,
-                                   route == u"pdf" ? u"pdftoppm"_s : u"gs"_s, dir.path());
-    QVERIFY(!page.isNull());
-  }
+  QRectF previewSlot;
+  // The export places its pictures at exact millimetres, off the raster's grid:
+  // ghostscript would give each a whole pixel more or less, poppler spreads them.
+  f.Render(route, route == u"pdf" ? u"pdftoppm"_s : u"gs"_s, &page, &previewSlot);
+  if (QTest::currentTestFailed()) return;
+  const double pxPerMm =
+      route == u"preview" ? previewSlot.width() / slotMm.width() : QtPrinter::kPrintDpi / 25.4;
   page = page.convertToFormat(QImage::Format_RGB32);
 
   // The slot: every pixel of the photo's ground or feature, edges on the device grid.
@@ -480,7 +472,7 @@ void CropPrintTest::cropKeepsCentreAndScale() {
   const QSizeF slotExact(page_measure::TwipsToMm(twips.width),
                          page_measure::TwipsToMm(twips.height));
   QPointF cornerPt;
-  const std::vector<PlacedImage> images = PlacedImages(pdf, &cornerPt);
+  const std::vector<PlacedImage> images = PlacedImages(f.pdf, &cornerPt);
   // The photo's, not the empty slot's blank.
   const auto shown = std::count_if(images.begin(), images.end(), [&](const PlacedImage& i) {
     return Distance(i.pixels.pixel(0, 0), ground) < 30;
@@ -529,7 +521,7 @@ void CropPrintTest::cropKeepsCentreAndScale() {
     const QRectF exactPx(topLeft * pxPerMmPage, QSizeF(alongX.x(), alongY.y()) * pxPerMmPage);
     const QRect within = exactPx.adjusted(3, 3, -3, -3).toAlignedRect();
     const QImage drawn =
-        page_measure::Rasterise(pdf, QtPrinter::kPrintDpi, u"pdftocairo"_s, dir.path());
+        page_measure::Rasterise(f.pdf, QtPrinter::kPrintDpi, u"pdftocairo"_s, f.dir.path());
     QVERIFY(!drawn.isNull());
     const Coverage raster(drawn, within, ground, feature);
     const double rasterX = raster.width / inner.width();
